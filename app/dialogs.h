@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace glossaro {
+
+// Modal boxes and the open-file dialog, behind an interface so that tests can answer them.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A modal box with the text and an OK button.
+    virtual void showMessage(QWidget* parent, const QString& text) = 0;
+    // The box for a failure that escaped an event handler.
+    virtual void showError(QWidget* parent, const QString& text) = 0;
+    // The open-file dialog with the one filter "*.txt"; nullopt when the user cancels.
+    virtual std::optional<QString> chooseTextFile(QWidget* parent) = 0;
+};
+
+class SystemDialogs final : public Dialogs {
+public:
+    void showMessage(QWidget* parent, const QString& text) override;
+    void showError(QWidget* parent, const QString& text) override;
+    std::optional<QString> chooseTextFile(QWidget* parent) override;
+};
+
+} // namespace glossaro

@@ -1,0 +1,102 @@
+#include "app/jobs.h"
+
+#include "app/tform1.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <exception>
+
+namespace {
+std::atomic<int> s_running{0};
+std::atomic<bool> s_shuttingDown{false};
+} // namespace
+
+Job::Job(TForm1& form) : m_form(&form) {
+    // Counted down on the window's thread, so that waitForAll also sees the job deleted.
+    connect(this, &QThread::finished, this, [this] {
+        --s_running;
+        deleteLater();
+    });
+}
+
+void Job::begin() {
+    ++s_running;
+    start();
+}
+
+void Job::run() {
+    try {
+        Execute();
+    } catch (...) {
+        // A failure that escapes a job ends it quietly.
+    }
+}
+
+void Job::RunOnWindowThread(const std::function<void()>& work) {
+    if (s_shuttingDown)
+        throw WindowGone();
+    bool ran = false;
+    std::exception_ptr failure;
+    const QPointer<TForm1> form = m_form;
+    // Whether the window is still there is decided on its own thread, where it is destroyed.
+    const bool delivered = QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+            if (!form || form->isClosed() || s_shuttingDown)
+                return;
+            ran = true;
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (!delivered || !ran)
+        throw WindowGone();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+int Job::runningCount() {
+    return s_running;
+}
+
+bool Job::shuttingDown() {
+    return s_shuttingDown;
+}
+
+bool Job::waitForAll(int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (s_running > 0 && timer.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return s_running == 0;
+}
+
+void Job::shutdownAll() {
+    s_shuttingDown = true;
+    waitForAll(60000);
+    s_shuttingDown = false;
+}
+
+void tload::Create(TForm1& form) {
+    (new tload(form))->begin();
+}
+
+void tread::Create(TForm1& form) {
+    (new tread(form))->begin();
+}
+
+void tdict::Create(TForm1& form) {
+    (new tdict(form))->begin();
+}
+
+void tupdate::Create(TForm1& form) {
+    (new tupdate(form))->begin();
+}

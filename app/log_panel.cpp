@@ -1,0 +1,29 @@
+#include "app/tform1.h"
+
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextEdit>
+
+void TForm1::AddLog(const QString& text, bool isError) {
+    QTextCursor cursor(RichMemo1->document());
+    cursor.movePosition(QTextCursor::End);
+    const int lineStart = cursor.position();
+
+    // The line takes the font at the end of the log with the kind's colour and no style.
+    QTextCharFormat format = cursor.charFormat();
+    format.setForeground(isError ? QColor(0xFF, 0x00, 0x00) : QColor(0x00, 0x80, 0x00));
+    format.setFontWeight(QFont::Normal);
+    format.setFontItalic(false);
+    format.setFontUnderline(false);
+    format.setFontStrikeOut(false);
+    cursor.insertText(text, format);
+    cursor.insertText(QStringLiteral("\n"), format);
+
+    QTextCursor caret(RichMemo1->document());
+    caret.setPosition(lineStart);
+    RichMemo1->setTextCursor(caret);
+}
+
+void TForm1::Button3Click() {
+    RichMemo1->clear();
+}

@@ -1,0 +1,40 @@
+#include "app/dialogs.h"
+#include "app/jobs.h"
+#include "app/single_instance.h"
+#include "app/tform1.h"
+#include "platform/app_config.h"
+#include "platform/desktop.h"
+#include "settings/keychain_store.h"
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Glossaro"));
+
+    glossaro::SingleInstance instance;
+    if (!instance.claim(QCoreApplication::arguments().mid(1)))
+        return 0; // another copy runs; it shows the notice
+
+    const glossaro::AppConfig config =
+        glossaro::AppConfig::load(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("glossaro.conf")));
+    TForm1Services services;
+    services.dialogs = std::make_shared<glossaro::SystemDialogs>();
+    services.desktop = std::make_shared<glossaro::SystemDesktop>();
+    services.keyStore = std::make_shared<glossaro::KeychainStore>(config.keyStoreService);
+
+    int rc = 0;
+    {
+        TForm1 Form1(config, services);
+        QObject::connect(&instance, &glossaro::SingleInstance::otherInstance, &Form1,
+                         [&Form1](int paramCount, const QStringList& params) {
+                             Form1.guarded([&] { Form1.UniqueInstance1OtherInstance(paramCount, params); });
+                         });
+        Form1.show();
+        rc = QApplication::exec();
+        // Jobs still running find the window closed and end; wait for them before it goes.
+        Job::shutdownAll();
+    }
+    return rc;
+}

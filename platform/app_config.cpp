@@ -1,0 +1,38 @@
+#include "platform/app_config.h"
+
+#include "app_config_defaults.h"
+#include "platform/ini_store.h"
+
+#include <QFileInfo>
+
+namespace glossaro {
+
+AppConfig AppConfig::defaults() {
+    AppConfig c;
+    c.translateBaseUrl = GLOSSARO_DEFAULT_TRANSLATE_BASE_URL;
+    c.apiKeyPageUrl = GLOSSARO_DEFAULT_API_KEY_PAGE_URL;
+    c.updateServerUrl = GLOSSARO_DEFAULT_UPDATE_SERVER_URL;
+    c.updatePublicKey = GLOSSARO_DEFAULT_UPDATE_PUBLIC_KEY;
+    c.extraCaFile = GLOSSARO_DEFAULT_EXTRA_CA_FILE;
+    return c;
+}
+
+AppConfig AppConfig::load(const QString& confPath) {
+    AppConfig c = defaults();
+    if (!QFileInfo::exists(confPath))
+        return c;
+    const IniStore conf(confPath.toStdString());
+    const auto take = [&conf](const char* key, std::string& value) {
+        if (conf.valueExists("installation", key))
+            value = conf.readString("installation", key, value);
+    };
+    take("translate-base-url", c.translateBaseUrl);
+    take("api-key-page-url", c.apiKeyPageUrl);
+    take("update-server-url", c.updateServerUrl);
+    take("update-public-key", c.updatePublicKey);
+    take("extra-ca-file", c.extraCaFile);
+    take("key-store-service", c.keyStoreService);
+    return c;
+}
+
+} // namespace glossaro

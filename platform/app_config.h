@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+namespace glossaro {
+
+// Settings of the installation, not of the user: where the services live and what the
+// program trusts. Defaults come from the build; glossaro.conf beside the executable
+// (section [installation]) overrides them.
+struct AppConfig {
+    std::string translateBaseUrl; // scheme and host of the translation service
+    std::string apiKeyPageUrl;    // page where a user obtains an API key
+    std::string updateServerUrl;  // base of /Glossaro/versioninfo.txt, /Glossaro/setup
+    std::string updatePublicKey;  // base64 of the raw Ed25519 key that signs installers
+    std::string extraCaFile;      // CA bundle trusted besides the system roots
+    std::string keyStoreService = "Glossaro"; // name of the key store entry
+
+    static AppConfig defaults();
+    // Defaults, overridden by the keys present in the file (a missing file changes nothing).
+    static AppConfig load(const QString& confPath);
+};
+
+} // namespace glossaro

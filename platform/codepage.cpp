@@ -1,0 +1,182 @@
+#include "platform/codepage.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace glossaro::codepage {
+namespace {
+
+// Unicode code points of the bytes 0x80 to 0xFF. 0x98 has no character in Windows-1251;
+// Windows maps it to U+0098, and so do we, which keeps every byte round-tripping.
+constexpr std::array<char16_t, 128> HighHalf = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, //
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, //
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, //
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, //
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, //
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, //
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, //
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, //
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, //
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, //
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, //
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, //
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, //
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, //
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F, //
+};
+
+using Reverse = std::array<std::pair<char16_t, unsigned char>, 128>;
+
+const Reverse& reverseTable() {
+    static const Reverse table = [] {
+        Reverse r{};
+        for (std::size_t i = 0; i < HighHalf.size(); ++i)
+            r[i] = {HighHalf[i], static_cast<unsigned char>(0x80 + i)};
+        std::sort(r.begin(), r.end());
+        return r;
+    }();
+    return table;
+}
+
+char encodeCodePoint(char32_t cp) {
+    if (cp < 0x80)
+        return static_cast<char>(cp);
+    if (cp >= 0x0410 && cp <= 0x044F)
+        return static_cast<char>(0xC0 + (cp - 0x0410));
+    if (cp > 0xFFFF)
+        return Replacement;
+    const Reverse& table = reverseTable();
+    const auto key = static_cast<char16_t>(cp);
+    auto it = std::lower_bound(table.begin(), table.end(), key,
+                               [](const auto& entry, char16_t k) { return entry.first < k; });
+    return it != table.end() && it->first == key ? static_cast<char>(it->second) : Replacement;
+}
+
+// Decodes one well-formed UTF-8 sequence at s[i]; returns its length, or 0 when malformed.
+std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    std::size_t len;
+    char32_t min;
+    if (b0 < 0x80) {
+        cp = b0;
+        return 1;
+    } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2, cp = b0 & 0x1F, min = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3, cp = b0 & 0x0F, min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4, cp = b0 & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (s.size() - i < len)
+        return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return len;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+} // namespace
+
+bool isAscii(std::string_view bytes) {
+    unsigned char acc = 0;
+    for (char c : bytes)
+        acc |= static_cast<unsigned char>(c);
+    return acc < 0x80;
+}
+
+bool isValidUtf8(std::string_view bytes) {
+    char32_t cp;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t len = decodeUtf8(bytes, i, cp);
+        if (len == 0)
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+std::string fromUtf8(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    char32_t cp;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t len = decodeUtf8(utf8, i, cp);
+        if (len == 0) {
+            out += Replacement;
+            ++i;
+        } else {
+            out += encodeCodePoint(cp);
+            i += len;
+        }
+    }
+    return out;
+}
+
+std::string toUtf8(std::string_view bytes) {
+    if (isAscii(bytes))
+        return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80)
+            out += c;
+        else
+            appendUtf8(out, HighHalf[b - 0x80]);
+    }
+    return out;
+}
+
+std::vector<std::string> splitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    const char* data = text.data();
+    const std::size_t n = text.size();
+    std::size_t start = 0;
+    // The next LF is remembered across lines, so a text of lone CRs stays linear.
+    std::size_t nextLf = 0;
+    bool lfKnown = false;
+    while (start < n) {
+        if (!lfKnown || nextLf < start) {
+            const void* lf = std::memchr(data + start, '\n', n - start);
+            nextLf = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : n;
+            lfKnown = true;
+        }
+        std::size_t end = nextLf;
+        if (const void* cr = std::memchr(data + start, '\r', end - start))
+            end = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
+        lines.emplace_back(data + start, end - start);
+        if (end == n)
+            break;
+        start = end + 1;
+        if (data[end] == '\r' && start < n && data[start] == '\n')
+            ++start;
+    }
+    return lines;
+}
+
+} // namespace glossaro::codepage

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace glossaro {
+
+// The desktop's "open with the default handler" operation, behind an interface so that
+// tests can see what the program asks the desktop to open.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    virtual void openUrl(const QString& address) = 0;
+    virtual void openFile(const QString& path) = 0;
+};
+
+class SystemDesktop final : public Desktop {
+public:
+    void openUrl(const QString& address) override;
+    void openFile(const QString& path) override;
+};
+
+} // namespace glossaro

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace glossaro {
+
+// Raised for every failed request. The text never holds the query string of the address,
+// because the translation service's API key travels there.
+class HttpError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct HttpSettings {
+    std::string extraCaFile; // trusted besides the system roots, when not empty
+    long connectTimeoutMs = 10000;
+    long textTimeoutMs = 30000;      // whole request, for get-as-text and post
+    long streamLowSpeedSeconds = 30; // a download slower than 1 KiB/s for this long fails
+    std::int64_t maxTextBytes = 4 * 1024 * 1024;
+    std::int64_t maxStreamBytes = 512LL * 1024 * 1024;
+};
+
+// The program's HTTP client: HTTP/1.0, fixed headers, no cookies, no proxy, no redirects,
+// https only with TLS 1.2 or later and full verification. Each request uses its own
+// connection, so requests from different threads never share a handle.
+class HttpClient {
+public:
+    enum class Direction { Receiving, Sending };
+    // Called on the thread that makes the request.
+    using WorkBegin = std::function<void(Direction, std::int64_t expectedBytes)>;
+    using Work = std::function<void(Direction, std::int64_t bytesSoFar)>;
+
+    explicit HttpClient(HttpSettings settings = {});
+    ~HttpClient();
+
+    void setSettings(const HttpSettings& settings);
+    HttpSettings settings() const;
+    void setOnWorkBegin(WorkBegin fn);
+    void setOnWork(Work fn);
+    // A request in flight fails soon after this returns true (used at shutdown).
+    void setAbortCheck(std::function<bool()> fn);
+
+    std::string get(const std::string& url);
+    void getInto(const std::string& url, std::string& stream); // appends the whole body
+    std::string post(const std::string& url, const std::string& body);
+    void disconnect();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace glossaro

@@ -1,0 +1,528 @@
+#include "platform/ini_store.h"
+
+#include "platform/save_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <charconv>
+#include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/stat.h>
+#endif
+
+namespace glossaro {
+
+namespace {
+
+constexpr std::string_view Bom = "\xEF\xBB\xBF";
+constexpr std::uint32_t NotFound = 0xFFFFFFFFu;
+
+unsigned char lowerAscii(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(static_cast<unsigned char>(a[i])) != lowerAscii(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::uint64_t nameHash(std::string_view s) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : s) {
+        h ^= lowerAscii(static_cast<unsigned char>(c));
+        h *= 1099511628211ull;
+    }
+    return h ^ (h >> 29);
+}
+
+// An empty name, or one that would read back as a comment, can never be found.
+bool findable(std::string_view name) { return !name.empty() && name.front() != ';'; }
+
+bool blank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool isHeading(std::string_view line) { return line.size() >= 2 && line.front() == '[' && line.back() == ']'; }
+
+bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+// Open-addressing index from a case-folded name to the position of its first occurrence.
+// It stores positions only; names are read back from the owner through nameOf(position).
+class NameIndex {
+public:
+    void clear() {
+        m_slots.clear();
+        m_count = 0;
+    }
+
+    template <class NameOf> void addFirst(std::uint32_t pos, std::string_view name, NameOf nameOf) {
+        if ((m_count + 1) * 2 > m_slots.size())
+            grow(nameOf);
+        const std::uint64_t h = nameHash(name);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            Slot& s = m_slots[i];
+            if (s.pos1 == 0) {
+                s = {pos + 1, static_cast<std::uint32_t>(h >> 32)};
+                ++m_count;
+                return;
+            }
+            if (s.tag == static_cast<std::uint32_t>(h >> 32) && sameName(nameOf(s.pos1 - 1), name))
+                return; // an earlier occurrence keeps the name
+        }
+    }
+
+    template <class NameOf> std::uint32_t find(std::string_view name, NameOf nameOf) const {
+        if (m_slots.empty())
+            return NotFound;
+        const std::uint64_t h = nameHash(name);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            const Slot& s = m_slots[i];
+            if (s.pos1 == 0)
+                return NotFound;
+            if (s.tag == static_cast<std::uint32_t>(h >> 32) && sameName(nameOf(s.pos1 - 1), name))
+                return s.pos1 - 1;
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint32_t pos1 = 0; // position + 1; 0 marks a free slot
+        std::uint32_t tag = 0;  // high half of the hash, to skip most name comparisons
+    };
+
+    template <class NameOf> void grow(NameOf nameOf) {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(std::max<std::size_t>(8, old.size() * 2), Slot{});
+        const std::size_t mask = m_slots.size() - 1;
+        for (const Slot& s : old) {
+            if (s.pos1 == 0)
+                continue;
+            const std::uint64_t h = nameHash(nameOf(s.pos1 - 1));
+            std::size_t i = h & mask;
+            while (m_slots[i].pos1 != 0)
+                i = (i + 1) & mask;
+            m_slots[i] = s;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_count = 0;
+};
+
+enum class LineKind : std::uint8_t { Entry, Comment, Raw };
+
+// Entries are kept as the exact "key=value" text they are written as.
+struct Line {
+    std::string text;
+    std::uint32_t keyLen = 0;
+    LineKind kind = LineKind::Raw;
+
+    std::string_view key() const { return std::string_view(text).substr(0, keyLen); }
+    std::string_view value() const { return std::string_view(text).substr(keyLen + 1); }
+};
+
+// A trimmed, non-empty line inside a section that is not a heading.
+Line sectionLine(std::string_view line) {
+    if (line.front() == ';')
+        return {std::string(line), 0, LineKind::Comment};
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos)
+        return {std::string(line), 0, LineKind::Raw}; // kept so a rewrite loses nothing
+    const std::string_view key = trim(line.substr(0, eq));
+    const std::string_view value = trim(line.substr(eq + 1));
+    std::string text;
+    text.reserve(key.size() + 1 + value.size());
+    text.append(key).append(1, '=').append(value);
+    return {std::move(text), static_cast<std::uint32_t>(key.size()), LineKind::Entry};
+}
+
+struct Section {
+    std::string name;
+    std::vector<Line> lines;
+    NameIndex keys;
+
+    std::string_view keyAt(std::uint32_t pos) const { return lines[pos].key(); }
+
+    void indexLine(std::uint32_t pos) {
+        const Line& line = lines[pos];
+        if (line.kind == LineKind::Entry && findable(line.key()))
+            keys.addFirst(pos, line.key(), [this](std::uint32_t p) { return keyAt(p); });
+    }
+
+    void reindex() {
+        keys.clear();
+        for (std::uint32_t i = 0; i < lines.size(); ++i)
+            indexLine(i);
+    }
+
+    const Line* find(std::string_view key) const {
+        if (!findable(key))
+            return nullptr;
+        const std::uint32_t pos = keys.find(key, [this](std::uint32_t p) { return keyAt(p); });
+        return pos == NotFound ? nullptr : &lines[pos];
+    }
+};
+
+struct Content {
+    std::vector<std::string> leading; // lines before the first section
+    std::vector<Section> sections;
+    NameIndex index;
+
+    std::string_view nameAt(std::uint32_t pos) const { return sections[pos].name; }
+
+    void indexSection(std::uint32_t pos) {
+        if (findable(sections[pos].name))
+            index.addFirst(pos, sections[pos].name, [this](std::uint32_t p) { return nameAt(p); });
+    }
+
+    void reindex() {
+        index.clear();
+        for (std::uint32_t i = 0; i < sections.size(); ++i)
+            indexSection(i);
+    }
+
+    Section* find(std::string_view name) {
+        if (!findable(name))
+            return nullptr;
+        const std::uint32_t pos = index.find(name, [this](std::uint32_t p) { return nameAt(p); });
+        return pos == NotFound ? nullptr : &sections[pos];
+    }
+    const Section* find(std::string_view name) const { return const_cast<Content*>(this)->find(name); }
+};
+
+Content parse(std::string_view data) {
+    Content c;
+    if (data.substr(0, Bom.size()) == Bom)
+        data.remove_prefix(Bom.size());
+    Section* current = nullptr;
+    std::size_t pos = 0;
+    while (pos < data.size()) {
+        std::size_t end = pos;
+        while (end < data.size() && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        const std::string_view line = trim(data.substr(pos, end - pos));
+        pos = end + ((end + 1 < data.size() && data[end] == '\r' && data[end + 1] == '\n') ? 2 : 1);
+        if (line.empty())
+            continue;
+        if (isHeading(line)) {
+            if (current)
+                current->reindex();
+            c.sections.push_back(Section{std::string(line.substr(1, line.size() - 2)), {}, {}});
+            current = &c.sections.back();
+        } else if (!current) {
+            c.leading.emplace_back(line);
+        } else {
+            current->lines.push_back(sectionLine(line));
+        }
+    }
+    if (current)
+        current->reindex();
+    c.reindex();
+    return c;
+}
+
+std::string serialize(const Content& c) {
+    std::size_t size = 0;
+    for (const std::string& line : c.leading)
+        size += line.size() + 2;
+    for (const Section& s : c.sections) {
+        size += s.name.size() + 6;
+        for (const Line& line : s.lines)
+            size += line.text.size() + 2;
+    }
+    std::string out;
+    out.reserve(size);
+    for (const std::string& line : c.leading)
+        out.append(line).append("\r\n");
+    for (std::size_t i = 0; i < c.sections.size(); ++i) {
+        const Section& s = c.sections[i];
+        if (i > 0)
+            out.append("\r\n");
+        out.append(1, '[').append(s.name).append("]\r\n");
+        for (const Line& line : s.lines)
+            out.append(line.text).append("\r\n");
+    }
+    return out;
+}
+
+// What identifies the file on disk; any difference means someone else has replaced it.
+struct Stamp {
+    bool known = false; // false when the disk could not be asked: never equal to anything
+    int error = 0;      // why it could not be asked
+    bool exists = false;
+    std::int64_t size = 0;
+    std::int64_t mtimeSec = 0;
+    std::int64_t mtimeNsec = 0;
+    std::int64_t ctimeSec = 0;
+    std::int64_t ctimeNsec = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t device = 0;
+
+    bool sameAs(const Stamp& o) const {
+        return known && o.known && exists == o.exists && size == o.size && mtimeSec == o.mtimeSec &&
+               mtimeNsec == o.mtimeNsec && ctimeSec == o.ctimeSec && ctimeNsec == o.ctimeNsec &&
+               inode == o.inode && device == o.device;
+    }
+};
+
+Stamp stampOf(const std::string& path) {
+    Stamp s;
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(QString::fromStdString(path));
+    if (::stat(name.constData(), &st) != 0) {
+        s.error = errno;
+        s.known = s.error == ENOENT || s.error == ENOTDIR;
+        return s;
+    }
+    s.known = true;
+    s.exists = true;
+    s.size = st.st_size;
+    s.mtimeSec = st.st_mtim.tv_sec;
+    s.mtimeNsec = st.st_mtim.tv_nsec;
+    s.ctimeSec = st.st_ctim.tv_sec;
+    s.ctimeNsec = st.st_ctim.tv_nsec;
+    s.inode = st.st_ino;
+    s.device = st.st_dev;
+#else
+    const QFileInfo info(QString::fromStdString(path));
+    s.known = true;
+    s.exists = info.exists();
+    if (s.exists) {
+        s.size = info.size();
+        s.mtimeSec = info.lastModified().toMSecsSinceEpoch();
+    }
+#endif
+    return s;
+}
+
+std::string quotesStripped(std::string_view v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
+    return std::string(v);
+}
+
+} // namespace
+
+struct IniStore::Impl {
+    std::string path;
+    Content content;
+    Stamp stamp;             // the file as last read or written
+    bool readFailed = false; // memory is not the file's content: refuse changes until a read works
+    bool reparse = false;    // a change was made whose text would read back differently
+
+    // Replaces memory by the file's content; memory stays as it was when reading fails.
+    void load() {
+        const Stamp now = stampOf(path);
+        if (!now.known)
+            throw IniError("Cannot read file " + path + ": " + std::generic_category().message(now.error));
+        Content fresh;
+        if (now.exists) {
+            try {
+                fresh = parse(readWholeFile(path));
+            } catch (const IniError&) {
+                throw;
+            } catch (const std::exception& e) {
+                throw IniError(e.what());
+            }
+        }
+        content = std::move(fresh);
+        stamp = now;
+        readFailed = false;
+    }
+
+    // Changes apply to the file as it is on disk now, never to a stale or failed reading of it.
+    void prepareChange() {
+        if (readFailed || !stampOf(path).sameAs(stamp))
+            load();
+    }
+
+    void save() {
+        std::string out = serialize(content);
+        // A text that starts like a byte-order mark (only if a first line did) reads back without it.
+        while (reparse || out.substr(0, Bom.size()) == Bom) {
+            content = parse(out);
+            out = serialize(content);
+            reparse = false;
+        }
+        try {
+            saveFileAtomically(path, out);
+        } catch (const std::exception& e) {
+            throw IniError(e.what());
+        }
+        stamp = stampOf(path);
+    }
+
+    // The line "key=value" as reading it back gives it; odd texts (line breaks, a heading or a
+    // comment in disguise) are stored raw and the whole store is re-read from its own text.
+    Line entryLine(std::string_view key, std::string_view value) {
+        std::string text;
+        text.reserve(key.size() + 1 + value.size());
+        text.append(key).append(1, '=').append(value);
+        const std::string_view line = trim(text);
+        if (!hasLineBreak(text) && !isHeading(line) && line.front() != ';')
+            return sectionLine(line);
+        reparse = true;
+        return {std::move(text), static_cast<std::uint32_t>(key.size()), LineKind::Raw};
+    }
+};
+
+IniStore::IniStore(std::string path) : d(std::make_unique<Impl>()) {
+    d->path = std::move(path);
+    d->load();
+}
+
+IniStore::IniStore(std::string path, std::string* readError) : d(std::make_unique<Impl>()) {
+    d->path = std::move(path);
+    try {
+        d->load();
+    } catch (const IniError& e) {
+        d->readFailed = true;
+        if (readError)
+            *readError = e.what();
+    }
+}
+
+IniStore::~IniStore() = default;
+
+const std::string& IniStore::path() const { return d->path; }
+
+std::string IniStore::readString(std::string_view section, std::string_view key, std::string_view def) const {
+    if (const Section* s = d->content.find(section))
+        if (const Line* line = s->find(key))
+            return quotesStripped(line->value());
+    return std::string(def);
+}
+
+int IniStore::readInteger(std::string_view section, std::string_view key, int def) const {
+    const std::string v = readString(section, key, {});
+    const char* first = v.data();
+    const char* last = v.data() + v.size();
+    if (first != last && *first == '+')
+        ++first;
+    int result = 0;
+    const auto [ptr, ec] = std::from_chars(first, last, result);
+    return (first == last || ec != std::errc() || ptr != last) ? def : result;
+}
+
+bool IniStore::readBool(std::string_view section, std::string_view key, bool def) const {
+    const std::string v = readString(section, key, {});
+    return v.empty() ? def : v.front() == '1';
+}
+
+void IniStore::writeString(std::string_view section, std::string_view key, std::string_view value) {
+    if (!findable(section) || !findable(key))
+        return;
+    d->prepareChange();
+    Content& c = d->content;
+    Section* s = c.find(section);
+    if (!s) {
+        if (hasLineBreak(section))
+            d->reparse = true;
+        c.sections.push_back(Section{std::string(section), {}, {}});
+        c.indexSection(static_cast<std::uint32_t>(c.sections.size() - 1));
+        s = &c.sections.back();
+    }
+    if (const Line* found = s->find(key)) {
+        // The key keeps its spelling and place; only the value changes.
+        const auto pos = static_cast<std::size_t>(found - s->lines.data());
+        Line line = d->entryLine(found->key(), value);
+        s->lines[pos] = std::move(line);
+        if (s->lines[pos].kind != LineKind::Entry)
+            s->reindex();
+    } else {
+        s->lines.push_back(d->entryLine(key, value));
+        s->indexLine(static_cast<std::uint32_t>(s->lines.size() - 1));
+    }
+    d->save();
+}
+
+void IniStore::writeInteger(std::string_view section, std::string_view key, int value) {
+    writeString(section, key, std::to_string(value));
+}
+
+void IniStore::writeBool(std::string_view section, std::string_view key, bool value) {
+    writeString(section, key, value ? "1" : "0");
+}
+
+std::vector<std::string> IniStore::readSections() const {
+    std::vector<std::string> names;
+    names.reserve(d->content.sections.size());
+    for (const Section& s : d->content.sections)
+        names.push_back(s.name);
+    return names;
+}
+
+std::vector<std::string> IniStore::readSection(std::string_view section) const {
+    std::vector<std::string> keys;
+    if (const Section* s = d->content.find(section))
+        for (const Line& line : s->lines)
+            if (line.kind == LineKind::Entry)
+                keys.emplace_back(line.key());
+    return keys;
+}
+
+std::size_t IniStore::countKeys(std::string_view section) const {
+    const Section* s = d->content.find(section);
+    if (!s)
+        return 0;
+    return static_cast<std::size_t>(std::count_if(s->lines.begin(), s->lines.end(),
+                                                   [](const Line& l) { return l.kind == LineKind::Entry; }));
+}
+
+bool IniStore::sectionExists(std::string_view section) const {
+    const Section* s = d->content.find(section);
+    return s && std::any_of(s->lines.begin(), s->lines.end(),
+                            [](const Line& l) { return l.kind == LineKind::Entry; });
+}
+
+bool IniStore::valueExists(std::string_view section, std::string_view key) const {
+    const Section* s = d->content.find(section);
+    return s && s->find(key);
+}
+
+void IniStore::deleteKey(std::string_view section, std::string_view key) {
+    if (!findable(section) || !findable(key))
+        return;
+    d->prepareChange();
+    Section* s = d->content.find(section);
+    const Line* line = s ? s->find(key) : nullptr;
+    if (!line)
+        return;
+    s->lines.erase(s->lines.begin() + (line - s->lines.data()));
+    s->reindex();
+    d->save();
+}
+
+void IniStore::eraseSection(std::string_view section) {
+    if (!findable(section))
+        return;
+    d->prepareChange();
+    Content& c = d->content;
+    Section* s = c.find(section);
+    if (!s)
+        return;
+    c.sections.erase(c.sections.begin() + (s - c.sections.data()));
+    c.reindex();
+    d->save();
+}
+
+} // namespace glossaro

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace glossaro {
+
+// Raised when the protected store cannot be reached or refuses the operation. Its text
+// never holds the key.
+class KeyStoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The desktop's protected store for the translation service's API key: one entry for this
+// program.
+class KeyStore {
+public:
+    virtual ~KeyStore() = default;
+    // The stored key, or nullopt when the store has no entry. Throws KeyStoreError.
+    virtual std::optional<std::string> readKey() = 0;
+    // Stores the key (an empty key is stored as empty). Throws KeyStoreError.
+    virtual void writeKey(const std::string& key) = 0;
+};
+
+} // namespace glossaro

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glossaro {
+
+// Appends the sentences of one UTF-8 line. The first ". " of the rest of the line ends a
+// sentence; only a rest without one looks for "! ", and only a rest without either looks
+// for "? ". A sentence keeps its mark, the blank after it begins the next sentence, and the
+// sentences joined give the line back. An empty line gives one empty sentence.
+void splitLine(std::string_view line, std::vector<std::string>& sentences);
+
+// Converts one line from the code page to UTF-8 and appends its sentences.
+void splitCodePageLine(std::string_view line, std::vector<std::string>& sentences);
+
+// All lines in order; the whole split of a loaded text.
+std::vector<std::string> splitSentences(const std::vector<std::string>& codePageLines);
+
+} // namespace glossaro

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glossaro {
+
+// The lines of a chosen text file, in the code page. A file that is UTF-8 (it begins with a
+// byte-order mark, or it is valid UTF-8 holding non-ASCII characters) is converted into the
+// code page exactly like clipboard text; any other file is taken as code-page bytes.
+std::vector<std::string> fileTextLines(std::string_view fileBytes);
+
+// The lines of Unicode text (the clipboard's), converted into the code page.
+std::vector<std::string> unicodeTextLines(std::string_view utf8);
+
+// The size shown for a loaded text: its lines in the code page, each with a CR LF.
+std::int64_t textSize(const std::vector<std::string>& lines);
+
+// The bytes of the output file: each entry followed by CR LF, no byte-order mark.
+std::string outputFileText(const std::vector<std::string>& lines);
+
+} // namespace glossaro

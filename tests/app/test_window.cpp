@@ -1,0 +1,275 @@
+// The window as a user meets it: start-up, pages and menus, the log, close.
+#include "app/jobs.h"
+#include "app/tform1.h"
+#include "form_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor Green(0x00, 0x80, 0x00);
+const QColor Red(0xFF, 0x00, 0x00);
+
+// A job that hands its steps to the window and records what happened, to check the
+// hand-over's order, its failures and the close of the window under a running job.
+class ProbeJob final : public Job {
+public:
+    static ProbeJob* start(TForm1& form, std::function<void(ProbeJob&)> body) {
+        auto* job = new ProbeJob(form, std::move(body));
+        job->begin();
+        return job;
+    }
+    using Job::RunOnWindowThread;
+
+    std::atomic<bool>* reachedEnd = nullptr;
+
+protected:
+    void Execute() override { m_body(*this); }
+
+private:
+    ProbeJob(TForm1& form, std::function<void(ProbeJob&)> body) : Job(form), m_body(std::move(body)) {}
+    std::function<void(ProbeJob&)> m_body;
+};
+
+} // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startsInAnEmptyFolder();
+    void countsTheFixtureDictionary();
+    void designCaptionsAndNames();
+    void sizeRulesAndPanel();
+    void pageShowEventsRunOnlyOnChange();
+    void logLinesColoursAndCaret();
+    void clearEmptiesTheLog();
+    void uncaughtFailureReachesTheErrorBox();
+    void handOverIsOrderedAndCarriesFailures();
+    void closingWhileAJobRunsIsSafe();
+    void timerTicksOnce();
+};
+
+void TestWindow::startsInAnEmptyFolder() {
+    FormFixture f;
+    TForm1& form = f.open();
+    QCOMPARE(form.windowTitle(), u"Glossaro (1.0.0.9)"_s);
+    QCOMPARE(f.logLines(), QStringList{u"Всего слов в словаре: 0"_s});
+    QCOMPARE(f.logColours(), QList<QColor>{Green});
+    QCOMPARE(form.pc1->currentIndex(), 0);
+    QVERIFY(!form.UpdateCheckDue);
+    QVERIFY(form.ApiKey.empty());
+    QVERIFY(!form.cb2->isChecked());
+    QVERIFY(!form.cb3->isChecked());
+    QCOMPARE(form.SentenceIndex, 0);
+    // Start-up writes nothing: the folder stays empty.
+    QCOMPARE(QDir(f.dir()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void TestWindow::countsTheFixtureDictionary() {
+    FormFixture f;
+    f.copyData(u"startup"_s);
+    f.open();
+    // h.ini: five entries in two sections (a comment is no entry); a.ini: one.
+    QCOMPARE(f.logLines(), QStringList{u"Всего слов в словаре: 6"_s});
+}
+
+void TestWindow::designCaptionsAndNames() {
+    FormFixture f;
+    TForm1& form = f.open();
+    const QList<QPair<const char*, QString>> captions = {
+        {"Label1", u"//размер файла"_s},       {"Label2", u"//всего предложений"_s},
+        {"Label3", u"//позиция"_s},            {"Label12", u"//записано"_s},
+        {"Label5", u"//Состояние"_s},          {"Label9", u"Доступна новая версия программы"_s},
+        {"Label11", u"Версия:"_s},             {"Label10", u"version"_s},
+        {"Label7", u"api для яндекс переводчика"_s}, {"Label8", u"Правила частичного перевода"_s},
+    };
+    for (const auto& [name, caption] : captions) {
+        auto* label = form.findChild<QLabel*>(QString::fromLatin1(name));
+        QVERIFY2(label, name);
+        QCOMPARE(label->text(), caption);
+    }
+    const QList<QPair<const char*, QString>> buttons = {
+        {"Button1", u"load next string"_s}, {"Button2", u"translate"_s},
+        {"Button3", u"clear"_s},            {"Button4", u"STOP"_s},
+        {"Button5", u"Save now"_s},         {"Button19", u"Append"_s},
+        {"Button6", u"Search in dictionary"_s}, {"Button7", u"Save"_s},
+        {"Button8", u"Delete"_s},           {"Button9", u"load my dict to list"_s},
+        {"Button10", u"clear list"_s},      {"Button11", u"Close dictionary page"_s},
+        {"Button12", u"yandex translate web site"_s}, {"Button13", u"Добавить правило"_s},
+        {"Button14", u"Проверить обновление программы"_s}, {"Button15", u"Save and Close settings"_s},
+        {"Button16", u"Скачать"_s},         {"Button17", u"Обновить"_s},
+        {"Button18", u"Отмена"_s},
+    };
+    for (const auto& [name, caption] : buttons) {
+        auto* button = form.findChild<QPushButton*>(QString::fromLatin1(name));
+        QVERIFY2(button, name);
+        QCOMPARE(button->text(), caption);
+    }
+    QVERIFY(form.Button4->font().bold());
+    QCOMPARE(form.cb1->text(), u"auto load and translate"_s);
+    QCOMPARE(form.cb2->text(), u"Не использовать онлаин перевод"_s);
+    QCOMPARE(form.cb3->text(), u"Проверять авт. один раз в мес."_s);
+    QCOMPARE(form.MenuItem7->text(), u"Удалить правило"_s);
+
+    // The menu bar in its order, with the submenu of "Load from..".
+    QStringList bar;
+    for (QAction* action : form.menuBar()->actions())
+        bar << action->text();
+    QCOMPARE(bar, (QStringList{u"Load from.."_s, u"Dictionary"_s, u"Show translate"_s, u"Settings"_s}));
+    QStringList sub;
+    for (QAction* action : form.MenuItem1Menu->actions())
+        sub << action->text();
+    QCOMPARE(sub, (QStringList{u"load from txt file"_s, u"load from clipboard"_s}));
+    QVERIFY(form.pc1->tabBar()->isHidden());
+    QCOMPARE(form.pc1->count(), 4);
+    QCOMPARE(form.palette().color(QPalette::Window), QColor(0xEC, 0xC8, 0x84));
+}
+
+void TestWindow::sizeRulesAndPanel() {
+    FormFixture f;
+    TForm1& form = f.open();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.centralWidget()->width(), 730);
+    QCOMPARE(form.minimumSize(), QSize(680, 500));
+    QCOMPARE(form.Panel1->height(), 212);
+
+    const int lvWidth = form.lv1->width();
+    const int editWidth = form.Edit1->width();
+    const int button3Right = form.Panel1->width() - form.Button3->geometry().right();
+    form.resize(form.width() + 200, form.height() + 100);
+    QTRY_COMPARE(form.centralWidget()->width(), 930);
+    QCOMPARE(form.lv1->width(), lvWidth + 200);
+    QVERIFY(form.Edit1->width() > editWidth);
+    QCOMPARE(form.Panel1->height(), 212);
+    QCOMPARE(form.Panel1->width() - form.Button3->geometry().right(), button3Right);
+    // The panel stays docked at the bottom of the page.
+    QCOMPARE(form.Panel1->geometry().bottom(), form.TabSheet1->height() - 1);
+}
+
+void TestWindow::pageShowEventsRunOnlyOnChange() {
+    FormFixture f;
+    TForm1& form = f.open();
+    QSignalSpy changes(form.pc1, &QTabWidget::currentChanged);
+    form.MenuItem2->trigger();
+    QCOMPARE(form.pc1->currentIndex(), 1);
+    form.MenuItem2->trigger(); // already shown: nothing runs again
+    QCOMPARE(changes.count(), 1);
+    form.MenuItem4->trigger();
+    QCOMPARE(form.pc1->currentIndex(), 2);
+    QCOMPARE(changes.count(), 2);
+    form.showPage(2);
+    QCOMPARE(changes.count(), 2);
+}
+
+void TestWindow::logLinesColoursAndCaret() {
+    FormFixture f;
+    TForm1& form = f.open();
+    form.Button3Click();
+    form.AddLog(u"первая"_s, false);
+    form.AddLog(u"ошибка"_s, true);
+    form.AddLog(QString(), false);
+    form.AddLog(u"third"_s, false);
+    QCOMPARE(f.logLines(), (QStringList{u"первая"_s, u"ошибка"_s, QString(), u"third"_s}));
+    QCOMPARE(f.logColours(), (QList<QColor>{Green, Red, Green, Green}));
+    // The caret stands at the start of the line just written, with nothing selected.
+    const QTextCursor caret = form.RichMemo1->textCursor();
+    QCOMPARE(caret.position(), form.RichMemo1->toPlainText().lastIndexOf(u"third"_s));
+    QVERIFY(!caret.hasSelection());
+    const QTextCharFormat format = caret.block().begin().fragment().charFormat();
+    QVERIFY(!format.font().bold() && !format.fontItalic() && !format.fontUnderline() && !format.fontStrikeOut());
+}
+
+void TestWindow::clearEmptiesTheLog() {
+    FormFixture f;
+    TForm1& form = f.open();
+    QCOMPARE(f.logLines().size(), 1);
+    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    QVERIFY(form.RichMemo1->toPlainText().isEmpty());
+    form.AddLog(u"one"_s, true);
+    QCOMPARE(f.logLines(), QStringList{u"one"_s});
+    QCOMPARE(f.logColours(), QList<QColor>{Red});
+}
+
+void TestWindow::uncaughtFailureReachesTheErrorBox() {
+    FormFixture f;
+    TForm1& form = f.open();
+    form.guarded([] { throw std::runtime_error("Cannot write file RU_text.txt: disk full"); });
+    QCOMPARE(f.dialogs->errors, QStringList{u"Cannot write file RU_text.txt: disk full"_s});
+}
+
+void TestWindow::handOverIsOrderedAndCarriesFailures() {
+    FormFixture f;
+    TForm1& form = f.open();
+    QStringList steps;
+    std::atomic<bool> done{false};
+    QString caught;
+    ProbeJob::start(form, [&](ProbeJob& job) {
+        for (int i = 0; i < 5; ++i)
+            job.RunOnWindowThread([&, i] {
+                QVERIFY(QThread::currentThread() == form.thread());
+                steps << QString::number(i);
+            });
+        try {
+            job.RunOnWindowThread([] { throw std::runtime_error("from the window"); });
+        } catch (const std::exception& e) {
+            caught = QString::fromUtf8(e.what());
+        }
+        done = true;
+    });
+    QTRY_VERIFY(done.load());
+    QCOMPARE(steps, (QStringList{u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
+    QCOMPARE(caught, u"from the window"_s);
+    QVERIFY(Job::waitForAll(5000));
+}
+
+void TestWindow::closingWhileAJobRunsIsSafe() {
+    FormFixture f;
+    f.copyData(u"startup"_s);
+    TForm1& form = f.open();
+    std::atomic<bool> started{false};
+    std::atomic<int> afterClose{0};
+    std::atomic<bool> windowGone{false};
+    ProbeJob::start(form, [&](ProbeJob& job) {
+        job.RunOnWindowThread([&] { started = true; });
+        while (!form.isClosed())
+            QThread::msleep(1);
+        try {
+            // The stores are released by now; this must not run.
+            job.RunOnWindowThread([&] { afterClose += int(form.Sentences.size()) + 1; });
+        } catch (const Job::WindowGone&) {
+            windowGone = true;
+            throw;
+        }
+    });
+    QTRY_VERIFY(started.load());
+    f.close();
+    QVERIFY(windowGone.load());
+    QCOMPARE(afterClose.load(), 0);
+    QCOMPARE(Job::runningCount(), 0);
+}
+
+void TestWindow::timerTicksOnce() {
+    FormFixture f;
+    TForm1& form = f.open();
+    QVERIFY(form.Timer1->isActive());
+    QCOMPARE(form.Timer1->interval(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Timer1->isActive(), 5000);
+}
+
+QTEST_MAIN(TestWindow)
+#include "test_window.moc"

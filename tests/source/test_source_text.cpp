@@ -1,0 +1,106 @@
+#include "platform/codepage.h"
+#include "source/source_text.h"
+
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+using Strings = std::vector<std::string>;
+Q_DECLARE_METATYPE(Strings)
+
+namespace cp = glossaro::codepage;
+
+class TestSourceText : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cutsLines_data() {
+        QTest::addColumn<std::string>("text");
+        QTest::addColumn<Strings>("lines");
+        QTest::newRow("CR LF") << std::string("a\r\nb\r\n") << Strings{"a", "b"};
+        QTest::newRow("LF") << std::string("a\nb\n") << Strings{"a", "b"};
+        QTest::newRow("CR") << std::string("a\rb\r") << Strings{"a", "b"};
+        QTest::newRow("mixed") << std::string("a\r\nb\nc\rd") << Strings{"a", "b", "c", "d"};
+        QTest::newRow("LF CR is two breaks") << std::string("a\n\rb") << Strings{"a", "", "b"};
+        QTest::newRow("empty lines stay") << std::string("\r\n\r\nx\n\n") << Strings{"", "", "x", ""};
+        QTest::newRow("no final break") << std::string("one") << Strings{"one"};
+        QTest::newRow("empty text") << std::string() << Strings{};
+        QTest::newRow("breaks only") << std::string("\n\r\n\r") << Strings{"", "", ""};
+    }
+    void cutsLines() {
+        QFETCH(std::string, text);
+        QFETCH(Strings, lines);
+        QCOMPARE(cp::splitLines(text), lines);
+    }
+
+    void convertsCodePage_data() {
+        QTest::addColumn<std::string>("utf8");
+        QTest::addColumn<std::string>("codePage");
+        QTest::addColumn<std::string>("backToUtf8");
+        QTest::newRow("ASCII") << std::string("Hello, world!") << std::string("Hello, world!")
+                               << std::string("Hello, world!");
+        QTest::newRow("Cyrillic with Ё and ё") << std::string("Ёжик ёлка Яя") << std::string("\xA8\xE6\xE8\xEA \xB8\xEB\xEA\xE0 \xDF\xFF")
+                                               << std::string("Ёжик ёлка Яя");
+        QTest::newRow("typography of the code page")
+            << std::string("\xE2\x80\x9C" "a" "\xE2\x80\x9D \xE2\x80\x94 \xE2\x80\x99 \xE2\x84\x96 \xE2\x82\xAC")
+            << std::string("\x93" "a" "\x94 \x97 \x92 \xB9 \x88")
+            << std::string("\xE2\x80\x9C" "a" "\xE2\x80\x9D \xE2\x80\x94 \xE2\x80\x99 \xE2\x84\x96 \xE2\x82\xAC");
+        QTest::newRow("missing characters become ?")
+            << std::string("caf\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80!") << std::string("caf? ? ?!")
+            << std::string("caf? ? ?!");
+        QTest::newRow("malformed bytes become ?") << std::string("a\xC3(b\xE2\x80") << std::string("a?(b??")
+                                                  << std::string("a?(b??");
+    }
+    void convertsCodePage() {
+        QFETCH(std::string, utf8);
+        QFETCH(std::string, codePage);
+        QFETCH(std::string, backToUtf8);
+        QCOMPARE(cp::fromUtf8(utf8), codePage);
+        QCOMPARE(cp::toUtf8(codePage), backToUtf8);
+    }
+
+    // Every byte of the code page survives the way to UTF-8 and back.
+    void everyByteRoundTrips() {
+        std::string all;
+        for (int b = 1; b < 256; ++b)
+            all += static_cast<char>(b);
+        const std::string utf8 = cp::toUtf8(all);
+        QVERIFY(cp::isValidUtf8(utf8));
+        QCOMPARE(cp::fromUtf8(utf8), all);
+    }
+
+    // A file in UTF-8 (with or without a byte-order mark) gives the same code-page lines as
+    // the same text from the clipboard; other files are taken byte for byte.
+    void readsFiles_data() {
+        QTest::addColumn<std::string>("file");
+        QTest::addColumn<Strings>("lines");
+        const Strings russian{"\xCF\xF0\xE8\xE2\xE5\xF2. \xCC\xE8\xF0", "x"};
+        QTest::newRow("UTF-8") << std::string("Привет. Мир\r\nx\r\n") << russian;
+        QTest::newRow("UTF-8 with BOM") << std::string("\xEF\xBB\xBFПривет. Мир\nx") << russian;
+        QTest::newRow("Windows-1251") << std::string("\xCF\xF0\xE8\xE2\xE5\xF2. \xCC\xE8\xF0\rx\r") << russian;
+        QTest::newRow("ASCII") << std::string("a. b\n") << Strings{"a. b"};
+        QTest::newRow("BOM only") << std::string("\xEF\xBB\xBF") << Strings{};
+        QTest::newRow("UTF-8 lacking characters")
+            << std::string("na\xC3\xAFve \xE2\x80\x94 \xE2\x80\xA6") << Strings{"na?ve \x97 \x85"};
+    }
+    void readsFiles() {
+        QFETCH(std::string, file);
+        QFETCH(Strings, lines);
+        QCOMPARE(glossaro::fileTextLines(file), lines);
+    }
+
+    void clipboardTextGoesIntoCodePage() {
+        QCOMPARE(glossaro::unicodeTextLines("Ёлка\r\n\xF0\x9F\x8C\xB2 tree"), (Strings{"\xA8\xEB\xEA\xE0", "? tree"}));
+    }
+
+    void sizesAndOutput() {
+        QCOMPARE(glossaro::textSize({}), std::int64_t(0));
+        QCOMPARE(glossaro::textSize({"abc", "", "\xCF"}), std::int64_t(3 + 2 + 0 + 2 + 1 + 2));
+        QCOMPARE(glossaro::outputFileText({"Привет", "", "b"}), std::string("Привет\r\n\r\nb\r\n"));
+        QCOMPARE(glossaro::outputFileText({}), std::string());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSourceText)
+#include "test_source_text.moc"

@@ -1,0 +1,140 @@
+#include "form_fixture.h"
+
+#include "app/jobs.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextFragment>
+#include <QTest>
+
+void RecordingDialogs::showMessage(QWidget*, const QString& text) {
+    messages << text;
+    if (onMessage)
+        onMessage(text);
+}
+
+void RecordingDialogs::showError(QWidget*, const QString& text) {
+    errors << text;
+}
+
+std::optional<QString> RecordingDialogs::chooseTextFile(QWidget*) {
+    if (fileAnswers.empty())
+        return std::nullopt;
+    auto answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+void RecordingDesktop::openUrl(const QString& address) {
+    openedUrls << address;
+}
+
+void RecordingDesktop::openFile(const QString& path) {
+    openedFiles << path;
+    if (onOpenFile)
+        onOpenFile(path);
+}
+
+std::optional<std::string> MemoryKeyStore::readKey() {
+    if (unavailable)
+        throw glossaro::KeyStoreError("No key store");
+    return key;
+}
+
+void MemoryKeyStore::writeKey(const std::string& value) {
+    if (unavailable)
+        throw glossaro::KeyStoreError("No key store");
+    key = value;
+    ++writes;
+}
+
+FormFixture::FormFixture() : m_previousDir(QDir::currentPath()) {
+    QVERIFY2(m_dir.isValid(), "no temporary directory");
+    QDir::setCurrent(m_dir.path());
+}
+
+FormFixture::~FormFixture() {
+    close();
+    QDir::setCurrent(m_previousDir);
+}
+
+glossaro::AppConfig FormFixture::testConfig() {
+    glossaro::AppConfig config = glossaro::AppConfig::defaults();
+    config.translateBaseUrl = "https://127.0.0.1:9";
+    config.apiKeyPageUrl = "https://127.0.0.1:9/keys";
+    config.updateServerUrl = "https://127.0.0.1:9";
+    config.extraCaFile.clear();
+    config.keyStoreService = "GlossaroTest";
+    return config;
+}
+
+QString FormFixture::dir() const {
+    return m_dir.path();
+}
+
+QString FormFixture::path(const QString& name) const {
+    return QDir(m_dir.path()).filePath(name);
+}
+
+void FormFixture::writeFile(const QString& name, const QByteArray& bytes) const {
+    const QString target = path(name);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile file(target);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(target));
+    file.write(bytes);
+}
+
+QByteArray FormFixture::readFile(const QString& name) const {
+    QFile file(path(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void FormFixture::copyData(const QString& subdir) const {
+    const QDir source(QStringLiteral(GLOSSARO_TEST_DATA_DIR "/") + subdir);
+    QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        writeFile(source.relativeFilePath(file), in.readAll());
+    }
+}
+
+TForm1& FormFixture::open(glossaro::AppConfig config) {
+    TForm1Services services{dialogs, desktop, keyStore};
+    m_form = std::make_unique<TForm1>(std::move(config), services);
+    return *m_form;
+}
+
+void FormFixture::close() {
+    if (!m_form)
+        return;
+    m_form->close();
+    Job::waitForAll(30000);
+    m_form.reset();
+    Job::waitForAll(30000);
+}
+
+QStringList FormFixture::logLines() const {
+    QStringList lines = m_form->RichMemo1->toPlainText().split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QList<QColor> FormFixture::logColours() const {
+    QList<QColor> colours;
+    const QTextDocument* doc = m_form->RichMemo1->document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (block.next() == doc->end() && block.text().isEmpty())
+            break; // the empty paragraph after the last line break
+        QTextBlock::iterator it = block.begin();
+        colours << (it.atEnd() ? block.charFormat().foreground().color() : it.fragment().charFormat().foreground().color());
+    }
+    return colours;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "app/dialogs.h"
+#include "app/tform1.h"
+#include "platform/desktop.h"
+#include "settings/key_store.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Answers the window's boxes and dialog the way a test says, and remembers what was shown.
+class RecordingDialogs final : public glossaro::Dialogs {
+public:
+    void showMessage(QWidget* parent, const QString& text) override;
+    void showError(QWidget* parent, const QString& text) override;
+    std::optional<QString> chooseTextFile(QWidget* parent) override;
+
+    QStringList messages;
+    QStringList errors;
+    // Answers for the open-file dialog, first to last; empty means "cancelled".
+    std::deque<std::optional<QString>> fileAnswers;
+    // Runs inside showMessage, e.g. to look at the window while the box would be open.
+    std::function<void(const QString&)> onMessage;
+};
+
+// Remembers what the program asked the desktop to open.
+class RecordingDesktop final : public glossaro::Desktop {
+public:
+    void openUrl(const QString& address) override;
+    void openFile(const QString& path) override;
+
+    QStringList openedUrls;
+    QStringList openedFiles;
+    std::function<void(const QString&)> onOpenFile;
+};
+
+// A key store held in memory, for tests that are not about the key store itself.
+class MemoryKeyStore final : public glossaro::KeyStore {
+public:
+    std::optional<std::string> readKey() override;
+    void writeKey(const std::string& key) override;
+
+    std::optional<std::string> key;
+    bool unavailable = false;
+    int writes = 0;
+};
+
+// A window in a fresh temporary working directory, as a user would start it there.
+class FormFixture {
+public:
+    FormFixture();
+    ~FormFixture();
+    FormFixture(const FormFixture&) = delete;
+    FormFixture& operator=(const FormFixture&) = delete;
+
+    // Configuration that reaches no real service: every address points at a closed port.
+    static glossaro::AppConfig testConfig();
+
+    QString dir() const;
+    QString path(const QString& name) const;
+    void writeFile(const QString& name, const QByteArray& bytes) const;
+    QByteArray readFile(const QString& name) const;
+    // Copies tests/data/<subdir> into the working directory.
+    void copyData(const QString& subdir) const;
+
+    TForm1& open(glossaro::AppConfig config = testConfig());
+    TForm1& form() const { return *m_form; }
+    // A normal close of the window (FormClose runs); then waits for jobs to end.
+    void close();
+
+    // The log's lines and the colour of each line.
+    QStringList logLines() const;
+    QList<QColor> logColours() const;
+
+    std::shared_ptr<RecordingDialogs> dialogs = std::make_shared<RecordingDialogs>();
+    std::shared_ptr<RecordingDesktop> desktop = std::make_shared<RecordingDesktop>();
+    std::shared_ptr<glossaro::KeyStore> keyStore = std::make_shared<MemoryKeyStore>();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previousDir;
+    std::unique_ptr<TForm1> m_form;
+};

@@ -1,0 +1,179 @@
+#include "translate/word_cut.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace glossaro {
+namespace {
+
+constexpr std::string_view RightQuote = "\xE2\x80\x99";
+
+bool isAsciiLetter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool isWordByte(unsigned char c) {
+    return isAsciiLetter(c) || c == '-' || c == '\'' || c == 0xE2 || c == 0x80 || c == 0x99;
+}
+
+bool isEdgeByte(unsigned char c) {
+    return c == ' ' || c == '-' || c == '\'' || c == 0xE2 || c == 0x80 || c == 0x99;
+}
+
+// Length of the UTF-8 sequence that starts at s[0], or 0 when it is malformed.
+std::size_t sequenceLength(std::string_view s) {
+    const auto b0 = static_cast<unsigned char>(s[0]);
+    std::size_t len = b0 < 0x80 ? 1 : b0 >= 0xC2 && b0 <= 0xDF ? 2 : b0 >= 0xE0 && b0 <= 0xEF ? 3
+                                  : b0 >= 0xF0 && b0 <= 0xF4   ? 4
+                                                               : 0;
+    if (len == 0 || s.size() < len)
+        return 0;
+    for (std::size_t k = 1; k < len; ++k)
+        if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80)
+            return 0;
+    return len;
+}
+
+} // namespace
+
+std::vector<std::string> cutTokens(std::string_view sentence) {
+    std::vector<std::string> tokens;
+    std::size_t start = 0;
+    bool blankSeen = false;
+    for (std::size_t i = 0; i < sentence.size(); ++i) {
+        if (sentence[i] == ' ') {
+            blankSeen = true;
+        } else if (blankSeen) {
+            blankSeen = false;
+            tokens.emplace_back(sentence.substr(start, i - start));
+            start = i;
+        }
+    }
+    if (start < sentence.size())
+        tokens.emplace_back(sentence.substr(start));
+    return tokens;
+}
+
+CutToken cutToken(std::string_view token) {
+    CutToken cut;
+    if (token.find('@') != std::string_view::npos) {
+        cut.hasAtSign = true;
+        return cut;
+    }
+    std::size_t p = 0;
+    while (p < token.size() && !isAsciiLetter(static_cast<unsigned char>(token[p])))
+        ++p;
+    if (p == token.size()) {
+        cut.suffix = std::string(token);
+        return cut;
+    }
+    cut.capital = token[p] >= 'A' && token[p] <= 'Z';
+    cut.prefix = std::string(token.substr(0, p));
+    std::size_t q = p;
+    while (q < token.size() && isWordByte(static_cast<unsigned char>(token[q])))
+        ++q;
+    // The word starts with a letter, which is no edge byte, so it never empties.
+    std::size_t wordEnd = q;
+    while (isEdgeByte(static_cast<unsigned char>(token[wordEnd - 1])))
+        --wordEnd;
+    cut.word = std::string(token.substr(p, wordEnd - p));
+    cut.suffix = std::string(token.substr(wordEnd));
+    return cut;
+}
+
+std::string wordKey(std::string_view word) {
+    std::string key;
+    key.reserve(word.size());
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i];
+        if (c >= 'A' && c <= 'Z') {
+            key += static_cast<char>(c - 'A' + 'a');
+        } else if (word.substr(i, RightQuote.size()) == RightQuote) {
+            key += '\'';
+            i += RightQuote.size() - 1;
+        } else {
+            key += c;
+        }
+    }
+    return key;
+}
+
+std::string cutTo255(std::string_view text) {
+    constexpr std::size_t Limit = 255;
+    if (text.size() <= Limit)
+        return std::string(text);
+    std::size_t end = Limit;
+    // Back up over continuation bytes to the lead byte of the character at the limit; keep
+    // that character only if it ends within the limit.
+    std::size_t lead = end;
+    while (lead > 0 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80 && end - lead < 3)
+        --lead;
+    if (lead < end && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0xC0)
+        end = lead;
+    return std::string(text.substr(0, end));
+}
+
+std::vector<std::string> splitVariants(std::string_view list) {
+    std::vector<std::string> variants;
+    std::size_t i = 0;
+    const std::size_t n = list.size();
+    bool first = true;
+    while (i < n) {
+        if (!first && list[i] == ',')
+            ++i;
+        first = false;
+        if (i >= n) {
+            variants.emplace_back(); // the list ended in a comma
+            break;
+        }
+        if (list[i] == '"') {
+            std::string variant;
+            std::size_t j = i + 1;
+            while (j < n) {
+                if (list[j] == '"') {
+                    if (j + 1 < n && list[j + 1] == '"') {
+                        variant += '"';
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                variant += list[j++];
+            }
+            variants.push_back(std::move(variant));
+            i = j + 1; // past the closing quote (or past the end)
+        } else {
+            std::size_t j = list.find(',', i);
+            if (j == std::string_view::npos)
+                j = n;
+            variants.emplace_back(list.substr(i, j - i));
+            i = j;
+        }
+    }
+    return variants;
+}
+
+std::string capitalizeFirst(std::string_view variant) {
+    if (variant.empty())
+        return {};
+    std::string result;
+    const auto b0 = static_cast<unsigned char>(variant[0]);
+    if (b0 < 0x80) {
+        // For ASCII the full mapping changes a-z only.
+        result = std::string(variant);
+        if (b0 >= 'a' && b0 <= 'z')
+            result[0] = static_cast<char>(b0 - 'a' + 'A');
+        return result;
+    }
+    const std::size_t len = sequenceLength(variant);
+    if (len == 0)
+        return std::string(variant);
+    const QByteArray upper =
+        QString::fromUtf8(variant.data(), static_cast<qsizetype>(len)).toUpper().toUtf8();
+    result.reserve(variant.size() + 4);
+    result.append(upper.constData(), static_cast<std::size_t>(upper.size()));
+    result.append(variant.substr(len));
+    return result;
+}
+
+} // namespace glossaro

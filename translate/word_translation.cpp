@@ -1,0 +1,87 @@
+#include "translate/word_translation.h"
+
+#include "dictionary/letter_dicts.h"
+#include "platform/ini_store.h"
+#include "translate/stem_search.h"
+#include "translate/word_cut.h"
+
+#include <optional>
+
+namespace glossaro {
+namespace {
+
+// A variant list for the key from its stem, or nothing; logs its block when it finds one.
+std::optional<std::string> stemVariants(const std::string& key, const std::string& section,
+                                        const IniStore& store, const WordContext& context) {
+    const auto stemLength =
+        findStemLength(key, [&](std::string_view stem) { return store.valueExists(section, stem); });
+    if (!stemLength)
+        return std::nullopt;
+    const std::string stem = key.substr(0, *stemLength);
+    const std::string ending = key.substr(*stemLength);
+    if (!hasEndingRule(context.endings, ending))
+        return std::nullopt;
+    const std::string rule = ruleVariant(context.host.applyEndingRule(ending));
+    std::string list = store.readString(section, stem, "");
+    if (list.empty())
+        return std::nullopt;
+    list += ',';
+    list += rule;
+
+    WordTranslationHost& host = context.host;
+    if (context.sentenceIndex > 0)
+        host.addLog(std::to_string(context.sentenceIndex), false);
+    host.addLog("На входе.. > " + context.state.inputToken, false);
+    host.addLog("Для перевода .. > " + stem, false);
+    host.addLog(rule, false);
+    host.addLog("*", true);
+    return list;
+}
+
+} // namespace
+
+WordTranslation translateWord(std::string_view token, const WordContext& context) {
+    WordTranslation result;
+    const WordState& state = context.state;
+    state.inputToken = cutTo255(token);
+
+    CutToken cut = cutToken(token);
+    if (cut.hasAtSign) {
+        result.output.reserve(token.size() + 1);
+        result.output.append(token);
+        result.output += ' ';
+        return result;
+    }
+    state.wordToTranslate = cutTo255(cut.word);
+    if (cut.word.empty()) {
+        result.output = std::string(token);
+        return result;
+    }
+
+    const std::string key = wordKey(cut.word);
+    const std::string section = LetterDicts::dictSection(key);
+    state.dictSection = section;
+
+    IniStore* store = context.dicts.storeFor(key);
+    if (!store || !store->sectionExists(section)) {
+        result.variants.push_back(cut.word);
+    } else if (store->valueExists(section, key)) {
+        const std::string value = store->readString(section, key, "");
+        if (value.empty())
+            return result; // an empty entry removes the token from the sentence
+        result.variants = splitVariants(value);
+    } else if (auto list = stemVariants(key, section, *store, context)) {
+        result.variants = splitVariants(*list);
+    } else {
+        result.variants.push_back(context.host.translateOnline(cutTo255(key)));
+    }
+
+    const std::string& chosen = result.variants.front();
+    result.output.reserve(cut.prefix.size() + chosen.size() + cut.suffix.size() + 4);
+    result.output += cut.prefix;
+    result.output += cut.capital ? capitalizeFirst(chosen) : chosen;
+    result.output += cut.suffix;
+    return result;
+}
+
+} // namespace glossaro

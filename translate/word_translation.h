@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glossaro {
+
+class LetterDicts;
+
+// What word translation needs from the window: the online step, the rule text of an ending
+// and the log.
+class WordTranslationHost {
+public:
+    virtual ~WordTranslationHost() = default;
+    // Given the key (at most 255 bytes): the online translation, or the key itself.
+    virtual std::string translateOnline(const std::string& key) = 0;
+    virtual std::string applyEndingRule(const std::string& ending) = 0;
+    virtual void addLog(const std::string& text, bool isError) = 0;
+};
+
+// Where the values of the last word handled are kept; log lines and the dictionary page read
+// them, so each keeps its value when a token does not reach the step that sets it.
+struct WordState {
+    std::string& inputToken;      // at most 255 bytes
+    std::string& wordToTranslate; // at most 255 bytes
+    std::string& dictSection;
+};
+
+struct WordTranslation {
+    std::vector<std::string> variants; // child nodes of the word node; the first is chosen
+    std::string output;                // what the token adds to the translated sentence
+};
+
+struct WordContext {
+    LetterDicts& dicts;
+    const std::vector<std::string>& endings;
+    int sentenceIndex; // numbers the stem-search log block when above 0
+    WordState state;
+    WordTranslationHost& host;
+};
+
+// One token: cut, looked up in its letter dictionary, else through a stem and an ending rule,
+// else online; the variants and the framed, re-capitalised first variant.
+WordTranslation translateWord(std::string_view token, const WordContext& context);
+
+} // namespace glossaro
