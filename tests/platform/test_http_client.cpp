@@ -108,11 +108,12 @@ private Q_SLOTS:
         routes[u"/nolength"_s] = TestRoute::text(binaryBody(5000));
         routes[u"/nolength"_s].noContentLength = true;
         routes[u"/echo"_s] = TestRoute::text(R"({"code":200,"lang":"en-ru","text":["слово"]})");
+        routes[u"/api/v1.5/tr.json/translate"_s] = TestRoute::text(R"({"code":200,"text":["стоп"]})");
         routes[u"/cookie"_s] = TestRoute::text("ok");
         routes[u"/cookie"_s].headers = {{u"Set-Cookie"_s, u"session=abc; Path=/"_s}};
         routes[u"/e500"_s] = TestRoute::text("boom", 500);
         routes[u"/e403"_s] = TestRoute::text("no", 403);
-        routes[u"/e403"_s].reason = u"Key \x01Blocked"_s;
+        routes[u"/e403"_s].reason = u"Key \x01" u"Blocked"_s;
         routes[u"/redirect"_s] = TestRoute::text("moved", 302);
         routes[u"/target"_s] = TestRoute::text("followed");
         routes[u"/big"_s] = TestRoute::text(binaryBody(2000));
@@ -166,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(QByteArray::fromStdString(client.get(url(u"/cookie?n=1"_s).toStdString())),
                  QByteArray("ok"));
         const std::string body = "text=don't-stop";
-        client.post(url(u"/echo?lang=en-ru&key=K-1"_s).toStdString(), body);
+        client.post(url(u"/api/v1.5/tr.json/translate?lang=en-ru&key=K-1"_s).toStdString(), body);
 
         const QList<QJsonObject> gets = m_server.requestsTo(u"/cookie"_s);
         QCOMPARE(gets.size(), 1);
@@ -180,12 +181,12 @@ private Q_SLOTS:
         QCOMPARE(TestHttpsServer::requestHeader(get, u"Accept"_s), u"*/*"_s);
         QCOMPARE(TestHttpsServer::requestHeader(get, u"User-Agent"_s).toUtf8(), kUserAgent);
 
-        const QList<QJsonObject> posts = m_server.requestsTo(u"/echo"_s);
+        const QList<QJsonObject> posts = m_server.requestsTo(u"/api/v1.5/tr.json/translate"_s);
         QCOMPARE(posts.size(), 1);
         const QJsonObject post = posts.first();
         QCOMPARE(post.value(u"method"_s).toString(), u"POST"_s);
         QCOMPARE(post.value(u"version"_s).toString(), u"HTTP/1.0"_s);
-        QCOMPARE(post.value(u"path"_s).toString(), u"/echo?lang=en-ru&key=K-1"_s);
+        QCOMPARE(post.value(u"path"_s).toString(), u"/api/v1.5/tr.json/translate?lang=en-ru&key=K-1"_s);
         names = TestHttpsServer::requestHeaderNames(post);
         names.sort();
         QCOMPARE(names, (QStringList{u"accept"_s, u"content-length"_s, u"content-type"_s, u"host"_s,

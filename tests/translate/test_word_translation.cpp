@@ -148,13 +148,13 @@ private Q_SLOTS:
                                             << std::string("jumping") << Strings{"jumping"};
         QTest::newRow("exact entry wins over stem") << std::string("running") << Strings{"бег"}
                                                     << std::string("бег") << Strings{};
-        QTest::newRow("online gets the key") << std::string("Boxing. ") << Strings{"boxing"}
-                                             << std::string("Boxing. ") << Strings{"boxing"};
+        QTest::newRow("online gets the key") << std::string("Bottle. ") << Strings{"bottle"}
+                                             << std::string("Bottle. ") << Strings{"bottle"};
         QTest::newRow("at sign") << std::string("me@home.org ") << Strings{} << std::string("me@home.org  ")
                                  << Strings{};
         QTest::newRow("no ASCII letter") << std::string("3,14 ") << Strings{} << std::string("3,14 ") << Strings{};
-        QTest::newRow("ellipsis intact") << std::string("wait\xE2\x80\xA6") << Strings{} << std::string()
-                                         << Strings{};
+        QTest::newRow("ellipsis intact") << std::string("walk\xE2\x80\xA6") << Strings{"идти", "ходить"}
+                                         << std::string("идти\xE2\x80\xA6") << Strings{};
     }
     void translatesToken() {
         QFETCH(std::string, token);
@@ -178,14 +178,14 @@ private Q_SLOTS:
     }
 
     void keepsValuesOfTheWord() {
-        const std::string longToken = "W" + std::string(300, 'x') + ",";
+        const std::string longToken = "Wa" + std::string(300, 'x') + ",";
         Run run = translate(longToken);
         QCOMPARE(run.inputToken, longToken.substr(0, 255));
         QCOMPARE(run.wordToTranslate, longToken.substr(0, 255));
-        QCOMPARE(run.dictSection, std::string("wx"));
-        // The dictionary key has no limit: the whole word went online, cut to 255 bytes.
-        QCOMPARE(run.online, Strings{"w" + std::string(254, 'x')});
-        QCOMPARE(run.result.output, "W" + std::string(254, 'x') + ",");
+        QCOMPARE(run.dictSection, std::string("wa"));
+        // The lookup used the whole key; the online step gets its first 255 bytes.
+        QCOMPARE(run.online, Strings{"wa" + std::string(253, 'x')});
+        QCOMPARE(run.result.output, "Wa" + std::string(253, 'x') + ",");
 
         run.inputToken = run.wordToTranslate = run.dictSection = "old";
         RecordingHost host(m_words.get());

@@ -1,0 +1,306 @@
+// Loading a text and stepping through it in the real window: by hand, automatically, and the
+// output file.
+#include "app/jobs.h"
+#include "app/tform1.h"
+#include "tests/support/form_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList lv1Rows(TForm1& form) {
+    QStringList rows;
+    const QAbstractItemModel* model = form.lv1->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        rows << model->data(model->index(r, 0)).toString();
+    return rows;
+}
+
+QString lv1Caption(TForm1& form) {
+    return form.lv1->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+bool menusEnabled(TForm1& form) {
+    return form.MenuItem1->isEnabled() && form.MenuItem2->isEnabled() && form.MenuItem3->isEnabled() &&
+           form.MenuItem4->isEnabled();
+}
+
+// Opens the window with the engine fixtures and loads a text from the clipboard.
+TForm1& openWithText(FormFixture& f, const QString& text) {
+    f.copyData(u"engine"_s);
+    TForm1& form = f.open();
+    form.show();
+    QGuiApplication::clipboard()->setText(text);
+    form.MenuItem6->trigger();
+    return form;
+}
+
+bool idle(TForm1& form) {
+    return Job::runningCount() == 0 && form.Button1->isEnabled();
+}
+
+} // namespace
+
+class TestSentenceLoop : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void clipboardLoadSetsLabelsAndList() {
+        FormFixture f;
+        TForm1& form = openWithText(f, u"One. Two! x\r\n\r\nЁж? Да"_s);
+        QTRY_COMPARE(form.Label2->text(), u"5"_s);
+        QCOMPARE(lv1Rows(form), (QStringList{u"One."_s, u" Two! x"_s, QString(), u"Ёж?"_s, u" Да"_s}));
+        QCOMPARE(lv1Caption(form), u"clipboard"_s);
+        QCOMPARE(form.Label1->text(), u"23"_s); // 11 + 0 + 6 bytes, and 2 per line
+        QCOMPARE(form.Label3->text(), u"0"_s);
+        QCOMPARE(form.Label12->text(), u"0"_s);
+        QCOMPARE(form.ProgressBar1->maximum(), 5);
+        QCOMPARE(form.ProgressBar1->value(), 0);
+        QVERIFY(form.SourceLines.empty());
+        QTRY_VERIFY(menusEnabled(form));
+    }
+
+    void emptyClipboardChangesNothing() {
+        FormFixture f;
+        TForm1& form = openWithText(f, u"A. B"_s);
+        QTRY_COMPARE(form.Label2->text(), u"2"_s);
+        form.TranslatedLines = {"kept"};
+        QGuiApplication::clipboard()->clear();
+        form.MenuItem6->trigger();
+        QCOMPARE(f.dialogs->messages, QStringList{u"Буфер обмена пуст!"_s});
+        QCOMPARE(form.TranslatedLines, StringList{"kept"});
+        QCOMPARE(form.Sentences.size(), std::size_t(2));
+    }
+
+    // Manual mode: each press loads one sentence; the press after the last ends the text.
+    void manualModeLabelsAndProgress() {
+        FormFixture f;
+        TForm1& form = openWithText(f, u"First one. Second"_s);
+        QTRY_COMPARE(form.Label2->text(), u"2"_s);
+        QTRY_VERIFY(idle(form));
+
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QVERIFY(!form.Button1->isEnabled());
+        QTRY_VERIFY(idle(form));
+        QCOMPARE(form.Edit1->text(), u"First one."_s);
+        QCOMPARE(form.Label3->text(), u"1"_s);
+        QCOMPARE(form.ProgressBar1->value(), 1);
+        QCOMPARE(form.ProgressBar1->maximum(), 2);
+        QVERIFY(form.Panel1->isEnabled() && form.Button2->isEnabled() && form.Button19->isEnabled());
+        QVERIFY(menusEnabled(form));
+
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QTRY_VERIFY(idle(form));
+        QCOMPARE(form.Edit1->text(), u" Second"_s);
+        QCOMPARE(form.Label3->text(), u"2"_s);
+        QCOMPARE(form.ProgressBar1->value(), 2);
+
+        // Nothing appended: the end of the text logs only "End!" and writes no file.
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QTRY_VERIFY(idle(form));
+        QCOMPARE(f.logLines().constLast(), u"End!"_s);
+        QCOMPARE(form.Label3->text(), u"2"_s);
+        QCOMPARE(form.SentenceIndex, 0);
+        QCOMPARE(form.ProgressBar1->value(), 2);
+        QVERIFY(!QFile::exists(f.path(u"RU_text.txt"_s)));
+
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QTRY_VERIFY(idle(form));
+        QCOMPARE(form.Edit1->text(), u"First one."_s);
+        QCOMPARE(form.Label3->text(), u"1"_s);
+    }
+
+    // Automatic mode over three sentences with the fixture dictionary and rules.
+    void automaticModeWritesOutput() {
+        FormFixture f;
+        f.copyData(u"engine"_s);
+        TForm1& form = f.open();
+        form.show();
+        f.dialogs->fileAnswers.push_back(f.path(u"three.txt"_s));
+        form.MenuItem5->trigger();
+        QTRY_COMPARE(form.Label2->text(), u"3"_s);
+        QCOMPARE(lv1Caption(form), QFileInfo(f.path(u"three.txt"_s)).absoluteFilePath());
+        QTRY_VERIFY(idle(form));
+
+        QTest::mouseClick(form.cb1, Qt::LeftButton);
+        QVERIFY(form.cb1->isChecked());
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QTRY_COMPARE(f.logLines().constLast(), u"End!"_s);
+        QTRY_VERIFY(idle(form));
+
+        QCOMPARE(f.readFile(u"RU_text.txt"_s), "Привет, мир.\r\n Я идти.\r\nПока\r\n"_ba);
+        const QStringList log = f.logLines();
+        QCOMPARE(log.mid(log.size() - 7),
+                 (QStringList{u"2"_s, u"На входе.. > walking."_s, u"Для перевода .. > walk"_s,
+                              u"+ing действие"_s, u"*"_s, u"Please, \"Show translate\" press"_s, u"End!"_s}));
+        QCOMPARE(f.logColours().constLast(), QColor(0x00, 0x80, 0x00));
+        QCOMPARE(form.Label12->text(), u"3"_s);
+        QCOMPARE(form.Label3->text(), u"3"_s);
+        QVERIFY(form.TranslatedLines.empty());
+        QCOMPARE(form.SentenceIndex, 0);
+        QVERIFY(!form.cb1->isChecked());
+        QVERIFY(menusEnabled(form) && form.Panel1->isEnabled() && form.Button2->isEnabled());
+        QCOMPARE(form.ProgressBar1->value(), 3);
+        QCOMPARE(form.Edit2->text(), u"Пока"_s);
+    }
+
+    // A UTF-8 file (with or without a byte-order mark) and a Windows-1251 file of the same
+    // text give the same sentences and the same size.
+    void fileEncodingsGiveSameSentences_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("UTF-8") << u"text_utf8.txt"_s;
+        QTest::newRow("UTF-8 with BOM") << u"text_utf8_bom.txt"_s;
+        QTest::newRow("Windows-1251, LF") << u"text_cp1251.txt"_s;
+    }
+    void fileEncodingsGiveSameSentences() {
+        QFETCH(QString, file);
+        FormFixture f;
+        f.copyData(u"engine"_s);
+        TForm1& form = f.open();
+        f.dialogs->fileAnswers.push_back(f.path(file));
+        form.MenuItem5->trigger();
+        QTRY_COMPARE(form.Label2->text(), u"7"_s);
+        QCOMPARE(lv1Rows(form), (QStringList{u"Ёлка."_s, u" Привет, мир!"_s, u" «Да»?"_s, u" Нет"_s, QString(),
+                                             u"The tree."_s, u" Конец"_s}));
+        QCOMPARE(form.Label1->text(), u"49"_s);
+        QTRY_VERIFY(idle(form));
+    }
+
+    void cancelledAndUnreadableFiles() {
+        FormFixture f;
+        TForm1& form = openWithText(f, u"A. B"_s);
+        QTRY_COMPARE(form.Label2->text(), u"2"_s);
+        QTRY_VERIFY(idle(form));
+        form.TranslatedLines = {"kept"};
+        form.SentenceIndex = 1;
+
+        form.MenuItem5->trigger(); // the dialog is cancelled
+        QVERIFY(form.Button1->isEnabled());
+        QCOMPARE(form.TranslatedLines, StringList{"kept"});
+        QCOMPARE(form.SentenceIndex, 1);
+
+        const QString missing = f.path(u"missing.txt"_s);
+        f.dialogs->fileAnswers.push_back(missing);
+        form.MenuItem5->trigger();
+        QCOMPARE(f.dialogs->errors.size(), 1);
+        QVERIFY2(f.dialogs->errors.constFirst().contains(missing), qPrintable(f.dialogs->errors.constFirst()));
+        QVERIFY(form.TranslatedLines.empty());
+        QCOMPARE(form.Label3->text(), u"0"_s);
+        QCOMPARE(lv1Caption(form), missing);
+        QCOMPARE(form.Sentences.size(), std::size_t(2));
+        QVERIFY(!form.Button1->isEnabled());
+        QTest::mouseClick(form.Button4, Qt::LeftButton);
+        QVERIFY(form.Button1->isEnabled());
+    }
+
+    void saveAppendAndShow() {
+        FormFixture f;
+        TForm1& form = openWithText(f, u"A. B"_s);
+        QTRY_VERIFY(idle(form));
+        form.MenuItem3->trigger();
+        QVERIFY(f.desktop->openedFiles.isEmpty());
+
+        QTest::mouseClick(form.Button5, Qt::LeftButton);
+        QCOMPARE(f.dialogs->messages, QStringList{u"No data!"_s});
+
+        QTest::mouseClick(form.Button19, Qt::LeftButton);
+        QTest::mouseClick(form.Button19, Qt::LeftButton);
+        QCOMPARE(form.Label12->text(), u"2"_s);
+        QTest::mouseClick(form.Button5, Qt::LeftButton);
+        QCOMPARE(f.readFile(u"RU_text.txt"_s), "русский текст\r\nрусский текст\r\n"_ba);
+        QCOMPARE(f.logLines().constLast(), u"Show \"RU_text.txt\" file"_s);
+        QCOMPARE(form.TranslatedLines.size(), std::size_t(2));
+
+        form.MenuItem3->trigger();
+        QCOMPARE(f.desktop->openedFiles, QStringList{QFileInfo(f.path(u"RU_text.txt"_s)).absoluteFilePath()});
+    }
+
+    // A failed save keeps the collected lines and the file as it was.
+    void failedSaveKeepsLines() {
+        FormFixture f;
+        TForm1& form = openWithText(f, u"A"_s);
+        QTRY_VERIFY(idle(form));
+        QVERIFY(QDir().mkdir(f.path(u"RU_text.txt"_s))); // a folder in the way
+        QTest::mouseClick(form.Button19, Qt::LeftButton);
+        QTest::mouseClick(form.Button5, Qt::LeftButton);
+        QCOMPARE(f.dialogs->errors.size(), 1);
+        QVERIFY(f.dialogs->errors.constFirst().contains(u"RU_text.txt"_s));
+        QCOMPARE(form.TranslatedLines.size(), std::size_t(1));
+        QVERIFY(!f.logLines().constLast().startsWith(u"Show"_s));
+    }
+
+    // STOP during automatic mode: the running step finishes, at most one more loads a
+    // sentence without translating it, and the controls come back.
+    void stopDuringAutomaticMode() {
+        const QString text = QStringList(400, u"Hello world."_s).join(u' ');
+        FormFixture f;
+        TForm1& form = openWithText(f, text);
+        QTRY_COMPARE(form.Label2->text(), u"400"_s);
+        QTRY_VERIFY(idle(form));
+        form.cb1->setChecked(true);
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QTRY_VERIFY(form.TranslatedLines.size() >= 2);
+        QTest::mouseClick(form.Button4, Qt::LeftButton);
+        const std::size_t collected = form.TranslatedLines.size();
+        QTRY_VERIFY(Job::runningCount() == 0);
+        QVERIFY(form.Button1->isEnabled() && menusEnabled(form) && !form.cb1->isChecked());
+        QCOMPARE(form.TranslatedLines.size(), collected);
+        QVERIFY(form.SentenceIndex == int(collected) || form.SentenceIndex == int(collected) + 1);
+        QCOMPARE(form.Label3->text(), QString::number(form.SentenceIndex));
+        QVERIFY(!QFile::exists(f.path(u"RU_text.txt"_s)));
+    }
+
+    // Closing the window while automatic mode runs: no crash, and what "Save now" wrote stays.
+    void closeDuringAutomaticMode() {
+        const QString text = QStringList(400, u"The cat is walking."_s).join(u' ');
+        FormFixture f;
+        TForm1& form = openWithText(f, text);
+        QTRY_COMPARE(form.Label2->text(), u"400"_s);
+        QTRY_VERIFY(idle(form));
+        form.cb1->setChecked(true);
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QTRY_VERIFY(form.TranslatedLines.size() >= 3);
+        QTest::mouseClick(form.Button5, Qt::LeftButton);
+        const QByteArray saved = f.readFile(u"RU_text.txt"_s);
+        QVERIFY(saved.startsWith("кошка is идти.\r\n кошка is идти.\r\n"));
+        f.close();
+        QCOMPARE(Job::runningCount(), 0);
+        QCOMPARE(f.readFile(u"RU_text.txt"_s), saved);
+    }
+
+    // A second text drops the first one's collected translations and position.
+    void secondLoadStartsAfresh() {
+        FormFixture f;
+        TForm1& form = openWithText(f, u"A. B. C"_s);
+        QTRY_VERIFY(idle(form));
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QTRY_VERIFY(idle(form));
+        QTest::mouseClick(form.Button19, Qt::LeftButton);
+        QCOMPARE(form.Label12->text(), u"1"_s);
+        QGuiApplication::clipboard()->setText(u"X"_s);
+        form.MenuItem6->trigger();
+        QTRY_COMPARE(form.Label2->text(), u"1"_s);
+        QTRY_VERIFY(idle(form));
+        QCOMPARE(form.Label12->text(), u"0"_s);
+        QCOMPARE(form.Label3->text(), u"0"_s);
+        QCOMPARE(form.ProgressBar1->value(), 0);
+        QCOMPARE(lv1Rows(form), QStringList{u"X"_s});
+        QVERIFY(form.TranslatedLines.empty());
+    }
+};
+
+QTEST_MAIN(TestSentenceLoop)
+#include "test_sentence_loop.moc"
