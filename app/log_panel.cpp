@@ -16,8 +16,10 @@ void TForm1::AddLog(const QString& text, bool isError) {
     format.setFontItalic(false);
     format.setFontUnderline(false);
     format.setFontStrikeOut(false);
+    // The line's own block carries the colour too, so an empty line has it as well.
+    cursor.setBlockCharFormat(format);
     cursor.insertText(text, format);
-    cursor.insertText(QStringLiteral("\n"), format);
+    cursor.insertBlock(QTextBlockFormat(), format);
 
     QTextCursor caret(RichMemo1->document());
     caret.setPosition(lineStart);

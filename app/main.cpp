@@ -17,8 +17,8 @@ int main(int argc, char* argv[]) {
     if (!instance.claim(QCoreApplication::arguments().mid(1)))
         return 0; // another copy runs; it shows the notice
 
-    const glossaro::AppConfig config =
-        glossaro::AppConfig::load(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("glossaro.conf")));
+    const glossaro::AppConfig config = glossaro::AppConfig::load(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("glossaro.conf")));
     TForm1Services services;
     services.dialogs = std::make_shared<glossaro::SystemDialogs>();
     services.desktop = std::make_shared<glossaro::SystemDesktop>();

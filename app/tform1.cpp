@@ -393,9 +393,10 @@ void TForm1::buildDictionaryPage() {
     green.setColor(QPalette::WindowText, QColor(0, 128, 0));
     Label5->setPalette(green);
     Button9 = makeButton(TabSheet2, "Button9", u"load my dict to list"_s);
-    StaticText1 = makeLabel(TabSheet2, "StaticText1",
-                            u"При редактировании (Save) новые слова заносятся в основной и личный словарь. \n"
-                            u"Поэтому после обновления прогр. его нужно подгружать в основной (новый) словарь."_s);
+    StaticText1 =
+        makeLabel(TabSheet2, "StaticText1",
+                  u"При редактировании (Save) новые слова заносятся в основной и личный словарь. \n"
+                  u"Поэтому после обновления прогр. его нужно подгружать в основной (новый) словарь."_s);
     StaticText1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     StaticText1->setAutoFillBackground(true);
     QPalette hint = StaticText1->palette();
@@ -551,10 +552,12 @@ void TForm1::buildUpdatePage() {
 
 void TForm1::connectHandlers() {
     const auto onClick = [this](QPushButton* button, void (TForm1::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     };
     const auto onTrigger = [this](QAction* action, void (TForm1::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
     };
     onTrigger(MenuItem5, &TForm1::MenuItem5Click);
     onTrigger(MenuItem6, &TForm1::MenuItem6Click);

@@ -10,11 +10,11 @@ namespace glossaro {
 // program trusts. Defaults come from the build; glossaro.conf beside the executable
 // (section [installation]) overrides them.
 struct AppConfig {
-    std::string translateBaseUrl; // scheme and host of the translation service
-    std::string apiKeyPageUrl;    // page where a user obtains an API key
-    std::string updateServerUrl;  // base of /Glossaro/versioninfo.txt, /Glossaro/setup
-    std::string updatePublicKey;  // base64 of the raw Ed25519 key that signs installers
-    std::string extraCaFile;      // CA bundle trusted besides the system roots
+    std::string translateBaseUrl;             // scheme and host of the translation service
+    std::string apiKeyPageUrl;                // page where a user obtains an API key
+    std::string updateServerUrl;              // base of /Glossaro/versioninfo.txt, /Glossaro/setup
+    std::string updatePublicKey;              // base64 of the raw Ed25519 key that signs installers
+    std::string extraCaFile;                  // CA bundle trusted besides the system roots
     std::string keyStoreService = "Glossaro"; // name of the key store entry
 
     static AppConfig defaults();

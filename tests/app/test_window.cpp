@@ -5,13 +5,17 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
@@ -91,11 +95,16 @@ void TestWindow::designCaptionsAndNames() {
     FormFixture f;
     TForm1& form = f.open();
     const QList<QPair<const char*, QString>> captions = {
-        {"Label1", u"//размер файла"_s},       {"Label2", u"//всего предложений"_s},
-        {"Label3", u"//позиция"_s},            {"Label12", u"//записано"_s},
-        {"Label5", u"//Состояние"_s},          {"Label9", u"Доступна новая версия программы"_s},
-        {"Label11", u"Версия:"_s},             {"Label10", u"version"_s},
-        {"Label7", u"api для яндекс переводчика"_s}, {"Label8", u"Правила частичного перевода"_s},
+        {"Label1", u"//размер файла"_s},
+        {"Label2", u"//всего предложений"_s},
+        {"Label3", u"//позиция"_s},
+        {"Label12", u"//записано"_s},
+        {"Label5", u"//Состояние"_s},
+        {"Label9", u"Доступна новая версия программы"_s},
+        {"Label11", u"Версия:"_s},
+        {"Label10", u"version"_s},
+        {"Label7", u"api для яндекс переводчика"_s},
+        {"Label8", u"Правила частичного перевода"_s},
     };
     for (const auto& [name, caption] : captions) {
         auto* label = form.findChild<QLabel*>(QString::fromLatin1(name));
@@ -103,15 +112,24 @@ void TestWindow::designCaptionsAndNames() {
         QCOMPARE(label->text(), caption);
     }
     const QList<QPair<const char*, QString>> buttons = {
-        {"Button1", u"load next string"_s}, {"Button2", u"translate"_s},
-        {"Button3", u"clear"_s},            {"Button4", u"STOP"_s},
-        {"Button5", u"Save now"_s},         {"Button19", u"Append"_s},
-        {"Button6", u"Search in dictionary"_s}, {"Button7", u"Save"_s},
-        {"Button8", u"Delete"_s},           {"Button9", u"load my dict to list"_s},
-        {"Button10", u"clear list"_s},      {"Button11", u"Close dictionary page"_s},
-        {"Button12", u"yandex translate web site"_s}, {"Button13", u"Добавить правило"_s},
-        {"Button14", u"Проверить обновление программы"_s}, {"Button15", u"Save and Close settings"_s},
-        {"Button16", u"Скачать"_s},         {"Button17", u"Обновить"_s},
+        {"Button1", u"load next string"_s},
+        {"Button2", u"translate"_s},
+        {"Button3", u"clear"_s},
+        {"Button4", u"STOP"_s},
+        {"Button5", u"Save now"_s},
+        {"Button19", u"Append"_s},
+        {"Button6", u"Search in dictionary"_s},
+        {"Button7", u"Save"_s},
+        {"Button8", u"Delete"_s},
+        {"Button9", u"load my dict to list"_s},
+        {"Button10", u"clear list"_s},
+        {"Button11", u"Close dictionary page"_s},
+        {"Button12", u"yandex translate web site"_s},
+        {"Button13", u"Добавить правило"_s},
+        {"Button14", u"Проверить обновление программы"_s},
+        {"Button15", u"Save and Close settings"_s},
+        {"Button16", u"Скачать"_s},
+        {"Button17", u"Обновить"_s},
         {"Button18", u"Отмена"_s},
     };
     for (const auto& [name, caption] : buttons) {
@@ -191,7 +209,8 @@ void TestWindow::logLinesColoursAndCaret() {
     QCOMPARE(caret.position(), form.RichMemo1->toPlainText().lastIndexOf(u"third"_s));
     QVERIFY(!caret.hasSelection());
     const QTextCharFormat format = caret.block().begin().fragment().charFormat();
-    QVERIFY(!format.font().bold() && !format.fontItalic() && !format.fontUnderline() && !format.fontStrikeOut());
+    QVERIFY(!format.font().bold() && !format.fontItalic() && !format.fontUnderline() &&
+            !format.fontStrikeOut());
 }
 
 void TestWindow::clearEmptiesTheLog() {

@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextFragment>
-#include <QTest>
 
 void RecordingDialogs::showMessage(QWidget*, const QString& text) {
     messages << text;
@@ -134,7 +134,8 @@ QList<QColor> FormFixture::logColours() const {
         if (block.next() == doc->end() && block.text().isEmpty())
             break; // the empty paragraph after the last line break
         QTextBlock::iterator it = block.begin();
-        colours << (it.atEnd() ? block.charFormat().foreground().color() : it.fragment().charFormat().foreground().color());
+        colours << (it.atEnd() ? block.charFormat().foreground().color()
+                               : it.fragment().charFormat().foreground().color());
     }
     return colours;
 }
