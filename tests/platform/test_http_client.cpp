@@ -113,7 +113,8 @@ private Q_SLOTS:
         routes[u"/cookie"_s].headers = {{u"Set-Cookie"_s, u"session=abc; Path=/"_s}};
         routes[u"/e500"_s] = TestRoute::text("boom", 500);
         routes[u"/e403"_s] = TestRoute::text("no", 403);
-        routes[u"/e403"_s].reason = u"Key \x01" u"Blocked"_s;
+        routes[u"/e403"_s].reason = u"Key \x01"
+                                    u"Blocked"_s;
         routes[u"/redirect"_s] = TestRoute::text("moved", 302);
         routes[u"/target"_s] = TestRoute::text("followed");
         routes[u"/big"_s] = TestRoute::text(binaryBody(2000));
@@ -167,7 +168,9 @@ private Q_SLOTS:
         QCOMPARE(QByteArray::fromStdString(client.get(url(u"/cookie?n=1"_s).toStdString())),
                  QByteArray("ok"));
         const std::string body = "text=don't-stop";
-        client.post(url(u"/api/v1.5/tr.json/translate?lang=en-ru&key=K-1"_s).toStdString(), body);
+        const std::string answer =
+            client.post(url(u"/api/v1.5/tr.json/translate?lang=en-ru&key=K-1"_s).toStdString(), body);
+        QCOMPARE(QByteArray::fromStdString(answer), QByteArray(R"({"code":200,"text":["стоп"]})"));
 
         const QList<QJsonObject> gets = m_server.requestsTo(u"/cookie"_s);
         QCOMPARE(gets.size(), 1);
