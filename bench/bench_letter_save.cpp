@@ -111,8 +111,8 @@ void BM_SaveOneEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveOneEntry)->Arg(40000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Looks up existing keys, in mixed case, in a store of all letters; the baseline finds the same
-// lower-cased keys in one std::unordered_map.
+// Looks up batches of existing keys, in mixed case, in a store of all letters; the baseline finds
+// the same lower-cased keys in one std::unordered_map. store_ns is the time of one lookup.
 void BM_Lookup(benchmark::State& state) {
     QTemporaryDir dir;
     const std::string path = dir.filePath(QStringLiteral("big.ini")).toStdString();
@@ -153,13 +153,15 @@ void BM_Lookup(benchmark::State& state) {
         const auto t2 = std::chrono::steady_clock::now();
         mapSeconds += secondsOf(t1 - t0);
         storeSeconds += secondsOf(t2 - t1);
-        state.SetIterationTime(secondsOf(t2 - t1) / Batch);
+        state.SetIterationTime(secondsOf(t2 - t1));
     }
     if (found != static_cast<std::int64_t>(state.iterations()) * Batch * 2)
         state.SkipWithError("a key was not found");
+    state.counters["store_ns"] = storeSeconds * 1e9 / (static_cast<double>(state.iterations()) * Batch);
+    state.counters["map_ns"] = mapSeconds * 1e9 / (static_cast<double>(state.iterations()) * Batch);
     state.counters["lookup_vs_unordered_map"] = storeSeconds / mapSeconds;
 }
-BENCHMARK(BM_Lookup)->Arg(400000)->UseManualTime()->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_Lookup)->Arg(400000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

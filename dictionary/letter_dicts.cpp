@@ -9,7 +9,9 @@ namespace glossaro {
 
 namespace {
 
-bool isLetter(char c) { return c >= 'a' && c <= 'z'; }
+bool isLetter(char c) {
+    return c >= 'a' && c <= 'z';
+}
 
 } // namespace
 
@@ -28,11 +30,17 @@ LetterDicts::LetterDicts(std::string folder) : m_folder(std::move(folder)) {
 
 LetterDicts::~LetterDicts() = default;
 
-std::int64_t LetterDicts::totalWords() const { return m_total; }
+std::int64_t LetterDicts::totalWords() const {
+    return m_total;
+}
 
-const std::vector<std::string>& LetterDicts::unreadable() const { return m_unreadable; }
+const std::vector<std::string>& LetterDicts::unreadable() const {
+    return m_unreadable;
+}
 
-std::string LetterDicts::dictSection(std::string_view word) { return std::string(word.substr(0, 2)); }
+std::string LetterDicts::dictSection(std::string_view word) {
+    return std::string(word.substr(0, 2));
+}
 
 std::string LetterDicts::letterFilePath(char letter) const {
     std::string path = m_folder;

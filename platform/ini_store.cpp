@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <system_error>
 
 #ifdef Q_OS_UNIX
@@ -46,9 +47,13 @@ std::uint64_t nameHash(std::string_view s) {
 }
 
 // An empty name, or one that would read back as a comment, can never be found.
-bool findable(std::string_view name) { return !name.empty() && name.front() != ';'; }
+bool findable(std::string_view name) {
+    return !name.empty() && name.front() != ';';
+}
 
-bool blank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool blank(char c) {
+    return static_cast<unsigned char>(c) <= 0x20;
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && blank(s.front()))
@@ -58,9 +63,13 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-bool isHeading(std::string_view line) { return line.size() >= 2 && line.front() == '[' && line.back() == ']'; }
+bool isHeading(std::string_view line) {
+    return line.size() >= 2 && line.front() == '[' && line.back() == ']';
+}
 
-bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool hasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
 
 // Open-addressing index from a case-folded name to the position of its first occurrence.
 // It stores positions only; names are read back from the owner through nameOf(position).
@@ -248,18 +257,36 @@ std::string serialize(const Content& c) {
         for (const Line& line : s.lines)
             size += line.text.size() + 2;
     }
-    std::string out;
-    out.reserve(size);
-    for (const std::string& line : c.leading)
-        out.append(line).append("\r\n");
+    // Filled by plain copies into a buffer sized once: a letter file is rewritten on every change.
+    std::string out(size, '\0');
+    char* p = out.data();
+    const auto put = [&p](std::string_view text) {
+        std::memcpy(p, text.data(), text.size());
+        p += text.size();
+    };
+    const auto endLine = [&p] {
+        p[0] = '\r';
+        p[1] = '\n';
+        p += 2;
+    };
+    for (const std::string& line : c.leading) {
+        put(line);
+        endLine();
+    }
     for (std::size_t i = 0; i < c.sections.size(); ++i) {
         const Section& s = c.sections[i];
         if (i > 0)
-            out.append("\r\n");
-        out.append(1, '[').append(s.name).append("]\r\n");
-        for (const Line& line : s.lines)
-            out.append(line.text).append("\r\n");
+            endLine();
+        *p++ = '[';
+        put(s.name);
+        *p++ = ']';
+        endLine();
+        for (const Line& line : s.lines) {
+            put(line.text);
+            endLine();
+        }
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
     return out;
 }
 
@@ -358,7 +385,7 @@ struct IniStore::Impl {
     void save() {
         std::string out = serialize(content);
         // A text that starts like a byte-order mark (only if a first line did) reads back without it.
-        while (reparse || out.substr(0, Bom.size()) == Bom) {
+        while (reparse || std::string_view(out).substr(0, Bom.size()) == Bom) {
             content = parse(out);
             out = serialize(content);
             reparse = false;
@@ -403,7 +430,9 @@ IniStore::IniStore(std::string path, std::string* readError) : d(std::make_uniqu
 
 IniStore::~IniStore() = default;
 
-const std::string& IniStore::path() const { return d->path; }
+const std::string& IniStore::path() const {
+    return d->path;
+}
 
 std::string IniStore::readString(std::string_view section, std::string_view key, std::string_view def) const {
     if (const Section* s = d->content.find(section))
@@ -485,7 +514,7 @@ std::size_t IniStore::countKeys(std::string_view section) const {
     if (!s)
         return 0;
     return static_cast<std::size_t>(std::count_if(s->lines.begin(), s->lines.end(),
-                                                   [](const Line& l) { return l.kind == LineKind::Entry; }));
+                                                  [](const Line& l) { return l.kind == LineKind::Entry; }));
 }
 
 bool IniStore::sectionExists(std::string_view section) const {

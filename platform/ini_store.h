@@ -46,7 +46,7 @@ public:
     std::vector<std::string> readSections() const;
     std::vector<std::string> readSection(std::string_view section) const; // keys in file order
     std::size_t countKeys(std::string_view section) const; // readSection(section).size(), no copies
-    bool sectionExists(std::string_view section) const; // holds an entry that is not a comment
+    bool sectionExists(std::string_view section) const;    // holds an entry that is not a comment
     bool valueExists(std::string_view section, std::string_view key) const;
     void deleteKey(std::string_view section, std::string_view key);
     void eraseSection(std::string_view section);

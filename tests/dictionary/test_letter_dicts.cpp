@@ -37,8 +37,12 @@ QString makeDictionary(const QTemporaryDir& dir, const QStringList& files) {
     return folder;
 }
 
-std::string s(const QString& text) { return text.toStdString(); }
-QString q(const std::string& text) { return QString::fromStdString(text); }
+std::string s(const QString& text) {
+    return text.toStdString();
+}
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 } // namespace
 
@@ -191,8 +195,9 @@ void TestLetterDicts::unreadableLetterFile() {
     QVERIFY(QFile::remove(hPath));
     putFile(hPath, hBytes);
     dicts.store('h').writeString("he", "help", "помощь");
-    QCOMPARE(fileBytes(hPath), QByteArray("[he]\r\nhello=привет,здравствуйте\r\nhelp=помощь\r\n\r\n[hi]\r\nhi=привет\r\n"
-                                          "\r\n[HE]\r\nhelp=помощь\r\nhero=герой\r\n"));
+    QCOMPARE(fileBytes(hPath),
+             QByteArray("[he]\r\nhello=привет,здравствуйте\r\nhelp=помощь\r\n\r\n[hi]\r\nhi=привет\r\n"
+                        "\r\n[HE]\r\nhelp=помощь\r\nhero=герой\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestLetterDicts)

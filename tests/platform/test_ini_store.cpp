@@ -36,8 +36,12 @@ void replaceFile(const QString& path, const QByteArray& bytes) {
     QVERIFY(f.commit());
 }
 
-std::string s(const QString& text) { return text.toStdString(); }
-QString q(const std::string& text) { return QString::fromStdString(text); }
+std::string s(const QString& text) {
+    return text.toStdString();
+}
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 QStringList L(std::initializer_list<const char*> texts) {
     QStringList list;
@@ -157,8 +161,8 @@ void TestIniStore::operations_data() {
         << L({"1", "1", "Key,key", "Sec,SEC", "1"}) << none;
     QTest::newRow("cyrillic compared exactly")
         << "x.ini" << QByteArray("[Раздел]\nСлово=да\n")
-        << L({"read|раздел|Слово|-", "read|Раздел|слово|-", "read|Раздел|Слово|-"})
-        << L({"-", "-", "да"}) << none;
+        << L({"read|раздел|Слово|-", "read|Раздел|слово|-", "read|Раздел|Слово|-"}) << L({"-", "-", "да"})
+        << none;
     QTest::newRow("quotes stripped in pairs only")
         << "x.ini" << QByteArray("[s]\na=\"x y\"\nb='z'\nc=\"\nd=\"q'\ne=''\nf=\"a\"b\"\n")
         << L({"read|s|a|-", "read|s|b|-", "read|s|c|-", "read|s|d|-", "read|s|e|-", "read|s|f|-"})
@@ -166,12 +170,11 @@ void TestIniStore::operations_data() {
     QTest::newRow("blanks and control bytes trimmed")
         << "x.ini" << QByteArray("  [s]\t\n\t key \x01= \tin  ner\t \n\n   \n=v\n")
         << L({"read|s|key|-", "keys|s", "read|s||-"}) << L({"in  ner", "key,", "-"}) << none;
-    QTest::newRow("CR, LF and CR LF end lines")
-        << "x.ini" << QByteArray("[s]\ra=1\r\nb=2\nc=3\r\r\nd=4") << L({"keys|s", "read|s|d|-"})
-        << L({"a,b,c,d", "4"}) << none;
+    QTest::newRow("CR, LF and CR LF end lines") << "x.ini" << QByteArray("[s]\ra=1\r\nb=2\nc=3\r\r\nd=4")
+                                                << L({"keys|s", "read|s|d|-"}) << L({"a,b,c,d", "4"}) << none;
     QTest::newRow("byte-order mark skipped, not written")
-        << "x.ini" << QByteArray("\xEF\xBB\xBF[s]\r\na=1\r\n") << L({"sections", "write|s|b|2"})
-        << L({"s"}) << QByteArray("[s]\r\na=1\r\nb=2\r\n");
+        << "x.ini" << QByteArray("\xEF\xBB\xBF[s]\r\na=1\r\n") << L({"sections", "write|s|b|2"}) << L({"s"})
+        << QByteArray("[s]\r\na=1\r\nb=2\r\n");
     QTest::newRow("write in place, append, new section")
         << "x.ini" << QByteArray("[a]\nx=1\ny=2\n[b]\nz=3\n")
         << L({"write|A|X|9", "write|a|w|4", "write|c|k|v", "keys|a"}) << L({"x,y,w"})
@@ -179,7 +182,7 @@ void TestIniStore::operations_data() {
     QTest::newRow("comments keep their place and are no entries")
         << "x.ini" << QByteArray("[a]\n; note\nx=1\n;t=ail\n[b]\n;only=1\n")
         << L({"write|a|y|2", "keys|a", "keys|b", "secexists|a", "secexists|b", "exists|a|;t",
-                       "read|b|;only|-"})
+              "read|b|;only|-"})
         << L({"x,y", "", "1", "0", "0", "-"})
         << QByteArray("[a]\r\n; note\r\nx=1\r\n;t=ail\r\ny=2\r\n\r\n[b]\r\n;only=1\r\n");
     QTest::newRow("delete key keeps the section")
@@ -191,28 +194,26 @@ void TestIniStore::operations_data() {
         << L({"erase|a", "sections", "read|a|z|-", "read|a|x|-"}) << L({"b,A", "3", "-"})
         << QByteArray("[b]\r\ny=2\r\n\r\n[A]\r\nz=3\r\n");
     QTest::newRow("absent key or section: nothing written")
-        << "x.ini" << QByteArray("[a]\nx=1\n") << L({"delete|a|q", "delete|q|x", "erase|b"})
-        << QStringList() << none;
+        << "x.ini" << QByteArray("[a]\nx=1\n") << L({"delete|a|q", "delete|q|x", "erase|b"}) << QStringList()
+        << none;
     QTest::newRow("empty or comment names change nothing")
-        << "x.ini" << none << L({"write||k|v", "write|s||v", "write|;s|k|v", "write|s|;k|v"})
-        << QStringList() << none;
+        << "x.ini" << none << L({"write||k|v", "write|s||v", "write|;s|k|v", "write|s|;k|v"}) << QStringList()
+        << none;
     QTest::newRow("integers and flags")
         << "x.ini"
         << QByteArray("[s]\ni=42\nn=-7\nbad=4x\nbig=99999999999\nempty=\nq=\"12\"\nf1=1yes\nf0=yes\nfz=0\n")
-        << L({"int|s|i|5",     "int|s|n|5",      "int|s|bad|5",    "int|s|big|5",
-                       "int|s|empty|5", "int|s|none|5",   "int|s|q|5",      "bool|s|f1|0",
-                       "bool|s|f0|1",   "bool|s|fz|1",    "bool|s|empty|1", "bool|s|none|1",
-                       "wint|t|w|-12",  "wbool|t|on|1",   "wbool|t|off|0"})
+        << L({"int|s|i|5", "int|s|n|5", "int|s|bad|5", "int|s|big|5", "int|s|empty|5", "int|s|none|5",
+              "int|s|q|5", "bool|s|f1|0", "bool|s|f0|1", "bool|s|fz|1", "bool|s|empty|1", "bool|s|none|1",
+              "wint|t|w|-12", "wbool|t|on|1", "wbool|t|off|0"})
         << L({"42", "-7", "5", "5", "5", "5", "12", "1", "0", "0", "1", "1"})
         << QByteArray("[s]\r\ni=42\r\nn=-7\r\nbad=4x\r\nbig=99999999999\r\nempty=\r\nq=\"12\"\r\nf1=1yes\r\n"
                       "f0=yes\r\nfz=0\r\n\r\n[t]\r\nw=-12\r\non=1\r\noff=0\r\n");
     QTest::newRow("missing folders created")
-        << "deep/er/x.ini" << none << L({"write|s|k|v"}) << QStringList()
-        << QByteArray("[s]\r\nk=v\r\n");
+        << "deep/er/x.ini" << none << L({"write|s|k|v"}) << QStringList() << QByteArray("[s]\r\nk=v\r\n");
     QTest::newRow("lines before the first section and without = kept")
         << "x.ini" << QByteArray("; head\nloose text\n[s]\nno equals here\nk=v\n")
-        << L({"keys|s", "read|s|no equals here|-", "write|s|k|w", "sections"})
-        << L({"k", "-", "s"}) << QByteArray("; head\r\nloose text\r\n[s]\r\nno equals here\r\nk=w\r\n");
+        << L({"keys|s", "read|s|no equals here|-", "write|s|k|w", "sections"}) << L({"k", "-", "s"})
+        << QByteArray("; head\r\nloose text\r\n[s]\r\nno equals here\r\nk=w\r\n");
     QTest::newRow("duplicate sections: first one changes")
         << "x.ini" << QByteArray("[d]\na=1\n[D]\nb=2\n")
         << L({"keys|d", "read|d|b|-", "write|D|b|3", "sections"}) << L({"a", "-", "d,D"})
@@ -220,7 +221,7 @@ void TestIniStore::operations_data() {
     QTest::newRow("memory holds what the written file reads back as")
         << "x.ini" << none
         << L({"write|s|k|  v  ", "write|s| p =q|x", "write|s|m|a\nb=c", "write|s|[n|x]", "keys|s",
-                       "read|s|k|-", "read|s|p|-", "read|s|m|-", "sections"})
+              "read|s|k|-", "read|s|p|-", "read|s|m|-", "sections"})
         << L({"k,p,m,b", "v", "q=x", "a", "s,n=x"})
         << QByteArray("[s]\r\nk=v\r\np=q=x\r\nm=a\r\nb=c\r\n\r\n[n=x]\r\n");
 }
@@ -267,8 +268,11 @@ void TestIniStore::failedWriteKeepsOldFile() {
             ini.writeString("he", "help", "помощь");
             QFAIL("the write did not fail");
         } catch (const IniError& e) {
-            QVERIFY2(QString::fromUtf8(e.what()).contains(path), e.what());
-            QVERIFY2(QString::fromUtf8(e.what()).startsWith("Cannot write file "_L1), e.what());
+            // Names the file and says why: "Cannot write file <path>: <reason>".
+            const QString text = QString::fromUtf8(e.what());
+            const QString head = "Cannot write file "_L1 + path + ": "_L1;
+            QVERIFY2(text.startsWith(head) && text.size() > head.size(), e.what());
+            QVERIFY2(!text.contains("Unknown error"_L1), e.what());
         }
         blocker.release();
         QCOMPARE(fileBytes(path), old);
@@ -301,15 +305,15 @@ void TestIniStore::staleFileIsReadBeforeChange_data() {
     QTest::addColumn<QByteArray>("expected");
 
     QTest::newRow("replaced by another program")
-        << QByteArray("[s]\na=1\n") << QByteArray("[s]\na=1\nb=2\n") << "-" << "2"
-        << QByteArray("[s]\r\na=1\r\nb=2\r\nc=3\r\n");
+        << QByteArray("[s]\na=1\n") << QByteArray("[s]\na=1\nb=2\n") << "-"
+        << "2" << QByteArray("[s]\r\na=1\r\nb=2\r\nc=3\r\n");
     QTest::newRow("missing at opening, put in place later")
-        << QByteArray() << QByteArray("[s]\nb=2\n[t]\nx=1\n") << "-" << "2"
-        << QByteArray("[s]\r\nb=2\r\nc=3\r\n\r\n[t]\r\nx=1\r\n");
+        << QByteArray() << QByteArray("[s]\nb=2\n[t]\nx=1\n") << "-"
+        << "2" << QByteArray("[s]\r\nb=2\r\nc=3\r\n\r\n[t]\r\nx=1\r\n");
     QTest::newRow("same size, new content") << QByteArray("[s]\nb=1\n") << QByteArray("[s]\nb=2\n") << "1"
                                             << "2" << QByteArray("[s]\r\nb=2\r\nc=3\r\n");
-    QTest::newRow("deleted by another program")
-        << QByteArray("[s]\nb=1\n") << QByteArray() << "1" << "-" << QByteArray("[s]\r\nc=3\r\n");
+    QTest::newRow("deleted by another program") << QByteArray("[s]\nb=1\n") << QByteArray() << "1"
+                                                << "-" << QByteArray("[s]\r\nc=3\r\n");
 }
 
 void TestIniStore::staleFileIsReadBeforeChange() {
