@@ -6,8 +6,8 @@
 
 namespace glossaro {
 
-// Raised when the protected store cannot be reached or refuses the operation. Its text
-// never holds the key.
+// Raised when the protected store cannot be reached, does not answer in time or refuses the
+// operation. Its text never holds the key.
 class KeyStoreError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -7,16 +7,24 @@
 namespace glossaro {
 
 // The API key in the desktop's credential store (Secret Service, Credential Manager)
-// through QtKeychain, never its insecure fallback.
+// through QtKeychain, never its insecure fallback. Each call waits for the store's answer
+// for at most timeoutMs; the window thread runs no nested event loop meanwhile.
 class KeychainStore final : public KeyStore {
 public:
-    explicit KeychainStore(std::string service);
+    static constexpr int DefaultTimeoutMs = 5000;
+    // The entry's name under the service.
+    static constexpr const char* EntryKey = "api-key";
+
+    explicit KeychainStore(std::string service, int timeoutMs = DefaultTimeoutMs);
 
     std::optional<std::string> readKey() override;
     void writeKey(const std::string& key) override;
+    // Removes the entry; no entry is no error. Throws KeyStoreError.
+    void deleteKey();
 
 private:
     std::string m_service;
+    int m_timeoutMs;
 };
 
 } // namespace glossaro

@@ -1,0 +1,158 @@
+// The API key in a real Secret Service: the key store itself, and the window that keeps the
+// key there across a restart and takes over a key left in settings.ini.
+#include "app/tform1.h"
+#include "form_fixture.h"
+#include "platform/ini_store.h"
+#include "settings/keychain_store.h"
+
+#include <QAction>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QUuid>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What another program sees in the store: secret-tool asks the Secret Service directly.
+std::optional<QByteArray> lookUp(const std::string& service) {
+    QProcess tool;
+    tool.start(u"secret-tool"_s, {u"lookup"_s, u"server"_s, QString::fromStdString(service), u"user"_s,
+                                  QString::fromLatin1(glossaro::KeychainStore::EntryKey)});
+    if (!tool.waitForFinished(20000) || tool.exitCode() != 0)
+        return std::nullopt;
+    return tool.readAllStandardOutput();
+}
+
+// True when some file under dir holds the bytes.
+bool folderHolds(const QString& dir, const QByteArray& bytes) {
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(bytes))
+            return true;
+    }
+    return false;
+}
+
+std::string uniqueName(const char* what) {
+    return std::string("GlossaroTest-") + what + '-' +
+           QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+}
+
+} // namespace
+
+class TestKeyStore : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void missingEntryIsNotAFailure();
+    void keysRoundTrip_data();
+    void keysRoundTrip();
+    void typedKeyComesBackAfterRestart();
+    void oldSettingsKeyMovesIntoTheStore();
+
+private:
+    std::string m_service;
+};
+
+void TestKeyStore::init() {
+    // Each case and each test process has its own entry, so runs in parallel never meet.
+    m_service = uniqueName("keystore");
+}
+
+void TestKeyStore::cleanup() {
+    glossaro::KeychainStore(m_service).deleteKey();
+}
+
+void TestKeyStore::missingEntryIsNotAFailure() {
+    glossaro::KeychainStore store(m_service);
+    QVERIFY(!store.readKey().has_value());
+    store.deleteKey(); // nothing to delete is no error either
+    QVERIFY(!store.readKey().has_value());
+}
+
+void TestKeyStore::keysRoundTrip_data() {
+    QTest::addColumn<QString>("key");
+    QTest::newRow("plain") << u"trnsl.1.1.20240101T000000Z.fake0123.abcdef"_s;
+    QTest::newRow("blanks kept") << u"  fake key  "_s;
+    QTest::newRow("non-ASCII") << u"ключ-fake"_s;
+    QTest::newRow("query characters") << u"fake&lang=de#x"_s;
+    QTest::newRow("empty") << QString();
+}
+
+void TestKeyStore::keysRoundTrip() {
+    QFETCH(QString, key);
+    glossaro::KeychainStore store(m_service);
+    store.writeKey("an older value");
+    store.writeKey(key.toStdString());
+    const std::optional<std::string> read = store.readKey();
+    QVERIFY(read.has_value());
+    QVERIFY(*read == key.toStdString());
+    const std::optional<QByteArray> seen = lookUp(m_service);
+    QVERIFY2(seen.has_value(), "secret-tool found no entry");
+    QVERIFY(*seen == key.toUtf8());
+}
+
+void TestKeyStore::typedKeyComesBackAfterRestart() {
+    const QByteArray key = "fake-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    FormFixture f;
+    glossaro::AppConfig config = FormFixture::testConfig();
+    config.keyStoreService = m_service;
+    f.keyStore = std::make_shared<glossaro::KeychainStore>(m_service);
+
+    TForm1& form = f.open(config);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.MenuItem4->trigger();
+    QCOMPARE(form.pc1->currentIndex(), 2);
+    QTest::keyClicks(form.Edit5, QString::fromLatin1(key));
+    QTest::mouseClick(form.Button15, Qt::LeftButton);
+    QCOMPARE(form.pc1->currentIndex(), 0);
+    QVERIFY(!f.logLines().join(u'\n').contains(QString::fromLatin1(key)));
+    f.close();
+
+    QVERIFY(lookUp(m_service) == key);
+    QVERIFY2(!folderHolds(f.dir(), key), "the key is in a file of the working folder");
+    glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
+    QVERIFY(!settings.valueExists("param", "api-key"));
+    QCOMPARE(settings.readString("param", "online", "?"), "0");
+
+    TForm1& again = f.open(config);
+    QVERIFY(again.ApiKey == key.toStdString());
+    again.MenuItem4->trigger();
+    QVERIFY(again.Edit5->text() == QString::fromLatin1(key));
+    QCOMPARE(f.logLines().size(), 1); // the dictionary count only: no complaint about the store
+    QVERIFY(f.dialogs->errors.isEmpty());
+}
+
+void TestKeyStore::oldSettingsKeyMovesIntoTheStore() {
+    FormFixture f;
+    f.writeFile(u"settings.ini"_s, "[param]\r\napi-key=fake-old-key\r\nonline=1\r\n");
+    glossaro::AppConfig config = FormFixture::testConfig();
+    config.keyStoreService = m_service;
+    f.keyStore = std::make_shared<glossaro::KeychainStore>(m_service);
+
+    TForm1& form = f.open(config);
+    QVERIFY(form.ApiKey == "fake-old-key");
+    f.close();
+
+    QVERIFY(lookUp(m_service) == QByteArray("fake-old-key"));
+    QVERIFY2(!folderHolds(f.dir(), "fake-old-key"), "the key is still in a file of the working folder");
+    glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
+    QCOMPARE(settings.readString("param", "online", ""), "1");
+
+    // Now the store answers even though settings.ini no longer has it.
+    TForm1& again = f.open(config);
+    QVERIFY(again.ApiKey == "fake-old-key");
+}
+
+QTEST_MAIN(TestKeyStore)
+#include "test_key_store.moc"

@@ -1,0 +1,387 @@
+// The settings page in the real window: settings.ini at start-up and close, the key field,
+// the key page, and the ending-rules editor with its save into words.ini.
+#include "app/tform1.h"
+#include "form_fixture.h"
+#include "platform/ini_store.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A store that takes every write and keeps none of them.
+class ForgetfulKeyStore final : public glossaro::KeyStore {
+public:
+    std::optional<std::string> readKey() override { return std::nullopt; }
+    void writeKey(const std::string&) override { ++writes; }
+    int writes = 0;
+};
+
+TForm1& openShown(FormFixture& f) {
+    TForm1& form = f.open();
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        qWarning("window not exposed");
+    return form;
+}
+
+void click(QPushButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QStringList rows(const TForm1& form) {
+    QStringList out;
+    for (int row = 0; row < form.ListView2->rowCount(); ++row)
+        out << form.ListView2->item(row, 0)->text() + u'=' + form.ListView2->item(row, 1)->text();
+    return out;
+}
+
+QStringList endings(const TForm1& form) {
+    QStringList out;
+    for (const std::string& e : form.Endings)
+        out << QString::fromStdString(e);
+    return out;
+}
+
+QPoint rowCentre(const TForm1& form, int row) {
+    return form.ListView2->visualItemRect(form.ListView2->item(row, 0)).center();
+}
+
+void typeRule(TForm1& form, const QString& ending, const QString& rule) {
+    form.le1->setText(ending);
+    form.le2->setText(rule);
+    click(form.Button13);
+}
+
+} // namespace
+
+class TestSettingsPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstStartAndClose();
+    void startUpValues_data();
+    void startUpValues();
+    void closeWritesTheSwitchesAsShown();
+    void keyPageOpensInTheBrowser();
+    void keyFieldAndSave();
+    void oldKeyStaysUntilTheStoreHoldsIt();
+
+    void addRule_data();
+    void addRule();
+    void sameEndingTwiceIsRefused();
+    void popupOnlyOnRightButtonWithSelection();
+    void showingAgainDiscardsUnsavedRows();
+    void saveRewritesTheSectionInRowOrder();
+    void saveWithNoRowsRemovesTheSection();
+    void savedRuleChangesTheNextTranslation();
+};
+
+void TestSettingsPage::firstStartAndClose() {
+    FormFixture f;
+    auto store = std::make_shared<MemoryKeyStore>();
+    f.keyStore = store;
+    TForm1& form = openShown(f);
+    form.MenuItem4->trigger();
+    QCOMPARE(form.pc1->currentWidget(), form.TabSheet3);
+    QCOMPARE(form.Edit5->text(), QString());
+    QCOMPARE(form.Edit5->echoMode(), QLineEdit::Password);
+    QVERIFY(!form.cb2->isChecked());
+    QVERIFY(!form.cb3->isChecked());
+    QCOMPARE(form.ListView2->rowCount(), 0);
+    QVERIFY(!form.UpdateCheckDue);
+    f.close();
+    QCOMPARE(f.readFile(u"settings.ini"_s), QByteArray("[param]\r\nonline=0\r\nupdate=0\r\n"));
+    QVERIFY(store->key == std::optional<std::string>(""));
+    QVERIFY(!QFile::exists(f.path(u"words.ini"_s)));
+}
+
+void TestSettingsPage::startUpValues_data() {
+    const int month = QDate::currentDate().month();
+    const QByteArray current = QByteArray::number(month);
+    const QByteArray other = QByteArray::number(month % 12 + 1);
+
+    QTest::addColumn<QByteArray>("param");
+    QTest::addColumn<bool>("cb2");
+    QTest::addColumn<bool>("cb3");
+    QTest::addColumn<bool>("due");
+    QTest::newRow("no file") << QByteArray() << false << false << false;
+    QTest::newRow("online=1") << QByteArray("online=1") << true << false << false;
+    QTest::newRow("online=true reads false") << QByteArray("online=true") << false << false << false;
+    QTest::newRow("online=1yes reads true") << QByteArray("online=1yes") << true << false << false;
+    QTest::newRow("update, no month") << QByteArray("update=1") << false << true << true;
+    QTest::newRow("update, this month") << "update=1\r\nmonth=" + current << false << true << false;
+    QTest::newRow("update, another month") << "update=1\r\nmonth=" + other << false << true << true;
+    QTest::newRow("update, month not a number")
+        << QByteArray("update=1\r\nmonth=May") << false << true << true;
+    QTest::newRow("update, month 0") << QByteArray("update=1\r\nmonth=0") << false << true << true;
+    QTest::newRow("no update, another month") << "update=0\r\nmonth=" + other << false << false << false;
+    QTest::newRow("update=yes reads false") << "update=yes\r\nmonth=" + other << false << false << false;
+}
+
+void TestSettingsPage::startUpValues() {
+    QFETCH(QByteArray, param);
+    QFETCH(bool, cb2);
+    QFETCH(bool, cb3);
+    QFETCH(bool, due);
+    FormFixture f;
+    if (!param.isEmpty())
+        f.writeFile(u"settings.ini"_s, "[param]\r\n" + param + "\r\n");
+    TForm1& form = f.open();
+    QCOMPARE(form.cb2->isChecked(), cb2);
+    QCOMPARE(form.cb3->isChecked(), cb3);
+    QCOMPARE(form.UpdateCheckDue, due);
+}
+
+void TestSettingsPage::closeWritesTheSwitchesAsShown() {
+    FormFixture f;
+    f.writeFile(u"settings.ini"_s, "[param]\r\nonline=1\r\nmonth=3\r\n");
+    TForm1& form = openShown(f);
+    form.MenuItem4->trigger();
+    QTest::mouseClick(form.cb2, Qt::LeftButton);
+    QTest::mouseClick(form.cb3, Qt::LeftButton);
+    // Left by the menu, not by "Save and Close settings": the switches still count.
+    form.MenuItem2->trigger();
+    f.close();
+    glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
+    QCOMPARE(settings.readString("param", "online", ""), "0");
+    QCOMPARE(settings.readString("param", "update", ""), "1");
+    QCOMPARE(settings.readString("param", "month", ""), "3");
+}
+
+void TestSettingsPage::keyPageOpensInTheBrowser() {
+    FormFixture f;
+    glossaro::AppConfig config = FormFixture::testConfig();
+    config.apiKeyPageUrl = "https://keys.example/get?x=1";
+    TForm1& form = f.open(config);
+    form.show();
+    form.MenuItem4->trigger();
+    click(form.Button12);
+    QCOMPARE(f.desktop->openedUrls, QStringList{u"https://keys.example/get?x=1"_s});
+    QCOMPARE(form.pc1->currentWidget(), form.TabSheet3);
+}
+
+void TestSettingsPage::keyFieldAndSave() {
+    FormFixture f;
+    auto store = std::make_shared<MemoryKeyStore>();
+    store->key = "fake-stored";
+    f.keyStore = store;
+    TForm1& form = openShown(f);
+    QVERIFY(form.ApiKey == "fake-stored");
+    form.MenuItem4->trigger();
+    QCOMPARE(form.Edit5->text(), u"fake-stored"_s);
+
+    // Typed, then left without saving: the next showing puts the key in use back.
+    form.Edit5->clear();
+    QTest::keyClicks(form.Edit5, u"fake-unsaved"_s);
+    form.MenuItem2->trigger();
+    QVERIFY(form.ApiKey == "fake-stored");
+    form.MenuItem4->trigger();
+    QCOMPARE(form.Edit5->text(), u"fake-stored"_s);
+
+    // Saved exactly as typed, blanks included.
+    form.Edit5->clear();
+    QTest::keyClicks(form.Edit5, u"  fake new  "_s);
+    click(form.Button15);
+    QCOMPARE(form.pc1->currentWidget(), form.TabSheet1);
+    QVERIFY(form.ApiKey == "  fake new  ");
+    QCOMPARE(store->writes, 0); // the store gets it at close
+    f.close();
+    QVERIFY(store->key == std::optional<std::string>("  fake new  "));
+    QVERIFY(!f.readFile(u"settings.ini"_s).contains("fake"));
+
+    // An emptied field empties the key.
+    TForm1& again = openShown(f);
+    again.MenuItem4->trigger();
+    again.Edit5->clear();
+    click(again.Button15);
+    QVERIFY(again.ApiKey.empty());
+}
+
+void TestSettingsPage::oldKeyStaysUntilTheStoreHoldsIt() {
+    FormFixture f;
+    f.writeFile(u"settings.ini"_s, "[param]\r\napi-key=fake-old\r\n");
+    auto store = std::make_shared<ForgetfulKeyStore>();
+    f.keyStore = store;
+    TForm1& form = f.open();
+    QVERIFY(form.ApiKey == "fake-old");
+    f.close();
+    QCOMPARE(store->writes, 1);
+    glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
+    QCOMPARE(settings.readString("param", "api-key", ""), "fake-old");
+}
+
+void TestSettingsPage::addRule_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QString>("added"); // the new row, or empty when refused
+    QTest::newRow("ending and rule") << u"ing"_s << u"причастие"_s << u"ing=причастие"_s;
+    QTest::newRow("blank before") << u" ing"_s << u"x"_s << u"ing=x"_s;
+    QTest::newRow("rule kept as typed") << u"ed"_s << u"  прош. вр. "_s << u"ed=  прош. вр. "_s;
+    QTest::newRow("empty rule") << u"s"_s << QString() << u"s="_s;
+    QTest::newRow("apostrophe") << u"'s"_s << u"чей"_s << u"'s=чей"_s;
+    QTest::newRow("blank inside") << u"in g"_s << u"x"_s << QString();
+    QTest::newRow("capitals") << u"ING"_s << u"x"_s << QString();
+    QTest::newRow("only blanks") << u"   "_s << u"x"_s << QString();
+    QTest::newRow("empty") << QString() << u"x"_s << QString();
+    QTest::newRow("Cyrillic") << u"инг"_s << u"x"_s << QString();
+    QTest::newRow("digit") << u"e2"_s << u"x"_s << QString();
+}
+
+void TestSettingsPage::addRule() {
+    QFETCH(QString, typed);
+    QFETCH(QString, rule);
+    QFETCH(QString, added);
+    FormFixture f;
+    f.writeFile(u"words.ini"_s, "[ending]\r\nly=нареч.\r\n");
+    const QByteArray before = f.readFile(u"words.ini"_s);
+    TForm1& form = openShown(f);
+    form.MenuItem4->trigger();
+    typeRule(form, typed, rule);
+    QStringList expected{u"ly=нареч."_s};
+    if (!added.isEmpty())
+        expected << added;
+    QCOMPARE(rows(form), expected);
+    // The fields keep their text; nothing reaches the file or the translation yet.
+    QCOMPARE(form.le1->text(), typed);
+    QCOMPARE(form.le2->text(), rule);
+    QCOMPARE(f.readFile(u"words.ini"_s), before);
+    QCOMPARE(endings(form), QStringList{u"ly"_s});
+}
+
+void TestSettingsPage::sameEndingTwiceIsRefused() {
+    FormFixture f;
+    TForm1& form = openShown(f);
+    form.MenuItem4->trigger();
+    typeRule(form, u"ing"_s, u"первое"_s);
+    typeRule(form, u"ing"_s, u"второе"_s);
+    typeRule(form, u" ing "_s, u"третье"_s);
+    QCOMPARE(rows(form), QStringList{u"ing=первое"_s});
+}
+
+void TestSettingsPage::popupOnlyOnRightButtonWithSelection() {
+    FormFixture f;
+    f.writeFile(u"words.ini"_s, "[ending]\r\ned=a\r\ning=b\r\nly=c\r\n");
+    TForm1& form = openShown(f);
+    form.MenuItem4->trigger();
+    QWidget* viewport = form.ListView2->viewport();
+    const QPoint below(rowCentre(form, 0).x(), viewport->height() - 2);
+    QVERIFY(!form.ListView2->indexAt(below).isValid());
+
+    // Nothing selected: no menu, and deleting does nothing.
+    QTest::mouseClick(viewport, Qt::RightButton, {}, below);
+    QVERIFY(!form.PopupMenu1->isVisible());
+    form.MenuItem7->trigger();
+    QCOMPARE(form.ListView2->rowCount(), 3);
+
+    // The left button selects but opens nothing.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, rowCentre(form, 1));
+    QVERIFY(!form.PopupMenu1->isVisible());
+    QCOMPARE(form.ListView2->currentRow(), 1);
+
+    // The right button on a row selects it first, then opens the menu at the pointer.
+    QTest::mouseClick(viewport, Qt::RightButton, {}, rowCentre(form, 2));
+    QTRY_VERIFY(form.PopupMenu1->isVisible());
+    QVERIFY(form.PopupMenu1->geometry().contains(viewport->mapToGlobal(rowCentre(form, 2)) + QPoint(1, 1)));
+    form.PopupMenu1->hide();
+    form.MenuItem7->trigger();
+    QCOMPARE(rows(form), (QStringList{u"ed=a"_s, u"ing=b"_s}));
+    QCOMPARE(endings(form), (QStringList{u"ed"_s, u"ing"_s, u"ly"_s}));
+}
+
+void TestSettingsPage::showingAgainDiscardsUnsavedRows() {
+    FormFixture f;
+    f.writeFile(u"words.ini"_s, "[ending]\r\ned=a\r\ning=b\r\n");
+    TForm1& form = openShown(f);
+    form.MenuItem4->trigger();
+    form.ListView2->selectRow(0);
+    form.MenuItem7->trigger();
+    typeRule(form, u"ly"_s, u"c"_s);
+    QCOMPARE(rows(form), (QStringList{u"ing=b"_s, u"ly=c"_s}));
+    form.MenuItem2->trigger();
+    form.MenuItem4->trigger();
+    QCOMPARE(rows(form), (QStringList{u"ed=a"_s, u"ing=b"_s}));
+}
+
+void TestSettingsPage::saveRewritesTheSectionInRowOrder() {
+    FormFixture f;
+    f.writeFile(u"words.ini"_s,
+                "[top]\r\nkeep=1\r\n\r\n[ending]\r\ning=old\r\ned=прош.\r\n\r\n[tail]\r\nkeep=2\r\n");
+    TForm1& form = openShown(f);
+    form.MenuItem4->trigger();
+    form.ListView2->selectRow(0);
+    form.MenuItem7->trigger();
+    typeRule(form, u"'s"_s, QString());
+    typeRule(form, u"ing"_s, u"new"_s);
+    click(form.Button15);
+
+    QCOMPARE(form.pc1->currentWidget(), form.TabSheet1);
+    QCOMPARE(endings(form), (QStringList{u"ed"_s, u"'s"_s, u"ing"_s}));
+    QCOMPARE(f.readFile(u"words.ini"_s), u"[top]\r\nkeep=1\r\n\r\n[tail]\r\nkeep=2\r\n\r\n"
+                                         u"[ending]\r\ned=прош.\r\n's=\r\ning=new\r\n"_s.toUtf8());
+    form.MenuItem4->trigger();
+    QCOMPARE(rows(form), (QStringList{u"ed=прош."_s, u"'s="_s, u"ing=new"_s}));
+}
+
+void TestSettingsPage::saveWithNoRowsRemovesTheSection() {
+    FormFixture f;
+    f.writeFile(u"words.ini"_s, "[ending]\r\ned=a\r\ning=b\r\n\r\n[tail]\r\nkeep=2\r\n");
+    TForm1& form = openShown(f);
+    form.MenuItem4->trigger();
+    while (form.ListView2->rowCount() > 0) {
+        form.ListView2->selectRow(0);
+        form.MenuItem7->trigger();
+    }
+    click(form.Button15);
+    QVERIFY(form.Endings.empty());
+    QCOMPARE(f.readFile(u"words.ini"_s), QByteArray("[tail]\r\nkeep=2\r\n"));
+
+    // With no rows and no file, the save writes nothing.
+    FormFixture empty;
+    TForm1& bare = openShown(empty);
+    bare.MenuItem4->trigger();
+    click(bare.Button15);
+    QVERIFY(!QFile::exists(empty.path(u"words.ini"_s)));
+}
+
+void TestSettingsPage::savedRuleChangesTheNextTranslation() {
+    FormFixture f;
+    f.writeFile(u"Dictionary/w.ini"_s, "[wa]\r\nwalk=идти,ходить\r\n");
+    f.writeFile(u"settings.ini"_s, "[param]\r\nonline=1\r\n");
+    TForm1& form = openShown(f);
+    const auto translate = [&] {
+        form.Edit1->setText(u"Walking"_s);
+        click(form.Button2);
+        return form.Edit2->text();
+    };
+    QCOMPARE(translate(), u"Walking"_s);
+
+    form.MenuItem4->trigger();
+    typeRule(form, u"ing"_s, u"-ние"_s);
+    form.MenuItem2->trigger();
+    QCOMPARE(translate(), u"Walking"_s); // an unsaved rule is not used
+
+    form.MenuItem4->trigger();
+    typeRule(form, u"ing"_s, u"-ние"_s);
+    click(form.Button15);
+    QCOMPARE(translate(), u"Идти"_s);
+    QTreeWidgetItem* node = form.tv1->topLevelItem(0);
+    QVERIFY(node);
+    QStringList variants;
+    for (int i = 0; i < node->childCount(); ++i)
+        variants << node->child(i)->text(0);
+    QCOMPARE(variants, (QStringList{u"идти"_s, u"ходить"_s, u"+ing -ние"_s}));
+}
+
+QTEST_MAIN(TestSettingsPage)
+#include "test_settings_page.moc"
