@@ -87,26 +87,22 @@ std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
     return len;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 } // namespace
 
 bool isAscii(std::string_view bytes) {
-    unsigned char acc = 0;
-    for (char c : bytes)
-        acc |= static_cast<unsigned char>(c);
-    return acc < 0x80;
+    // Eight bytes at a time: any high bit set in the word means a non-ASCII byte.
+    constexpr std::uint64_t HighBits = 0x8080808080808080ull;
+    const char* p = bytes.data();
+    std::size_t n = bytes.size();
+    std::uint64_t acc = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        acc |= word;
+    }
+    for (; n > 0; ++p, --n)
+        acc |= static_cast<unsigned char>(*p);
+    return (acc & HighBits) == 0;
 }
 
 bool isValidUtf8(std::string_view bytes) {
@@ -138,18 +134,60 @@ std::string fromUtf8(std::string_view utf8) {
 }
 
 std::string toUtf8(std::string_view bytes) {
-    if (isAscii(bytes))
-        return std::string(bytes);
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80)
-            out += c;
-        else
-            appendUtf8(out, HighHalf[b - 0x80]);
+    constexpr std::uint64_t HighBits = 0x8080808080808080ull;
+    const char* const in = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    // Most text is ASCII: find the first byte above 0x7F eight bytes at a time.
+    for (std::uint64_t word; i + 8 <= n; i += 8) {
+        std::memcpy(&word, in + i, 8);
+        if (word & HighBits)
+            break;
     }
-    return out;
+    if (i < n && n >= 8) {
+        // The tail as one word that overlaps the bytes already seen.
+        std::uint64_t word;
+        std::memcpy(&word, in + n - 8, 8);
+        if ((word & HighBits) == 0)
+            i = n;
+    }
+    while (i < n && static_cast<unsigned char>(in[i]) < 0x80)
+        ++i;
+    if (i == n)
+        return std::string(bytes);
+
+    // Converted into a buffer of the largest size first (three bytes per character at most),
+    // then copied once into a string of the exact size.
+    thread_local std::string buffer;
+    if (buffer.size() < n * 3)
+        buffer.resize(n * 3);
+    char* const out = buffer.data();
+    std::memcpy(out, in, i);
+    std::size_t o = i;
+    while (i < n) {
+        std::uint64_t word;
+        if (i + 8 <= n && (std::memcpy(&word, in + i, 8), (word & HighBits) == 0)) {
+            std::memcpy(out + o, &word, 8);
+            i += 8;
+            o += 8;
+            continue;
+        }
+        const auto b = static_cast<unsigned char>(in[i++]);
+        if (b < 0x80) {
+            out[o++] = static_cast<char>(b);
+            continue;
+        }
+        const char16_t cp = HighHalf[b - 0x80];
+        if (cp < 0x800) {
+            out[o++] = static_cast<char>(0xC0 | (cp >> 6));
+            out[o++] = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out[o++] = static_cast<char>(0xE0 | (cp >> 12));
+            out[o++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out[o++] = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return std::string(out, o);
 }
 
 std::vector<std::string> splitLines(std::string_view text) {

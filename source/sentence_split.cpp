@@ -43,11 +43,10 @@ private:
     std::size_t m_pos = std::string_view::npos;
 };
 
-} // namespace
-
-void splitLine(std::string_view line, std::vector<std::string>& sentences) {
+// Calls emit with each sentence of the line, in order.
+template <typename Emit> void forEachSentence(std::string_view line, Emit&& emit) {
     if (line.empty()) {
-        sentences.emplace_back();
+        emit(line);
         return;
     }
     MarkFinder dot('.'), bang('!'), question('?');
@@ -59,26 +58,49 @@ void splitLine(std::string_view line, std::vector<std::string>& sentences) {
         if (p == std::string_view::npos)
             p = question.next(line, start);
         if (p == std::string_view::npos) {
-            sentences.emplace_back(line.substr(start));
+            emit(line.substr(start));
             return;
         }
-        sentences.emplace_back(line.substr(start, p + 1 - start));
+        emit(line.substr(start, p + 1 - start));
         start = p + 1;
     }
 }
 
+} // namespace
+
+void splitLine(std::string_view line, std::vector<std::string>& sentences) {
+    forEachSentence(line, [&](std::string_view s) { sentences.emplace_back(s); });
+}
+
 void splitCodePageLine(std::string_view line, std::vector<std::string>& sentences) {
+    // The marks are ASCII, so the code-page line splits where its UTF-8 form would, and each
+    // sentence is converted once, straight into its own string.
     if (codepage::isAscii(line))
         splitLine(line, sentences);
     else
-        splitLine(codepage::toUtf8(line), sentences);
+        forEachSentence(line, [&](std::string_view s) { sentences.push_back(codepage::toUtf8(s)); });
+}
+
+bool splitSentences(const std::vector<std::string>& codePageLines, std::vector<std::string>& sentences,
+                    const std::function<bool()>& cancelled) {
+    constexpr std::size_t CheckEvery = 4096;
+    // A guess at the number of sentences that keeps the list from growing more than once or
+    // twice: one per line, and one per 64 bytes of text.
+    std::size_t bytes = 0;
+    for (const std::string& line : codePageLines)
+        bytes += line.size();
+    sentences.reserve(sentences.size() + codePageLines.size() + bytes / 64);
+    for (std::size_t i = 0; i < codePageLines.size(); ++i) {
+        if (i % CheckEvery == 0 && cancelled && cancelled())
+            return false;
+        splitCodePageLine(codePageLines[i], sentences);
+    }
+    return true;
 }
 
 std::vector<std::string> splitSentences(const std::vector<std::string>& codePageLines) {
     std::vector<std::string> sentences;
-    sentences.reserve(codePageLines.size());
-    for (const std::string& line : codePageLines)
-        splitCodePageLine(line, sentences);
+    splitSentences(codePageLines, sentences, {});
     return sentences;
 }
 

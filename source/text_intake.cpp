@@ -69,12 +69,8 @@ void tload::Execute() {
     });
 
     StringList sentences;
-    sentences.reserve(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i % 4096 == 0 && cancelled())
-            return;
-        glossaro::splitCodePageLine(lines[i], sentences);
-    }
+    if (!glossaro::splitSentences(lines, sentences, [this] { return cancelled(); }))
+        return;
     StringList().swap(lines);
 
     RunOnWindowThread([&] {

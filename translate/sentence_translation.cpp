@@ -79,8 +79,8 @@ void TForm1::TranslateSentence() {
 
 void TForm1::TranslateWord(QTreeWidgetItem* node) {
     FormHost host(*this);
-    const glossaro::WordContext context{*LetterDicts, Endings, SentenceIndex,
-                                        {InputToken, WordToTranslate, DictSection}, host};
+    const glossaro::WordContext context{
+        *LetterDicts, Endings, SentenceIndex, {InputToken, WordToTranslate, DictSection}, host};
     const glossaro::WordTranslation result = glossaro::translateWord(node->text(0).toStdString(), context);
     for (const std::string& variant : result.variants)
         new QTreeWidgetItem(node, QStringList{QString::fromStdString(variant)});

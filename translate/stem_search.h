@@ -12,8 +12,7 @@ class IniStore;
 
 // The length of the first stem that `known` accepts. Stems are the key without its last 1 to
 // 5 bytes, longest first, never shorter than 2 bytes, so a stem keeps the key's section.
-template <typename Known>
-std::optional<std::size_t> findStemLength(std::string_view key, Known&& known) {
+template <typename Known> std::optional<std::size_t> findStemLength(std::string_view key, Known&& known) {
     const std::size_t length = key.size();
     std::size_t n = length;
     while (n > 2 && n + 4 >= length) {

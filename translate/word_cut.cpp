@@ -23,9 +23,11 @@ bool isEdgeByte(unsigned char c) {
 // Length of the UTF-8 sequence that starts at s[0], or 0 when it is malformed.
 std::size_t sequenceLength(std::string_view s) {
     const auto b0 = static_cast<unsigned char>(s[0]);
-    std::size_t len = b0 < 0x80 ? 1 : b0 >= 0xC2 && b0 <= 0xDF ? 2 : b0 >= 0xE0 && b0 <= 0xEF ? 3
-                                  : b0 >= 0xF0 && b0 <= 0xF4   ? 4
-                                                               : 0;
+    std::size_t len = b0 < 0x80                  ? 1
+                      : b0 >= 0xC2 && b0 <= 0xDF ? 2
+                      : b0 >= 0xE0 && b0 <= 0xEF ? 3
+                      : b0 >= 0xF0 && b0 <= 0xF4 ? 4
+                                                 : 0;
     if (len == 0 || s.size() < len)
         return 0;
     for (std::size_t k = 1; k < len; ++k)
@@ -64,11 +66,11 @@ CutToken cutToken(std::string_view token) {
     while (p < token.size() && !isAsciiLetter(static_cast<unsigned char>(token[p])))
         ++p;
     if (p == token.size()) {
-        cut.suffix = std::string(token);
+        cut.suffix = token;
         return cut;
     }
     cut.capital = token[p] >= 'A' && token[p] <= 'Z';
-    cut.prefix = std::string(token.substr(0, p));
+    cut.prefix = token.substr(0, p);
     std::size_t q = p;
     while (q < token.size() && isWordByte(static_cast<unsigned char>(token[q])))
         ++q;
@@ -76,8 +78,8 @@ CutToken cutToken(std::string_view token) {
     std::size_t wordEnd = q;
     while (isEdgeByte(static_cast<unsigned char>(token[wordEnd - 1])))
         --wordEnd;
-    cut.word = std::string(token.substr(p, wordEnd - p));
-    cut.suffix = std::string(token.substr(wordEnd));
+    cut.word = token.substr(p, wordEnd - p);
+    cut.suffix = token.substr(wordEnd);
     return cut;
 }
 
@@ -98,10 +100,10 @@ std::string wordKey(std::string_view word) {
     return key;
 }
 
-std::string cutTo255(std::string_view text) {
+std::string_view prefix255(std::string_view text) {
     constexpr std::size_t Limit = 255;
     if (text.size() <= Limit)
-        return std::string(text);
+        return text;
     std::size_t end = Limit;
     // Back up over continuation bytes to the lead byte of the character at the limit; keep
     // that character only if it ends within the limit.
@@ -110,7 +112,11 @@ std::string cutTo255(std::string_view text) {
         --lead;
     if (lead < end && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0xC0)
         end = lead;
-    return std::string(text.substr(0, end));
+    return text.substr(0, end);
+}
+
+std::string cutTo255(std::string_view text) {
+    return std::string(prefix255(text));
 }
 
 std::vector<std::string> splitVariants(std::string_view list) {
@@ -156,23 +162,32 @@ std::vector<std::string> splitVariants(std::string_view list) {
 std::string capitalizeFirst(std::string_view variant) {
     if (variant.empty())
         return {};
-    std::string result;
+    std::string result(variant);
     const auto b0 = static_cast<unsigned char>(variant[0]);
     if (b0 < 0x80) {
         // For ASCII the full mapping changes a-z only.
-        result = std::string(variant);
         if (b0 >= 'a' && b0 <= 'z')
             result[0] = static_cast<char>(b0 - 'a' + 'A');
         return result;
     }
     const std::size_t len = sequenceLength(variant);
     if (len == 0)
-        return std::string(variant);
+        return result;
+    if (len == 2) {
+        // Small Cyrillic letters U+0430..U+045F, the usual first letter of a variant, have
+        // capitals U+0410..U+042F and U+0400..U+040F: two bytes each way.
+        const auto b1 = static_cast<unsigned char>(variant[1]);
+        const unsigned cp = ((b0 & 0x1Fu) << 6) | (b1 & 0x3Fu);
+        if (cp >= 0x0430 && cp <= 0x045F) {
+            const unsigned upper = cp < 0x0450 ? cp - 0x20 : cp - 0x50;
+            result[0] = static_cast<char>(0xC0 | (upper >> 6));
+            result[1] = static_cast<char>(0x80 | (upper & 0x3F));
+            return result;
+        }
+    }
     const QByteArray upper =
         QString::fromUtf8(variant.data(), static_cast<qsizetype>(len)).toUpper().toUtf8();
-    result.reserve(variant.size() + 4);
-    result.append(upper.constData(), static_cast<std::size_t>(upper.size()));
-    result.append(variant.substr(len));
+    result.replace(0, len, upper.constData(), static_cast<std::size_t>(upper.size()));
     return result;
 }
 

@@ -43,18 +43,18 @@ std::optional<std::string> stemVariants(const std::string& key, const std::strin
 WordTranslation translateWord(std::string_view token, const WordContext& context) {
     WordTranslation result;
     const WordState& state = context.state;
-    state.inputToken = cutTo255(token);
+    state.inputToken.assign(prefix255(token));
 
     CutToken cut = cutToken(token);
     if (cut.hasAtSign) {
         result.output.reserve(token.size() + 1);
-        result.output.append(token);
+        result.output += token;
         result.output += ' ';
         return result;
     }
-    state.wordToTranslate = cutTo255(cut.word);
+    state.wordToTranslate.assign(prefix255(cut.word));
     if (cut.word.empty()) {
-        result.output = std::string(token);
+        result.output.assign(token);
         return result;
     }
 
@@ -64,22 +64,30 @@ WordTranslation translateWord(std::string_view token, const WordContext& context
 
     IniStore* store = context.dicts.storeFor(key);
     if (!store || !store->sectionExists(section)) {
-        result.variants.push_back(cut.word);
-    } else if (store->valueExists(section, key)) {
-        const std::string value = store->readString(section, key, "");
-        if (value.empty())
-            return result; // an empty entry removes the token from the sentence
-        result.variants = splitVariants(value);
-    } else if (auto list = stemVariants(key, section, *store, context)) {
-        result.variants = splitVariants(*list);
+        result.variants.emplace_back(cut.word);
     } else {
-        result.variants.push_back(context.host.translateOnline(cutTo255(key)));
+        // A stored value never holds a line break, so this default marks an absent key and
+        // one lookup tells "absent" from "empty".
+        constexpr std::string_view Absent = "\n";
+        const std::string value = store->readString(section, key, Absent);
+        if (value != Absent) {
+            if (value.empty())
+                return result; // an empty entry removes the token from the sentence
+            result.variants = splitVariants(value);
+        } else if (auto list = stemVariants(key, section, *store, context)) {
+            result.variants = splitVariants(*list);
+        } else {
+            result.variants.push_back(context.host.translateOnline(cutTo255(key)));
+        }
     }
 
     const std::string& chosen = result.variants.front();
     result.output.reserve(cut.prefix.size() + chosen.size() + cut.suffix.size() + 4);
     result.output += cut.prefix;
-    result.output += cut.capital ? capitalizeFirst(chosen) : chosen;
+    if (cut.capital)
+        result.output += capitalizeFirst(chosen);
+    else
+        result.output += chosen;
     result.output += cut.suffix;
     return result;
 }

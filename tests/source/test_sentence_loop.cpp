@@ -61,13 +61,13 @@ private Q_SLOTS:
     void clipboardLoadSetsLabelsAndList() {
         FormFixture f;
         TForm1& form = openWithText(f, u"One. Two! x\r\n\r\nЁж? Да"_s);
-        QTRY_COMPARE(form.Label2->text(), u"5"_s);
-        QCOMPARE(lv1Rows(form), (QStringList{u"One."_s, u" Two! x"_s, QString(), u"Ёж?"_s, u" Да"_s}));
+        QTRY_COMPARE(form.Label2->text(), u"6"_s);
+        QCOMPARE(lv1Rows(form), (QStringList{u"One."_s, u" Two!"_s, u" x"_s, QString(), u"Ёж?"_s, u" Да"_s}));
         QCOMPARE(lv1Caption(form), u"clipboard"_s);
         QCOMPARE(form.Label1->text(), u"23"_s); // 11 + 0 + 6 bytes, and 2 per line
         QCOMPARE(form.Label3->text(), u"0"_s);
         QCOMPARE(form.Label12->text(), u"0"_s);
-        QCOMPARE(form.ProgressBar1->maximum(), 5);
+        QCOMPARE(form.ProgressBar1->maximum(), 6);
         QCOMPARE(form.ProgressBar1->value(), 0);
         QVERIFY(form.SourceLines.empty());
         QTRY_VERIFY(menusEnabled(form));
@@ -173,8 +173,8 @@ private Q_SLOTS:
         f.dialogs->fileAnswers.push_back(f.path(file));
         form.MenuItem5->trigger();
         QTRY_COMPARE(form.Label2->text(), u"7"_s);
-        QCOMPARE(lv1Rows(form), (QStringList{u"Ёлка."_s, u" Привет, мир!"_s, u" «Да»?"_s, u" Нет"_s, QString(),
-                                             u"The tree."_s, u" Конец"_s}));
+        QCOMPARE(lv1Rows(form), (QStringList{u"Ёлка."_s, u" Привет, мир!"_s, u" «Да»?"_s, u" Нет"_s,
+                                             QString(), u"The tree."_s, u" Конец"_s}));
         QCOMPARE(form.Label1->text(), u"49"_s);
         QTRY_VERIFY(idle(form));
     }
@@ -196,7 +196,8 @@ private Q_SLOTS:
         f.dialogs->fileAnswers.push_back(missing);
         form.MenuItem5->trigger();
         QCOMPARE(f.dialogs->errors.size(), 1);
-        QVERIFY2(f.dialogs->errors.constFirst().contains(missing), qPrintable(f.dialogs->errors.constFirst()));
+        QVERIFY2(f.dialogs->errors.constFirst().contains(missing),
+                 qPrintable(f.dialogs->errors.constFirst()));
         QVERIFY(form.TranslatedLines.empty());
         QCOMPARE(form.Label3->text(), u"0"_s);
         QCOMPARE(lv1Caption(form), missing);

@@ -70,7 +70,7 @@ private Q_SLOTS:
             << std::string("Q? R! S? T") << Strings{"Q? R!", " S?", " T"};
         QTest::newRow("mark at line end") << std::string("Why?") << Strings{"Why?"};
         QTest::newRow("tab is no blank") << std::string("A.\tB. C") << Strings{"A.\tB.", " C"};
-        QTest::newRow("Cyrillic") << std::string("Привет. Мир! Да") << Strings{"Привет.", " Мир! Да"};
+        QTest::newRow("Cyrillic") << std::string("Привет. Мир! Да") << Strings{"Привет.", " Мир!", " Да"};
     }
     void splitsLine() {
         QFETCH(std::string, line);
@@ -83,8 +83,7 @@ private Q_SLOTS:
     // Code-page lines are converted before the split, and lines never merge.
     void splitsCodePageLines() {
         const Strings lines{"\xCF\xF0\xE8\xE2\xE5\xF2. \xEC\xE8\xF0", "", "Next line! Yes"};
-        QCOMPARE(glossaro::splitSentences(lines),
-                 (Strings{"Привет.", " мир", "", "Next line!", " Yes"}));
+        QCOMPARE(glossaro::splitSentences(lines), (Strings{"Привет.", " мир", "", "Next line!", " Yes"}));
     }
 
     // Random lines over the bytes that matter: the same sentences as the literal rule, and
@@ -112,10 +111,11 @@ private Q_SLOTS:
             line += "Go! ";
         line += "end? x";
         const Strings got = split(line);
-        QCOMPARE(got.size(), std::size_t(5001));
+        QCOMPARE(got.size(), std::size_t(5002));
         QCOMPARE(got.front(), std::string("Go!"));
-        QCOMPARE(got[1], std::string(" Go!"));
-        QCOMPARE(got.back(), std::string(" end? x"));
+        QCOMPARE(got[4999], std::string(" Go!"));
+        QCOMPARE(got[5000], std::string(" end?"));
+        QCOMPARE(got.back(), std::string(" x"));
     }
 };
 

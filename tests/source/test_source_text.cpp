@@ -40,17 +40,24 @@ private Q_SLOTS:
         QTest::addColumn<std::string>("backToUtf8");
         QTest::newRow("ASCII") << std::string("Hello, world!") << std::string("Hello, world!")
                                << std::string("Hello, world!");
-        QTest::newRow("Cyrillic with Ё and ё") << std::string("Ёжик ёлка Яя") << std::string("\xA8\xE6\xE8\xEA \xB8\xEB\xEA\xE0 \xDF\xFF")
-                                               << std::string("Ёжик ёлка Яя");
+        QTest::newRow("Cyrillic with Ё and ё")
+            << std::string("Ёжик ёлка Яя") << std::string("\xA8\xE6\xE8\xEA \xB8\xEB\xEA\xE0 \xDF\xFF")
+            << std::string("Ёжик ёлка Яя");
         QTest::newRow("typography of the code page")
-            << std::string("\xE2\x80\x9C" "a" "\xE2\x80\x9D \xE2\x80\x94 \xE2\x80\x99 \xE2\x84\x96 \xE2\x82\xAC")
-            << std::string("\x93" "a" "\x94 \x97 \x92 \xB9 \x88")
-            << std::string("\xE2\x80\x9C" "a" "\xE2\x80\x9D \xE2\x80\x94 \xE2\x80\x99 \xE2\x84\x96 \xE2\x82\xAC");
+            << std::string("\xE2\x80\x9C"
+                           "a"
+                           "\xE2\x80\x9D \xE2\x80\x94 \xE2\x80\x99 \xE2\x84\x96 \xE2\x82\xAC")
+            << std::string("\x93"
+                           "a"
+                           "\x94 \x97 \x92 \xB9 \x88")
+            << std::string("\xE2\x80\x9C"
+                           "a"
+                           "\xE2\x80\x9D \xE2\x80\x94 \xE2\x80\x99 \xE2\x84\x96 \xE2\x82\xAC");
         QTest::newRow("missing characters become ?")
             << std::string("caf\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80!") << std::string("caf? ? ?!")
             << std::string("caf? ? ?!");
-        QTest::newRow("malformed bytes become ?") << std::string("a\xC3(b\xE2\x80") << std::string("a?(b??")
-                                                  << std::string("a?(b??");
+        QTest::newRow("malformed bytes become ?")
+            << std::string("a\xC3(b\xE2\x80") << std::string("a?(b??") << std::string("a?(b??");
     }
     void convertsCodePage() {
         QFETCH(std::string, utf8);
@@ -78,7 +85,8 @@ private Q_SLOTS:
         const Strings russian{"\xCF\xF0\xE8\xE2\xE5\xF2. \xCC\xE8\xF0", "x"};
         QTest::newRow("UTF-8") << std::string("Привет. Мир\r\nx\r\n") << russian;
         QTest::newRow("UTF-8 with BOM") << std::string("\xEF\xBB\xBFПривет. Мир\nx") << russian;
-        QTest::newRow("Windows-1251") << std::string("\xCF\xF0\xE8\xE2\xE5\xF2. \xCC\xE8\xF0\rx\r") << russian;
+        QTest::newRow("Windows-1251")
+            << std::string("\xCF\xF0\xE8\xE2\xE5\xF2. \xCC\xE8\xF0\rx\r") << russian;
         QTest::newRow("ASCII") << std::string("a. b\n") << Strings{"a. b"};
         QTest::newRow("BOM only") << std::string("\xEF\xBB\xBF") << Strings{};
         QTest::newRow("UTF-8 lacking characters")
@@ -91,7 +99,8 @@ private Q_SLOTS:
     }
 
     void clipboardTextGoesIntoCodePage() {
-        QCOMPARE(glossaro::unicodeTextLines("Ёлка\r\n\xF0\x9F\x8C\xB2 tree"), (Strings{"\xA8\xEB\xEA\xE0", "? tree"}));
+        QCOMPARE(glossaro::unicodeTextLines("Ёлка\r\n\xF0\x9F\x8C\xB2 tree"),
+                 (Strings{"\xA8\xEB\xEA\xE0", "? tree"}));
     }
 
     void sizesAndOutput() {

@@ -57,11 +57,18 @@ private Q_SLOTS:
         row("edges both sides", "--well--  ", "--", "well", "--  ", false, "well", "we");
         row("apostrophes around", "'quoted' ", "'", "quoted", "' ", false, "quoted", "qu");
         row("capital found after a digit", "4You", "4", "You", "", true, "you", "yo");
-        row("tab and second word go to the suffix", "word\tnext ", "", "word", "\tnext ", false, "word", "wo");
-        row("Cyrillic before the word", "\xD0\x9F\xD1\x80hi!", "\xD0\x9F\xD1\x80", "hi", "!", false, "hi", "hi");
+        row("tab and second word go to the suffix", "word\tnext ", "", "word", "\tnext ", false, "word",
+            "wo");
+        row("Cyrillic before the word", "\xD0\x9F\xD1\x80hi!", "\xD0\x9F\xD1\x80", "hi", "!", false, "hi",
+            "hi");
         row("mixed case key", "McDONALD's", "", "McDONALD's", "", true, "mcdonald's", "mc");
-        row("right quote second byte of section", "o\xE2\x80\x99" "clock", "", "o\xE2\x80\x99" "clock", "",
-            false, "o'clock", "o'");
+        row("right quote second byte of section",
+            "o\xE2\x80\x99"
+            "clock",
+            "",
+            "o\xE2\x80\x99"
+            "clock",
+            "", false, "o'clock", "o'");
     }
     void cutsWord() {
         QFETCH(std::string, token);
@@ -73,13 +80,13 @@ private Q_SLOTS:
         QFETCH(std::string, section);
         const glossaro::CutToken cut = glossaro::cutToken(token);
         QVERIFY(!cut.hasAtSign);
-        QCOMPARE(cut.prefix, prefix);
-        QCOMPARE(cut.word, word);
-        QCOMPARE(cut.suffix, suffix);
+        QCOMPARE(std::string(cut.prefix), prefix);
+        QCOMPARE(std::string(cut.word), word);
+        QCOMPARE(std::string(cut.suffix), suffix);
         QCOMPARE(cut.capital, capital);
         QCOMPARE(glossaro::wordKey(cut.word), key);
         QCOMPARE(glossaro::LetterDicts::dictSection(glossaro::wordKey(cut.word)), section);
-        QCOMPARE(cut.prefix + cut.word + cut.suffix, token);
+        QCOMPARE(std::string(cut.prefix) + std::string(cut.word) + std::string(cut.suffix), token);
     }
 
     void tokensWithoutWord_data() {
@@ -136,8 +143,15 @@ private Q_SLOTS:
         QTest::newRow("plus") << std::string("+ing") << std::string("+ing");
         QTest::newRow("bracket") << std::string("(x)") << std::string("(x)");
         QTest::newRow("already capital") << std::string("Мир") << std::string("Мир");
-        QTest::newRow("sharp s widens") << std::string("\xC3\x9F" "a") << std::string("SSa");
+        QTest::newRow("sharp s widens") << std::string("\xC3\x9F"
+                                                       "a")
+                                        << std::string("SSa");
         QTest::newRow("two bytes to three") << std::string("\xC9\x90x") << std::string("\xE2\xB1\xAFx");
+        QTest::newRow("last small Cyrillic of the block") << std::string("\xD1\x9F"
+                                                                         "a")
+                                                          << std::string("\xD0\x8F"
+                                                                         "a");
+        QTest::newRow("Cyrillic outside the block") << std::string("\xD2\x91") << std::string("\xD2\x90");
         QTest::newRow("three-byte letter") << std::string("\xE2\x93\x90y") << std::string("\xE2\x92\xB6y");
         QTest::newRow("empty") << std::string() << std::string();
     }
@@ -164,12 +178,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("found");
         QTest::newRow("walking") << std::string("walking") << Strings{"walk", "wa"}
                                  << Strings{"walkin", "walki", "walk"} << 4;
-        QTest::newRow("first found decides") << std::string("walking") << Strings{"walkin", "walk"}
-                                             << Strings{"walkin"} << 6;
-        QTest::newRow("dog's: dog' before dog") << std::string("dog's") << Strings{"dog"}
-                                                << Strings{"dog'", "dog"} << 3;
-        QTest::newRow("seven bytes, none") << std::string("walking") << Strings{}
-                                           << Strings{"walkin", "walki", "walk", "wal", "wa"} << -1;
+        QTest::newRow("first found decides")
+            << std::string("walking") << Strings{"walkin", "walk"} << Strings{"walkin"} << 6;
+        QTest::newRow("dog's: dog' before dog")
+            << std::string("dog's") << Strings{"dog"} << Strings{"dog'", "dog"} << 3;
+        QTest::newRow("seven bytes, none")
+            << std::string("walking") << Strings{} << Strings{"walkin", "walki", "walk", "wal", "wa"} << -1;
         QTest::newRow("eight bytes") << std::string("abcdefgh") << Strings{"ab"}
                                      << Strings{"abcdefg", "abcdef", "abcde", "abcd", "abc"} << -1;
         QTest::newRow("three bytes") << std::string("abc") << Strings{"ab"} << Strings{"ab"} << 2;

@@ -64,7 +64,9 @@ class TestWordTranslation : public QObject {
     std::unique_ptr<glossaro::IniStore> m_words;
     Strings m_endings;
 
-    QString dictPath(const char* name) const { return m_dir.filePath(QStringLiteral("Dictionary/") + QLatin1String(name)); }
+    QString dictPath(const char* name) const {
+        return m_dir.filePath(QStringLiteral("Dictionary/") + QLatin1String(name));
+    }
 
     void writeFile(const QString& path, const char* text) {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -82,8 +84,8 @@ class TestWordTranslation : public QObject {
     Run translate(const std::string& token, int sentenceIndex = 0) {
         Run run;
         RecordingHost host(m_words.get());
-        const glossaro::WordContext context{*m_dicts, m_endings, sentenceIndex,
-                                            {run.inputToken, run.wordToTranslate, run.dictSection}, host};
+        const glossaro::WordContext context{
+            *m_dicts, m_endings, sentenceIndex, {run.inputToken, run.wordToTranslate, run.dictSection}, host};
         run.result = glossaro::translateWord(token, context);
         run.online = host.online;
         run.log = host.log;
@@ -97,8 +99,10 @@ private Q_SLOTS:
             writeFile(dictPath(file[0]), file[1]);
         writeFile(m_dir.filePath(QStringLiteral("words.ini")),
                   "[ending]\r\ning=действие\r\n's=принадлежность\r\nES=мн. ч.\r\ningly=\r\nabcdef=six\r\n");
-        m_dicts = std::make_unique<glossaro::LetterDicts>(QDir(m_dir.path()).filePath(QStringLiteral("Dictionary")).toStdString());
-        m_words = std::make_unique<glossaro::IniStore>(m_dir.filePath(QStringLiteral("words.ini")).toStdString());
+        m_dicts = std::make_unique<glossaro::LetterDicts>(
+            QDir(m_dir.path()).filePath(QStringLiteral("Dictionary")).toStdString());
+        m_words =
+            std::make_unique<glossaro::IniStore>(m_dir.filePath(QStringLiteral("words.ini")).toStdString());
         m_endings = m_words->readSection("ending");
     }
 
@@ -109,50 +113,57 @@ private Q_SLOTS:
         QTest::addColumn<Strings>("variants");
         QTest::addColumn<std::string>("output");
         QTest::addColumn<Strings>("online");
-        QTest::newRow("found, capital restored") << std::string("\"Hello, ") << Strings{"привет", "здравствуйте"}
-                                                 << std::string("\"Привет, ") << Strings{};
-        QTest::newRow("one letter in parenthesis, empty value") << std::string("(a") << Strings{} << std::string()
-                                                                << Strings{};
+        QTest::newRow("found, capital restored")
+            << std::string("\"Hello, ") << Strings{"привет", "здравствуйте"} << std::string("\"Привет, ")
+            << Strings{};
+        QTest::newRow("one letter in parenthesis, empty value")
+            << std::string("(a") << Strings{} << std::string() << Strings{};
         QTest::newRow("right quote suffix") << std::string("students\xE2\x80\x99.") << Strings{"студенты"}
                                             << std::string("студенты\xE2\x80\x99.") << Strings{};
         QTest::newRow("section exists, nothing translates")
-            << std::string("Don\xE2\x80\x99t ") << Strings{"don't"} << std::string("Don't ") << Strings{"don't"};
-        QTest::newRow("hyphen section") << std::string("x-ray") << Strings{"рентген"} << std::string("рентген")
-                                        << Strings{};
-        QTest::newRow("one capital letter") << std::string("I ") << Strings{"я"} << std::string("Я ") << Strings{};
-        QTest::newRow("empty value drops token and blank") << std::string("the ") << Strings{} << std::string()
-                                                           << Strings{};
-        QTest::newRow("Cyrillic capital") << std::string("Apple!") << Strings{"яблоко"} << std::string("Яблоко!")
-                                          << Strings{};
-        QTest::newRow("empty first variant") << std::string("Cat, ") << Strings{"", "кот"} << std::string(", ")
-                                             << Strings{};
-        QTest::newRow("no letter file") << std::string("Quick ") << Strings{"Quick"} << std::string("Quick ")
-                                        << Strings{};
-        QTest::newRow("no section") << std::string("(Hobbit) ") << Strings{"Hobbit"} << std::string("(Hobbit) ")
-                                    << Strings{};
-        QTest::newRow("section without entries") << std::string("word ") << Strings{"word"}
-                                                 << std::string("word ") << Strings{};
-        QTest::newRow("stem and rule") << std::string("Walking ") << Strings{"идти", "ходить", "+ing действие"}
-                                       << std::string("Идти ") << Strings{};
+            << std::string("Don\xE2\x80\x99t ") << Strings{"don't"} << std::string("Don't ")
+            << Strings{"don't"};
+        QTest::newRow("hyphen section")
+            << std::string("x-ray") << Strings{"рентген"} << std::string("рентген") << Strings{};
+        QTest::newRow("one capital letter")
+            << std::string("I ") << Strings{"я"} << std::string("Я ") << Strings{};
+        QTest::newRow("empty value drops token and blank")
+            << std::string("the ") << Strings{} << std::string() << Strings{};
+        QTest::newRow("Cyrillic capital")
+            << std::string("Apple!") << Strings{"яблоко"} << std::string("Яблоко!") << Strings{};
+        QTest::newRow("empty first variant")
+            << std::string("Cat, ") << Strings{"", "кот"} << std::string(", ") << Strings{};
+        QTest::newRow("no letter file")
+            << std::string("Quick ") << Strings{"Quick"} << std::string("Quick ") << Strings{};
+        QTest::newRow("no section") << std::string("(Hobbit) ") << Strings{"Hobbit"}
+                                    << std::string("(Hobbit) ") << Strings{};
+        QTest::newRow("section without entries")
+            << std::string("word ") << Strings{"word"} << std::string("word ") << Strings{};
+        QTest::newRow("stem and rule")
+            << std::string("Walking ") << Strings{"идти", "ходить", "+ing действие"} << std::string("Идти ")
+            << Strings{};
         QTest::newRow("apostrophe ending") << std::string("dog's") << Strings{"собака", "+'s принадлежность"}
                                            << std::string("собака") << Strings{};
         QTest::newRow("ending rule without text, five bytes")
-            << std::string("walkingly") << Strings{"идти", "ходить", "+ingly "} << std::string("идти") << Strings{};
-        QTest::newRow("ending compared without case") << std::string("boxes") << Strings{"коробка", "+es мн. ч."}
-                                                      << std::string("коробка") << Strings{};
+            << std::string("walkingly") << Strings{"идти", "ходить", "+ingly "} << std::string("идти")
+            << Strings{};
+        QTest::newRow("ending compared without case")
+            << std::string("boxes") << Strings{"коробка", "+es мн. ч."} << std::string("коробка")
+            << Strings{};
         QTest::newRow("six-byte ending never") << std::string("walkabcdef") << Strings{"walkabcdef"}
                                                << std::string("walkabcdef") << Strings{"walkabcdef"};
-        QTest::newRow("stem with empty value") << std::string("waiting") << Strings{"waiting"}
-                                               << std::string("waiting") << Strings{"waiting"};
-        QTest::newRow("first stem decides") << std::string("jumping") << Strings{"jumping"}
-                                            << std::string("jumping") << Strings{"jumping"};
-        QTest::newRow("exact entry wins over stem") << std::string("running") << Strings{"бег"}
-                                                    << std::string("бег") << Strings{};
-        QTest::newRow("online gets the key") << std::string("Bottle. ") << Strings{"bottle"}
-                                             << std::string("Bottle. ") << Strings{"bottle"};
+        QTest::newRow("stem with empty value")
+            << std::string("waiting") << Strings{"waiting"} << std::string("waiting") << Strings{"waiting"};
+        QTest::newRow("first stem decides")
+            << std::string("jumping") << Strings{"jumping"} << std::string("jumping") << Strings{"jumping"};
+        QTest::newRow("exact entry wins over stem")
+            << std::string("running") << Strings{"бег"} << std::string("бег") << Strings{};
+        QTest::newRow("online gets the key")
+            << std::string("Bottle. ") << Strings{"bottle"} << std::string("Bottle. ") << Strings{"bottle"};
         QTest::newRow("at sign") << std::string("me@home.org ") << Strings{} << std::string("me@home.org  ")
                                  << Strings{};
-        QTest::newRow("no ASCII letter") << std::string("3,14 ") << Strings{} << std::string("3,14 ") << Strings{};
+        QTest::newRow("no ASCII letter")
+            << std::string("3,14 ") << Strings{} << std::string("3,14 ") << Strings{};
         QTest::newRow("ellipsis intact") << std::string("walk\xE2\x80\xA6") << Strings{"идти", "ходить"}
                                          << std::string("идти\xE2\x80\xA6") << Strings{};
     }
@@ -189,8 +200,8 @@ private Q_SLOTS:
 
         run.inputToken = run.wordToTranslate = run.dictSection = "old";
         RecordingHost host(m_words.get());
-        const glossaro::WordContext context{*m_dicts, m_endings, 0,
-                                            {run.inputToken, run.wordToTranslate, run.dictSection}, host};
+        const glossaro::WordContext context{
+            *m_dicts, m_endings, 0, {run.inputToken, run.wordToTranslate, run.dictSection}, host};
         glossaro::translateWord("a@b ", context);
         QCOMPARE(run.inputToken, std::string("a@b "));
         QCOMPARE(run.wordToTranslate, std::string("old"));
