@@ -121,6 +121,8 @@ double seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
+constexpr std::size_t WordsPerSentence = 12;
+
 void BM_TranslateWord(benchmark::State& state) {
     Fixture& f = fixture();
     QuietHost host;
@@ -136,12 +138,16 @@ void BM_TranslateWord(benchmark::State& state) {
             benchmark::DoNotOptimize(it);
         }
         const auto t1 = Clock::now();
+        std::size_t inSentence = 0;
         for (const std::string& token : f.tokens) {
+            // The window takes in the folder's changes once per sentence, as it does here.
+            if (inSentence++ % WordsPerSentence == 0)
+                f.dicts->noticeChanges();
             glossaro::WordTranslation result = glossaro::translateWord(token, context);
             benchmark::DoNotOptimize(result.output.data());
         }
         const auto t2 = Clock::now();
-        // The letter file's existence test alone, as word translation makes it for each word.
+        // A disk test of the letter file, which word translation no longer makes per word.
         for (const std::string& key : f.keys)
             present += f.dicts->letterFileExists(key[0]);
         const auto t3 = Clock::now();
@@ -157,9 +163,9 @@ void BM_TranslateWord(benchmark::State& state) {
     state.counters["ns_per_bare_lookup"] = perLookup * 1e9;
     state.counters["ns_per_word"] = perWord * 1e9;
     state.counters["word_vs_bare_lookup"] = perWord / perLookup;
-    // What the letter file's existence test alone costs, as a share of a word's time.
-    state.counters["ns_per_existence_test"] = perExistenceTest * 1e9;
-    state.counters["existence_test_share"] = perExistenceTest * wordsWithKey / perWord;
+    // What a disk test per word would add, as a share of a word's time now.
+    state.counters["ns_per_disk_test"] = perExistenceTest * 1e9;
+    state.counters["disk_test_share_if_per_word"] = perExistenceTest * wordsWithKey / perWord;
     benchmark::DoNotOptimize(present);
     state.counters["found_share"] = double(found) / double(f.keys.size()) / runs;
 }

@@ -13,7 +13,7 @@ namespace glossaro {
 
 // The 26 letter dictionaries Dictionary/<letter>.ini. A word lives in the store of its first
 // byte, in the section named by its first two bytes. Whether a letter file exists is asked
-// of the disk at each use, so a file removed or put in place while the program runs counts.
+// of the disk, so a file removed or put in place while the program runs counts.
 class LetterDicts {
 public:
     static constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyz";
@@ -36,8 +36,21 @@ public:
     // letter file does not exist now.
     IniStore* storeFor(std::string_view word);
 
+    // Word translation asks for thousands of words a second; a disk test for each would
+    // cost more than the lookup itself. It asks cachedStoreFor instead, whose answers follow
+    // the disk as of the last noticeChanges(): that call takes in what the kernel reported
+    // about the folder since (one system call when nothing changed).
+    void noticeChanges();
+    IniStore* cachedStoreFor(std::string_view word);
+
 private:
+    void watchFolder();
+    void refreshExistence();
+
     std::string m_folder;
+    int m_inotify = -1; // change reports of the folder and of the folder that holds it
+    int m_folderWatch = -1;
+    std::array<bool, 26> m_exists{};
     std::array<std::unique_ptr<IniStore>, 26> m_stores;
     std::int64_t m_total = 0;
     std::vector<std::string> m_unreadable;

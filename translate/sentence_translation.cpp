@@ -1,5 +1,6 @@
 #include "app/jobs.h"
 #include "app/tform1.h"
+#include "dictionary/letter_dicts.h"
 #include "platform/ini_store.h"
 #include "translate/stem_search.h"
 #include "translate/word_cut.h"
@@ -61,6 +62,8 @@ void TForm1::TranslateSentence() {
         tv1->clear();
         const std::string sentence = Edit1->text().toStdString();
         Edit2->clear();
+        // Letter files added or removed since the last sentence count from this one on.
+        LetterDicts->noticeChanges();
         QList<QTreeWidgetItem*> nodes;
         for (const std::string& token : glossaro::cutTokens(sentence))
             nodes.append(new QTreeWidgetItem(QStringList{QString::fromStdString(token)}));

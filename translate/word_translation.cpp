@@ -62,7 +62,7 @@ WordTranslation translateWord(std::string_view token, const WordContext& context
     const std::string section = LetterDicts::dictSection(key);
     state.dictSection = section;
 
-    IniStore* store = context.dicts.storeFor(key);
+    IniStore* store = context.dicts.cachedStoreFor(key);
     if (!store || !store->sectionExists(section)) {
         result.variants.emplace_back(cut.word);
     } else {

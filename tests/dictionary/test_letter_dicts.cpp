@@ -57,6 +57,7 @@ private Q_SLOTS:
     void storeFor_data();
     void storeFor();
     void storeFollowsTheDisk();
+    void cachedAnswersFollowNoticedChanges();
     void unreadableLetterFile();
 };
 
@@ -167,6 +168,48 @@ void TestLetterDicts::storeFollowsTheDisk() {
     QCOMPARE(z, &dicts.store('z'));
     z->writeString(LetterDicts::dictSection("zoo"), "zoo", "зоопарк");
     QCOMPARE(fileBytes(folder + "/z.ini"_L1), QByteArray("[ze]\r\nzero=ноль\r\n\r\n[zo]\r\nzoo=зоопарк\r\n"));
+}
+
+// Word translation's answers: what the disk held when the last changes were taken in,
+// including a folder that is removed, or made only after opening.
+void TestLetterDicts::cachedAnswersFollowNoticedChanges() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = makeDictionary(dir, {u"a.ini"_s, u"h.ini"_s});
+    LetterDicts dicts(s(folder));
+    QCOMPARE(dicts.cachedStoreFor("hello"), &dicts.store('h'));
+    QCOMPARE(dicts.cachedStoreFor("zoo"), nullptr);
+    QCOMPARE(dicts.cachedStoreFor("Hello"), nullptr);
+
+    QVERIFY(QFile::remove(folder + "/h.ini"_L1));
+    putFile(folder + "/z.ini"_L1, "[zo]\r\nzoo=зоопарк\r\n");
+    dicts.noticeChanges();
+    QCOMPARE(dicts.cachedStoreFor("hello"), nullptr);
+    QCOMPARE(dicts.cachedStoreFor("zoo"), &dicts.store('z'));
+    QCOMPARE(dicts.cachedStoreFor("apple"), &dicts.store('a'));
+
+    // The whole folder goes, then comes back with one file.
+    QVERIFY(QDir(folder).removeRecursively());
+    dicts.noticeChanges();
+    QCOMPARE(dicts.cachedStoreFor("apple"), nullptr);
+    QCOMPARE(dicts.cachedStoreFor("zoo"), nullptr);
+    QVERIFY(QDir().mkpath(folder));
+    putFile(folder + "/h.ini"_L1, "[he]\r\nhello=привет\r\n");
+    dicts.noticeChanges();
+    QCOMPARE(dicts.cachedStoreFor("hello"), &dicts.store('h'));
+    QVERIFY(QFile::remove(folder + "/h.ini"_L1));
+    dicts.noticeChanges();
+    QCOMPARE(dicts.cachedStoreFor("hello"), nullptr);
+
+    // No folder at opening: it is found once it is made.
+    QTemporaryDir empty;
+    const QString later = empty.filePath(u"Dictionary"_s);
+    LetterDicts late(s(later));
+    QCOMPARE(late.cachedStoreFor("apple"), nullptr);
+    QVERIFY(QDir().mkpath(later));
+    putFile(later + "/a.ini"_L1, "[ap]\r\napple=яблоко\r\n");
+    late.noticeChanges();
+    QCOMPARE(late.cachedStoreFor("apple"), &late.store('a'));
 }
 
 void TestLetterDicts::unreadableLetterFile() {

@@ -82,6 +82,8 @@ class TestWordTranslation : public QObject {
         std::string inputToken, wordToTranslate, dictSection;
     };
     Run translate(const std::string& token, int sentenceIndex = 0) {
+        // Each call stands for a sentence of its own, which takes in the folder's changes.
+        m_dicts->noticeChanges();
         Run run;
         RecordingHost host(m_words.get());
         const glossaro::WordContext context{
@@ -212,9 +214,9 @@ private Q_SLOTS:
         QCOMPARE(run.dictSection, std::string("qu"));
     }
 
-    // A letter file removed while the program runs takes its words out of the dictionary at
-    // once, although the store still holds them; put back, they are found again.
-    void letterFileExistenceCountsAtEachWord() {
+    // A letter file removed while the program runs takes its words out of the dictionary from
+    // the next sentence on, although the store still holds them; put back, they are found again.
+    void letterFileExistenceFollowsTheDisk() {
         const QString h = dictPath("h.ini");
         const QString moved = m_dir.filePath(QStringLiteral("h.moved"));
         QCOMPARE(translate("hello").result.output, std::string("привет"));
