@@ -1,6 +1,7 @@
 #include "app/tform1.h"
 #include "platform/ini_store.h"
 #include "settings/online_request.h"
+#include "translate/word_translation.h"
 
 #include <QCheckBox>
 
@@ -25,12 +26,9 @@ std::string TForm1::TranslateOnline(const std::string& key) {
                                              glossaro::onlineRequestBody(word));
         if (std::optional<std::string> translation = glossaro::cutOnlineAnswer(answer)) {
             result = std::move(*translation);
-            if (SentenceIndex > 0)
-                AddLog(QString::number(SentenceIndex), false);
-            AddLog(u"На входе.. > "_s + QString::fromStdString(InputToken), false);
-            AddLog(u"Для перевода .. > "_s + QString::fromStdString(WordToTranslate), false);
-            AddLog(u"yandex.translate: "_s + QString::fromStdString(result), false);
-            AddLog(u"*"_s, true);
+            for (const glossaro::LogLine& line : glossaro::wordLogBlock(
+                     SentenceIndex, InputToken, WordToTranslate, "yandex.translate: " + result))
+                AddLog(QString::fromStdString(line.text), line.isError);
         }
     } catch (const std::exception& e) {
         AddLog(u"yandex.translate error: "_s + QString::fromUtf8(e.what()), true);

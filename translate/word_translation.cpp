@@ -28,17 +28,24 @@ std::optional<std::string> stemVariants(const std::string& key, const std::strin
     list += ',';
     list += rule;
 
-    WordTranslationHost& host = context.host;
-    if (context.sentenceIndex > 0)
-        host.addLog(std::to_string(context.sentenceIndex), false);
-    host.addLog("На входе.. > " + context.state.inputToken, false);
-    host.addLog("Для перевода .. > " + stem, false);
-    host.addLog(rule, false);
-    host.addLog("*", true);
+    for (const LogLine& line : wordLogBlock(context.sentenceIndex, context.state.inputToken, stem, rule))
+        context.host.addLog(line.text, line.isError);
     return list;
 }
 
 } // namespace
+
+std::vector<LogLine> wordLogBlock(int sentenceIndex, const std::string& inputToken,
+                                  const std::string& lookedUp, const std::string& outcome) {
+    std::vector<LogLine> lines;
+    if (sentenceIndex > 0)
+        lines.push_back({std::to_string(sentenceIndex), false});
+    lines.push_back({"На входе.. > " + inputToken, false});
+    lines.push_back({"Для перевода .. > " + lookedUp, false});
+    lines.push_back({outcome, false});
+    lines.push_back({"*", true});
+    return lines;
+}
 
 WordTranslation translateWord(std::string_view token, const WordContext& context) {
     WordTranslation result;

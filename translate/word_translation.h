@@ -44,4 +44,14 @@ struct WordContext {
 // else online; the variants and the framed, re-capitalised first variant.
 WordTranslation translateWord(std::string_view token, const WordContext& context);
 
+struct LogLine {
+    std::string text;
+    bool isError = false;
+};
+
+// The block of log lines that closes a word translated through an ending rule or online: the
+// sentence number when above 0, the token, what was looked up, the outcome, and "*" in red.
+std::vector<LogLine> wordLogBlock(int sentenceIndex, const std::string& inputToken,
+                                  const std::string& lookedUp, const std::string& outcome);
+
 } // namespace glossaro
