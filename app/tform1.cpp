@@ -33,6 +33,8 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -57,6 +59,8 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, const QString& text) {
     auto* e = new QLineEdit(text, parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setMinimumHeight(28);
+    // A sentence or its translation is never cut to fit the field.
+    e->setMaxLength(std::numeric_limits<int>::max());
     return e;
 }
 
@@ -138,6 +142,11 @@ void TForm1::onPageChanged(int index) {
     default:
         break;
     }
+}
+
+void TForm1::setMainMenuEnabled(bool enabled) {
+    for (QAction* item : {MenuItem1, MenuItem2, MenuItem3, MenuItem4})
+        item->setEnabled(enabled);
 }
 
 void TForm1::setLv1RowCount(int rows) {

@@ -62,6 +62,8 @@ public:
     void guarded(const std::function<void()>& handler);
     // Shows a page by index; the page's show event runs only when the page changes.
     void showPage(int index);
+    // The four items of the menu bar; off while a text is split or the sentence loop runs.
+    void setMainMenuEnabled(bool enabled);
     // True once FormClose has run: background jobs stop touching the window then.
     bool isClosed() const { return m_closed; }
 

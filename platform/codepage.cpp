@@ -144,8 +144,8 @@ std::string toUtf8(std::string_view bytes) {
         if (word & HighBits)
             break;
     }
-    if (i < n && n >= 8) {
-        // The tail as one word that overlaps the bytes already seen.
+    if (i < n && i + 8 > n && n >= 8) {
+        // No high byte so far: the tail as one word that overlaps the bytes already seen.
         std::uint64_t word;
         std::memcpy(&word, in + n - 8, 8);
         if ((word & HighBits) == 0)

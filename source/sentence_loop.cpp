@@ -24,11 +24,6 @@ void saveTranslatedLines(const StringList& lines) {
     glossaro::saveFileAtomically(OutputFile, glossaro::outputFileText(lines));
 }
 
-void setMenusEnabled(TForm1& form, bool enabled) {
-    for (QAction* item : {form.MenuItem1, form.MenuItem2, form.MenuItem3, form.MenuItem4})
-        item->setEnabled(enabled);
-}
-
 // One step of the sentence loop, on the window's thread.
 void readStep(TForm1& f) {
     if (f.SentenceIndex < static_cast<int>(f.Sentences.size())) {
@@ -60,7 +55,7 @@ void TForm1::Button1Click() {
     Button1->setEnabled(false);
     Button2->setEnabled(false);
     Button19->setEnabled(false);
-    setMenusEnabled(*this, false);
+    setMainMenuEnabled(false);
     Edit2->clear();
     tread::Create(*this);
 }
@@ -72,7 +67,7 @@ void tread::Execute() {
 void TForm1::Button4Click() {
     cb1->setChecked(false);
     Panel1->setEnabled(true);
-    setMenusEnabled(*this, true);
+    setMainMenuEnabled(true);
     Button1->setEnabled(true);
     Button2->setEnabled(true);
     Button19->setEnabled(true);

@@ -9,7 +9,8 @@ constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 }
 
 std::vector<std::string> fileTextLines(std::string_view fileBytes) {
-    if (fileBytes.starts_with(Utf8Bom))
+    // Only text that really is UTF-8 is read as such; anything else keeps its single bytes.
+    if (fileBytes.starts_with(Utf8Bom) && codepage::isValidUtf8(fileBytes.substr(Utf8Bom.size())))
         return unicodeTextLines(fileBytes.substr(Utf8Bom.size()));
     if (!codepage::isAscii(fileBytes) && codepage::isValidUtf8(fileBytes))
         return unicodeTextLines(fileBytes);

@@ -15,15 +15,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-void setLoadMenusEnabled(TForm1& form, bool enabled) {
-    for (QAction* item : {form.MenuItem1, form.MenuItem2, form.MenuItem3, form.MenuItem4})
-        item->setEnabled(enabled);
-}
-
-} // namespace
-
 void TForm1::MenuItem5Click() {
     Button1->setEnabled(false);
     const std::optional<QString> chosen = dialogs().chooseTextFile(this);
@@ -39,6 +30,8 @@ void TForm1::MenuItem5Click() {
     SourceLines = glossaro::fileTextLines(glossaro::readWholeFile(path.toStdString()));
     Label1->setText(QString::number(glossaro::textSize(SourceLines)));
     Label12->setText(QString::number(TranslatedLines.size()));
+    // Off from here, so that a second load cannot start before the split has taken the lines.
+    setMainMenuEnabled(false);
     tload::Create(*this);
 }
 
@@ -55,6 +48,8 @@ void TForm1::MenuItem6Click() {
     SentenceIndex = 0;
     Label3->setText(u"0"_s);
     Label12->setText(QString::number(TranslatedLines.size()));
+    // Off from here, so that a second load cannot start before the split has taken the lines.
+    setMainMenuEnabled(false);
     tload::Create(*this);
 }
 
@@ -62,7 +57,7 @@ void tload::Execute() {
     StringList lines;
     RunOnWindowThread([&] {
         TForm1& f = form();
-        setLoadMenusEnabled(f, false);
+        f.setMainMenuEnabled(false);
         f.setLv1RowCount(0);
         f.Sentences.clear();
         lines.swap(f.SourceLines);
@@ -84,6 +79,6 @@ void tload::Execute() {
         f.ProgressBar1->setRange(0, n > 0 ? n : 1);
         f.ProgressBar1->setValue(0);
         f.Button1->setEnabled(true);
-        setLoadMenusEnabled(f, true);
+        f.setMainMenuEnabled(true);
     });
 }

@@ -56,6 +56,14 @@ private Q_SLOTS:
         QTest::newRow("missing characters become ?")
             << std::string("caf\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80!") << std::string("caf? ? ?!")
             << std::string("caf? ? ?!");
+        // Longer than eight bytes with the non-ASCII part early and an ASCII tail.
+        QTest::newRow("Cyrillic first, ASCII tail")
+            << std::string("Привет, world!") << std::string("\xCF\xF0\xE8\xE2\xE5\xF2, world!")
+            << std::string("Привет, world!");
+        QTest::newRow("quotes first, long ASCII tail")
+            << std::string("\xE2\x80\x9CHello,\xE2\x80\x9D she said. And then she left.")
+            << std::string("\x93Hello,\x94 she said. And then she left.")
+            << std::string("\xE2\x80\x9CHello,\xE2\x80\x9D she said. And then she left.");
         QTest::newRow("malformed bytes become ?")
             << std::string("a\xC3(b\xE2\x80") << std::string("a?(b??") << std::string("a?(b??");
     }
@@ -89,6 +97,8 @@ private Q_SLOTS:
             << std::string("\xCF\xF0\xE8\xE2\xE5\xF2. \xCC\xE8\xF0\rx\r") << russian;
         QTest::newRow("ASCII") << std::string("a. b\n") << Strings{"a. b"};
         QTest::newRow("BOM only") << std::string("\xEF\xBB\xBF") << Strings{};
+        QTest::newRow("BOM before Windows-1251 text") << std::string("\xEF\xBB\xBF\xCF\xF0\xE8\xE2\xE5\xF2")
+                                                      << Strings{"\xEF\xBB\xBF\xCF\xF0\xE8\xE2\xE5\xF2"};
         QTest::newRow("UTF-8 lacking characters")
             << std::string("na\xC3\xAFve \xE2\x80\x94 \xE2\x80\xA6") << Strings{"na?ve \x97 \x85"};
     }
