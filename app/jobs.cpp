@@ -79,10 +79,9 @@ bool Job::waitForAll(int timeoutMs) {
     return s_running == 0;
 }
 
-void Job::shutdownAll() {
+bool Job::shutdownAll() {
     s_shuttingDown = true;
-    waitForAll(60000);
-    s_shuttingDown = false;
+    return waitForAll(60000);
 }
 
 void tload::Create(TForm1& form) {

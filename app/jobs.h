@@ -25,8 +25,9 @@ public:
     // True while the program is shutting down: long work should stop soon.
     static bool shuttingDown();
     // Called once the window has closed: stops hand-overs, lets running jobs end and
-    // waits for them while serving the window thread's events, so nothing blocks.
-    static void shutdownAll();
+    // waits for them while serving the window thread's events, so nothing blocks. False
+    // when a job still runs after a minute.
+    static bool shutdownAll();
     // Serves events until no job runs or the time is up; true when none runs.
     static bool waitForAll(int timeoutMs);
 

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDir>
 
+#include <cstdlib>
+
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glossaro"));
@@ -29,12 +31,17 @@ int main(int argc, char* argv[]) {
         TForm1 Form1(config, services);
         QObject::connect(&instance, &glossaro::SingleInstance::otherInstance, &Form1,
                          [&Form1](int paramCount, const QStringList& params) {
-                             Form1.guarded([&] { Form1.UniqueInstance1OtherInstance(paramCount, params); });
+                             // A copy started while this one shuts down gets no box without a window.
+                             if (!Form1.isClosed())
+                                 Form1.guarded(
+                                     [&] { Form1.UniqueInstance1OtherInstance(paramCount, params); });
                          });
         Form1.show();
         rc = QApplication::exec();
         // Jobs still running find the window closed and end; wait for them before it goes.
-        Job::shutdownAll();
+        // One that will not end must not outlive the window it points to: leave at once.
+        if (!Job::shutdownAll())
+            std::_Exit(rc);
     }
     return rc;
 }

@@ -31,7 +31,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QValidator>
 
 #include <limits>
 
@@ -76,16 +75,6 @@ QTableWidget* makeReportList(QWidget* parent, const char* name, const QStringLis
     t->horizontalHeader()->setStretchLastSection(true);
     return t;
 }
-
-// Edit3 shows and yields its text in small letters only.
-class LowerCaseValidator final : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        input = input.toLower();
-        return Acceptable;
-    }
-};
 
 } // namespace
 
@@ -274,8 +263,9 @@ void TForm1::buildTranslationPage() {
     lv1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     lv1->verticalHeader()->setDefaultSectionSize(lv1->fontMetrics().height() + 6);
     lv1->horizontalHeader()->setStretchLastSection(true);
-    lv1->setMinimumHeight(100);
-    page->addWidget(lv1, 1);
+    // The list and the fields below keep their heights; the panel stays docked at the bottom.
+    lv1->setFixedHeight(172);
+    page->addWidget(lv1);
 
     auto* grid = new QGridLayout();
     grid->setHorizontalSpacing(12);
@@ -323,6 +313,7 @@ void TForm1::buildTranslationPage() {
     grid->setColumnStretch(2, 1);
     grid->setColumnStretch(3, 2);
     page->addLayout(grid);
+    page->addStretch(1);
 
     Panel1 = new QFrame(TabSheet1);
     Panel1->setObjectName(u"Panel1"_s);
@@ -371,6 +362,7 @@ void TForm1::buildTranslationPage() {
     RichMemo1 = new QTextEdit(Splitter1);
     RichMemo1->setObjectName(u"RichMemo1"_s);
     RichMemo1->setReadOnly(true);
+    RichMemo1->setUndoRedoEnabled(false); // a log has nothing to undo; history would only grow
     RichMemo1->setFrameShape(QFrame::NoFrame);
     RichMemo1->setMinimumWidth(200);
     RichMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -388,7 +380,15 @@ void TForm1::buildDictionaryPage() {
     page->setSpacing(8);
 
     Edit3 = makeEdit(TabSheet2, "Edit3", u"english"_s);
-    Edit3->setValidator(new LowerCaseValidator(Edit3));
+    // Edit3 shows and yields small letters only, whether typed or set.
+    connect(Edit3, &QLineEdit::textChanged, Edit3, [this](const QString& text) {
+        const QString lower = text.toLower();
+        if (lower != text) {
+            const int cursor = Edit3->cursorPosition();
+            Edit3->setText(lower);
+            Edit3->setCursorPosition(cursor);
+        }
+    });
     Button6 = makeButton(TabSheet2, "Button6", u"Search in dictionary"_s);
     Edit4 = makeEdit(TabSheet2, "Edit4", u"Варианты (через запятую)"_s);
     Button7 = makeButton(TabSheet2, "Button7", u"Save"_s);

@@ -46,9 +46,10 @@ void TForm1::Button8Click() {
         return;
     DictSection = glossaro::LetterDicts::dictSection(w);
     glossaro::IniStore* store = LetterDicts->storeFor(w);
-    if (!store || !store->valueExists(DictSection, w))
+    // Decided on the file as it is now, which the store reads again when another program
+    // changed it, not on what the store read at start-up.
+    if (!store || !store->deleteKey(DictSection, w))
         return;
-    store->deleteKey(DictSection, w);
     Label5->setText(QString::fromStdString(w) + u" удалено из словаря!"_s);
 }
 

@@ -21,7 +21,10 @@ AppConfig AppConfig::load(const QString& confPath) {
     AppConfig c = defaults();
     if (!QFileInfo::exists(confPath))
         return c;
-    const IniStore conf(confPath.toStdString());
+    std::string error;
+    const IniStore conf(confPath.toStdString(), &error);
+    if (!error.empty())
+        qWarning("%s; the built-in installation settings apply", error.c_str());
     const auto take = [&conf](const char* key, std::string& value) {
         if (conf.valueExists("installation", key))
             value = conf.readString("installation", key, value);

@@ -127,6 +127,7 @@ struct Transfer {
     HttpClient::Work onWork;
     std::function<bool()> abortCheck;
     std::string safeAddress;
+    std::string url; // only to mask its secrets in what the server says
 
     std::string* sink = nullptr;
     std::int64_t cap = 0;
@@ -193,7 +194,8 @@ struct Transfer {
         std::string text = rest.size() > 3 ? trimmed(rest.substr(3)) : std::string();
         std::replace_if(
             text.begin(), text.end(), [](char c) { return !isPrintableAscii(c); }, '?');
-        reason = text.substr(0, kMaxReasonLength);
+        // A server or proxy may echo the request, key included, in its reason phrase.
+        reason = filteredDetail(text, url).substr(0, kMaxReasonLength);
     }
 
     void contentLengthHeader(const std::string& line) {
@@ -349,6 +351,7 @@ void HttpClient::Impl::perform(const std::string& url, Kind kind, const std::str
         t.abortCheck = abortCheck;
     }
     t.safeAddress = addressForMessages(url);
+    t.url = url;
     t.sink = &sink;
     t.cap = kind == Kind::Stream ? t.settings.maxStreamBytes : t.settings.maxTextBytes;
     if (t.abortCheck && t.abortCheck())
@@ -400,6 +403,7 @@ void HttpClient::Impl::perform(const std::string& url, Kind kind, const std::str
         // A large download may take long; only a stalled one fails.
         setOption(h, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
         setOption(h, CURLOPT_LOW_SPEED_TIME, t.settings.streamLowSpeedSeconds);
+        setOption(h, CURLOPT_TIMEOUT_MS, t.settings.streamTimeoutMs);
     } else {
         setOption(h, CURLOPT_TIMEOUT_MS, t.settings.textTimeoutMs);
     }

@@ -19,8 +19,9 @@ public:
 struct HttpSettings {
     std::string extraCaFile; // trusted besides the system roots, when not empty
     long connectTimeoutMs = 10000;
-    long textTimeoutMs = 30000;      // whole request, for get-as-text and post
-    long streamLowSpeedSeconds = 30; // a download slower than 1 KiB/s for this long fails
+    long textTimeoutMs = 30000;            // whole request, for get-as-text and post
+    long streamLowSpeedSeconds = 30;       // a download slower than 1 KiB/s for this long fails
+    long streamTimeoutMs = 30 * 60 * 1000; // a download that trickles on still ends
     std::int64_t maxTextBytes = 4 * 1024 * 1024;
     std::int64_t maxStreamBytes = 512LL * 1024 * 1024;
 };

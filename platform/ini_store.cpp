@@ -528,17 +528,18 @@ bool IniStore::valueExists(std::string_view section, std::string_view key) const
     return s && s->find(key);
 }
 
-void IniStore::deleteKey(std::string_view section, std::string_view key) {
+bool IniStore::deleteKey(std::string_view section, std::string_view key) {
     if (!findable(section) || !findable(key))
-        return;
+        return false;
     d->prepareChange();
     Section* s = d->content.find(section);
     const Line* line = s ? s->find(key) : nullptr;
     if (!line)
-        return;
+        return false;
     s->lines.erase(s->lines.begin() + (line - s->lines.data()));
     s->reindex();
     d->save();
+    return true;
 }
 
 void IniStore::eraseSection(std::string_view section) {

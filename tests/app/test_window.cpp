@@ -167,11 +167,15 @@ void TestWindow::sizeRulesAndPanel() {
     QCOMPARE(form.Panel1->height(), 212);
 
     const int lvWidth = form.lv1->width();
+    const int lvHeight = form.lv1->height();
+    const int editHeight = form.Edit1->height();
     const int editWidth = form.Edit1->width();
     const int button3Right = form.Panel1->width() - form.Button3->geometry().right();
     form.resize(form.width() + 200, form.height() + 100);
     QTRY_COMPARE(form.centralWidget()->width(), 930);
     QCOMPARE(form.lv1->width(), lvWidth + 200);
+    QCOMPARE(form.lv1->height(), lvHeight);
+    QCOMPARE(form.Edit1->height(), editHeight);
     QVERIFY(form.Edit1->width() > editWidth);
     QCOMPARE(form.Panel1->height(), 212);
     QCOMPARE(form.Panel1->width() - form.Button3->geometry().right(), button3Right);

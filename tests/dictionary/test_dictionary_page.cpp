@@ -48,7 +48,7 @@ TForm1& openPage(FormFixture& f) {
     return form;
 }
 
-// As the user types: Edit3's validator sees the text.
+// As the user types it.
 void type(QLineEdit* edit, const QString& text) {
     edit->clear();
     edit->insert(text);
@@ -154,6 +154,9 @@ private Q_SLOTS:
     void failedLetterWrite();
     void staleLetterFile_data();
     void staleLetterFile();
+    void deleteFollowsTheFileOnDisk_data();
+    void deleteFollowsTheFileOnDisk();
+    void selectedKeyShowsInSmallLetters();
 };
 
 void TestDictionaryPage::search_data() {
@@ -618,6 +621,51 @@ void TestDictionaryPage::staleLetterFile() {
     QVERIFY(f.dialogs->errors.isEmpty());
     QCOMPARE(form.Label5->text(), word + Saved);
     QCOMPARE(f.readFile(name), after);
+}
+
+// Another program changed the letter file since start-up: delete acts on what is on disk.
+void TestDictionaryPage::deleteFollowsTheFileOnDisk_data() {
+    QTest::addColumn<QByteArray>("theirs");
+    QTest::addColumn<QByteArray>("after"); // null: nothing deleted, no status
+    QTest::newRow("word added on disk") << "[he]\r\nhexagon=шестиугольник\r\nhero=герой\r\n"_ba
+                                        << "[he]\r\nhero=герой\r\n"_ba;
+    QTest::newRow("word already gone from disk") << "[he]\r\nhero=герой\r\n"_ba << QByteArray();
+}
+
+void TestDictionaryPage::deleteFollowsTheFileOnDisk() {
+    QFETCH(QByteArray, theirs);
+    QFETCH(QByteArray, after);
+    FormFixture f;
+    f.copyData(u"dictpage"_s);
+    TForm1& form = openPage(f);
+    const QString status = form.Label5->text();
+    QSaveFile other(f.path(u"Dictionary/h.ini"_s));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write(theirs);
+    QVERIFY(other.commit());
+
+    const QString word = after.isNull() ? u"hello"_s : u"hexagon"_s;
+    type(form.Edit3, word);
+    click(form.Button8);
+
+    QVERIFY(f.dialogs->errors.isEmpty());
+    QCOMPARE(f.readFile(u"Dictionary/h.ini"_s), after.isNull() ? theirs : after);
+    QCOMPARE(form.Label5->text(), after.isNull() ? status : word + Deleted);
+}
+
+// A key written by hand with capitals still reaches Edit3 in small letters.
+void TestDictionaryPage::selectedKeyShowsInSmallLetters() {
+    FormFixture f;
+    f.writeFile(u"new.ini"_s, "[words]\r\nNew-York=New-York\r\n");
+    TForm1& form = f.open();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.MenuItem2->trigger();
+    QVERIFY(fillDone(form));
+    const QRect row = form.ListView1->visualItemRect(form.ListView1->item(0, 0));
+    QTest::mouseClick(form.ListView1->viewport(), Qt::LeftButton, {}, row.center());
+    QCOMPARE(form.Edit3->text(), u"new-york"_s);
+    QCOMPARE(form.Edit4->text(), u"New-York"_s);
 }
 
 QTEST_MAIN(TestDictionaryPage)

@@ -115,6 +115,8 @@ private Q_SLOTS:
         routes[u"/e403"_s] = TestRoute::text("no", 403);
         routes[u"/e403"_s].reason = u"Key \x01"
                                     u"Blocked"_s;
+        routes[u"/echo403"_s] = TestRoute::text("no", 403);
+        routes[u"/echo403"_s].reason = u"Bad key "_s + QString::fromLatin1(kSecret);
         routes[u"/redirect"_s] = TestRoute::text("moved", 302);
         routes[u"/target"_s] = TestRoute::text("followed");
         routes[u"/big"_s] = TestRoute::text(binaryBody(2000));
@@ -216,6 +218,8 @@ private Q_SLOTS:
                                   << u"HTTP error 500 Internal Server Error"_s;
         QTest::newRow("odd reason") << Kind::Get << u"/e403"_s << 0LL << 0
                                     << u"HTTP error 403 Key ?Blocked"_s;
+        QTest::newRow("reason echoes the key")
+            << Kind::Post << u"/echo403"_s << 0LL << 0 << u"HTTP error 403 Bad key ***"_s;
         QTest::newRow("announced too large")
             << Kind::Get << u"/big"_s << 1000LL << 0 << u"larger than 1000"_s;
         QTest::newRow("announced too large stream")
