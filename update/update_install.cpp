@@ -51,22 +51,33 @@ void TForm1::Button16Click() {
     tupdate::Create(*this);
 }
 
+namespace {
+
+// Throws, with the message for the user, unless update.exe is what the key signed.
+void verifyInstallerOnDisk(const std::string& publicKey) {
+    const std::string installer = glossaro::readWholeFile(InstallerFile);
+    if (!QFileInfo::exists(QString::fromLatin1(SignatureFile)))
+        throw glossaro::SignatureError(
+            "Подпись обновления не прошла проверку: файл подписи update.exe.sig не найден.");
+    const std::string signature = glossaro::readWholeFile(SignatureFile);
+    glossaro::verifySignature(installer, signature, publicKey);
+}
+
+} // namespace
+
 void TForm1::Button17Click() {
     const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(InstallerFile));
     if (!QFileInfo::exists(path))
         return;
     try {
-        const std::string installer = glossaro::readWholeFile(InstallerFile);
-        if (!QFileInfo::exists(QString::fromLatin1(SignatureFile)))
-            throw glossaro::SignatureError(
-                "Подпись обновления не прошла проверку: файл подписи update.exe.sig не найден.");
-        const std::string signature = glossaro::readWholeFile(SignatureFile);
-        glossaro::verifySignature(installer, signature, config().updatePublicKey);
+        verifyInstallerOnDisk(config().updatePublicKey);
+        dialogs().showMessage(this, u"Приложение будет закрыто для обновления!"_s);
+        // Again once the box is gone: the file may have changed while it was open.
+        verifyInstallerOnDisk(config().updatePublicKey);
     } catch (const std::exception& e) {
         dialogs().showMessage(this, QString::fromUtf8(e.what()));
         return;
     }
-    dialogs().showMessage(this, u"Приложение будет закрыто для обновления!"_s);
     desktop().openFile(path);
     close();
 }
@@ -138,8 +149,10 @@ void tupdate::Execute() {
 
         window.http.getInto(serverUrl + "/Glossaro/setup", installer);
         glossaro::verifySignature(installer, signature, publicKey);
-        glossaro::saveFileAtomically(SignatureFile, signature);
+        // The installer first: if its write fails, the earlier pair stays as it was; if the
+        // signature's write fails, the new installer cannot pass and is never started.
         glossaro::saveFileAtomically(InstallerFile, installer);
+        glossaro::saveFileAtomically(SignatureFile, signature);
         saved = true;
     } catch (const Job::WindowGone&) {
         throw;

@@ -450,6 +450,8 @@ void TestUpdate::installRefused_data() {
         << u"remove signature"_s
         << QStringList{u"Подпись обновления не прошла проверку: файл подписи update.exe.sig не найден."_s};
     QTest::newRow("installer removed") << u"remove installer"_s << QStringList();
+    QTest::newRow("installer changed while the closing box is open")
+        << u"during box"_s << QStringList{ClosingForUpdate, problemText(SignatureStatus::Mismatch)};
 }
 
 void TestUpdate::installRefused() {
@@ -472,6 +474,9 @@ void TestUpdate::installRefused() {
         f.writeFile(u"update.exe.sig"_s, readBytes(file(u"other.sig"_s)));
     } else if (change == u"remove signature"_s) {
         QVERIFY(QFile::remove(f.path(u"update.exe.sig"_s)));
+    } else if (change == u"during box"_s) {
+        installer[7] = static_cast<char>(installer[7] ^ 0x01);
+        f.dialogs->onMessage = [&](const QString&) { f.writeFile(u"update.exe"_s, installer); };
     } else {
         QVERIFY(QFile::remove(f.path(u"update.exe"_s)));
     }
