@@ -3,6 +3,8 @@
 // jobs), the translation engine and the fixed 10 ms wait of each sentence translation.
 #include "app/jobs.h"
 #include "app/tform1.h"
+#include "bench/bench_app_main.h"
+#include "bench/bench_support.h"
 #include "dictionary/letter_dicts.h"
 #include "platform/ini_store.h"
 #include "tests/support/form_fixture.h"
@@ -114,12 +116,6 @@ private:
     glossaro::IniStore& m_newWords;
 };
 
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
 bool waitFor(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer t;
     t.start();
@@ -219,10 +215,5 @@ BENCHMARK(BM_AutoMode)
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksWithApplication(argc, argv);
 }

@@ -2,26 +2,21 @@
 // hand-over to the window, so the window must keep handling its events meanwhile. A 1 ms
 // timer on the window thread measures the longest gap between two of its ticks during the
 // fill; the same timer in an idle event loop, measured in the same run, is the floor.
-#include "app/dialogs.h"
 #include "app/jobs.h"
 #include "app/tform1.h"
-#include "platform/desktop.h"
-#include "settings/key_store.h"
+#include "bench/bench_app_main.h"
+#include "tests/support/form_fixture.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -31,54 +26,14 @@ namespace {
 
 constexpr int NewWords = 50000;
 
-class QuietDialogs final : public glossaro::Dialogs {
-public:
-    void showMessage(QWidget*, const QString&) override {}
-    void showError(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-    std::optional<QString> chooseTextFile(QWidget*) override { return std::nullopt; }
-};
-
-class NoDesktop final : public glossaro::Desktop {
-public:
-    void openUrl(const QString&) override {}
-    void openFile(const QString&) override {}
-};
-
-class NoKeyStore final : public glossaro::KeyStore {
-public:
-    std::optional<std::string> readKey() override { return std::nullopt; }
-    void writeKey(const std::string&) override {}
-};
-
-// A working directory whose new.ini holds NewWords words in section "words".
-class WorkDir {
-public:
-    WorkDir() : m_previous(QDir::currentPath()) {
-        QDir::setCurrent(m_dir.path());
-        QByteArray text = "[words]\r\n";
-        for (int i = 0; i < NewWords; ++i) {
-            const QByteArray word = "word" + QByteArray::number(i);
-            text += word + '=' + word + "\r\n";
-        }
-        QFile file(u"new.ini"_s);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-            std::fprintf(stderr, "cannot write new.ini\n");
+// new.ini with NewWords words in section "words".
+QByteArray newWordsFile() {
+    QByteArray text = "[words]\r\n";
+    for (int i = 0; i < NewWords; ++i) {
+        const QByteArray word = "word" + QByteArray::number(i);
+        text += word + '=' + word + "\r\n";
     }
-    ~WorkDir() { QDir::setCurrent(m_previous); }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_previous;
-};
-
-// Every service address points at a closed local port: nothing leaves the machine.
-glossaro::AppConfig offlineConfig() {
-    glossaro::AppConfig config = glossaro::AppConfig::defaults();
-    config.translateBaseUrl = "https://127.0.0.1:9";
-    config.apiKeyPageUrl = "https://127.0.0.1:9/keys";
-    config.updateServerUrl = "https://127.0.0.1:9";
-    config.extraCaFile.clear();
-    return config;
+    return text;
 }
 
 // Runs the event loop with a 1 ms timer until done() is true; returns the longest gap
@@ -115,14 +70,13 @@ void BM_IdleEventLoop(benchmark::State& state) {
 }
 
 void BM_ShowPageWithNewWords(benchmark::State& state) {
-    WorkDir dir;
+    FormFixture f;
+    f.writeFile(u"new.ini"_s, newWordsFile());
     double worstGap = 0;
     double fillMs = 0;
     int rows = 0;
     for (auto _ : state) {
-        TForm1 form(offlineConfig(),
-                    TForm1Services{std::make_shared<QuietDialogs>(), std::make_shared<NoDesktop>(),
-                                   std::make_shared<NoKeyStore>()});
+        TForm1& form = f.open();
         form.show();
         QApplication::processEvents();
 
@@ -136,8 +90,7 @@ void BM_ShowPageWithNewWords(benchmark::State& state) {
         fillMs = std::max(fillMs, ms);
         rows = form.ListView1->rowCount();
 
-        form.close();
-        Job::waitForAll(60000);
+        f.close();
     }
     state.counters["rows"] = rows;
     state.counters["longest_gap_ms"] = worstGap;
@@ -151,12 +104,5 @@ BENCHMARK(BM_IdleEventLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowPageWithNewWords)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    // A benchmark needs no display: run on the offscreen platform unless told otherwise.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksWithApplication(argc, argv);
 }

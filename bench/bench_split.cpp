@@ -2,6 +2,8 @@
 #include "platform/codepage.h"
 #include "source/sentence_split.h"
 
+#include "bench/bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,17 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Thread CPU time: the machine is shared, and wall time would count other programs' turns.
-struct Clock {
-    using duration = std::chrono::nanoseconds;
-    using time_point = std::chrono::time_point<Clock, duration>;
-    static time_point now() {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return time_point(duration(std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec));
-    }
-};
 
 // English-like text in the code page: sentences ending in ". ", "! " or "? ", abbreviations,
 // lines of varying length, a few Cyrillic lines, CR LF line ends.
@@ -97,10 +88,6 @@ std::size_t findLineEndsMemchr(const std::string& text) {
     return lines;
 }
 
-double seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
 // The split of lines already taken in (what tload does) and the whole intake (lines, then
 // sentences), each against the line-end pass.
 void BM_Split10MB(benchmark::State& state) {
@@ -110,15 +97,15 @@ void BM_Split10MB(benchmark::State& state) {
     std::size_t sentences = 0;
     for (auto _ : state) {
         // Results are released outside the timed parts: the split itself frees nothing.
-        const auto t0 = Clock::now();
+        const auto t0 = ThreadClock::now();
         std::vector<LineSpan> spans = findLineEnds(text);
-        const auto t1 = Clock::now();
+        const auto t1 = ThreadClock::now();
         benchmark::DoNotOptimize(findLineEndsMemchr(text));
-        const auto t2 = Clock::now();
+        const auto t2 = ThreadClock::now();
         std::vector<std::string> fromLines = glossaro::splitSentences(lines);
-        const auto t3 = Clock::now();
+        const auto t3 = ThreadClock::now();
         std::vector<std::string> fromText = glossaro::splitSentences(glossaro::codepage::splitLines(text));
-        const auto t4 = Clock::now();
+        const auto t4 = ThreadClock::now();
         sentences = fromLines.size();
         benchmark::DoNotOptimize(spans.data());
         benchmark::DoNotOptimize(fromLines.data());
@@ -156,11 +143,11 @@ void BM_PathologicalLine(benchmark::State& state) {
     std::size_t sentences = 0;
     for (auto _ : state) {
         std::vector<std::string> a, b;
-        const auto t0 = Clock::now();
+        const auto t0 = ThreadClock::now();
         glossaro::splitLine(ordinary, a);
-        const auto t1 = Clock::now();
+        const auto t1 = ThreadClock::now();
         glossaro::splitLine(pathological, b);
-        const auto t2 = Clock::now();
+        const auto t2 = ThreadClock::now();
         sentences = b.size();
         benchmark::DoNotOptimize(a.data());
         benchmark::DoNotOptimize(b.data());

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,17 +22,6 @@
 #include <vector>
 
 namespace {
-
-// Thread CPU time: the machine is shared, and wall time would count other programs' turns.
-struct Clock {
-    using duration = std::chrono::nanoseconds;
-    using time_point = std::chrono::time_point<Clock, duration>;
-    static time_point now() {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return time_point(duration(std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec));
-    }
-};
 
 class QuietHost final : public glossaro::WordTranslationHost {
 public:
@@ -117,10 +108,6 @@ Fixture& fixture() {
     return f;
 }
 
-double seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
 constexpr std::size_t WordsPerSentence = 12;
 
 void BM_TranslateWord(benchmark::State& state) {
@@ -131,13 +118,13 @@ void BM_TranslateWord(benchmark::State& state) {
     double tBare = 0, tWord = 0, tExists = 0;
     std::size_t found = 0, present = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const auto t0 = ThreadClock::now();
         for (const std::string& key : f.keys) {
             auto it = f.bare.find(key);
             found += it != f.bare.end();
             benchmark::DoNotOptimize(it);
         }
-        const auto t1 = Clock::now();
+        const auto t1 = ThreadClock::now();
         std::size_t inSentence = 0;
         for (const std::string& token : f.tokens) {
             // The window takes in the folder's changes once per sentence, as it does here.
@@ -146,11 +133,11 @@ void BM_TranslateWord(benchmark::State& state) {
             glossaro::WordTranslation result = glossaro::translateWord(token, context);
             benchmark::DoNotOptimize(result.output.data());
         }
-        const auto t2 = Clock::now();
+        const auto t2 = ThreadClock::now();
         // A disk test of the letter file, which word translation no longer makes per word.
         for (const std::string& key : f.keys)
             present += f.dicts->letterFileExists(key[0]);
-        const auto t3 = Clock::now();
+        const auto t3 = ThreadClock::now();
         tBare += seconds(t1 - t0);
         tWord += seconds(t2 - t1);
         tExists += seconds(t3 - t2);

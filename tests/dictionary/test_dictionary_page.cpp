@@ -58,13 +58,6 @@ void click(QPushButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-QStringList rows(const TForm1& form) {
-    QStringList out;
-    for (int r = 0; r < form.ListView1->rowCount(); ++r)
-        out << form.ListView1->item(r, 0)->text() + u'=' + form.ListView1->item(r, 1)->text();
-    return out;
-}
-
 // A value as a fresh reading of the file gives it.
 QString onDisk(const FormFixture& f, const QString& file, const QByteArray& section, const QString& key) {
     const glossaro::IniStore store(f.path(file).toStdString());
@@ -259,7 +252,7 @@ void TestDictionaryPage::saveKeepsSectionAndEntryOrder() {
     QCOMPARE(f.readFile(u"new.ini"_s),
              QByteArray("[words]\r\nfoo=foo\r\n\r\n[my_dict]\r\nhello=привет!\r\nhug=объятие\r\n"));
     // Saving does not touch the list of new words.
-    QCOMPARE(rows(form), QStringList{u"foo=foo"_s});
+    QCOMPARE(tableRows(form.ListView1), QStringList{u"foo=foo"_s});
 }
 
 void TestDictionaryPage::refusedSaveWritesNothing_data() {
@@ -372,7 +365,7 @@ void TestDictionaryPage::newWordsFromTheOnlineClient() {
     QVERIFY(form.pc1->isEnabled());
     QVERIFY(fillDone(form));
 
-    QCOMPARE(rows(form), (QStringList{u"foo=foo"_s, u"bar=bar"_s}));
+    QCOMPARE(tableRows(form.ListView1), (QStringList{u"foo=foo"_s, u"bar=bar"_s}));
     QCOMPARE(watcher.changes, (QStringList{u"disabled Loading.."_s, u"enabled Loading.."_s}));
     QCOMPARE(enabledAtRow, (QList<bool>{false, false}));
     QCOMPARE(form.Label5->text(), QString());
@@ -412,7 +405,7 @@ void TestDictionaryPage::personalDictionaryList() {
 
     click(form.Button9);
     QCOMPARE(f.dialogs->messages, QStringList{u"no data!"_s});
-    QCOMPARE(rows(form), QStringList{u"foo=foo"_s});
+    QCOMPARE(tableRows(form.ListView1), QStringList{u"foo=foo"_s});
     QVERIFY(!form.MyDictListed);
     QCOMPARE(Job::runningCount(), 0);
 
@@ -425,7 +418,7 @@ void TestDictionaryPage::personalDictionaryList() {
     save(u"ball"_s, u"мяч"_s);
     click(form.Button9);
     QVERIFY(fillDone(form));
-    QCOMPARE(rows(form), (QStringList{u"cat=кот"_s, u"ball=мяч"_s}));
+    QCOMPARE(tableRows(form.ListView1), (QStringList{u"cat=кот"_s, u"ball=мяч"_s}));
     QVERIFY(form.MyDictListed);
     QCOMPARE(form.Label5->text(), QString());
 
@@ -433,7 +426,7 @@ void TestDictionaryPage::personalDictionaryList() {
     form.MenuItem4->trigger();
     form.MenuItem2->trigger();
     QVERIFY(fillDone(form));
-    QCOMPARE(rows(form), QStringList{u"foo=foo"_s});
+    QCOMPARE(tableRows(form.ListView1), QStringList{u"foo=foo"_s});
     QVERIFY(!form.MyDictListed);
 }
 
@@ -507,7 +500,7 @@ void TestDictionaryPage::overlappingFillings() {
     form.MenuItem2->trigger();
 
     QVERIFY(fillDone(form));
-    QCOMPARE(rows(form), expected);
+    QCOMPARE(tableRows(form.ListView1), expected);
     QCOMPARE(form.Label5->text(), QString());
     QVERIFY(form.NewWordList.empty());
     QVERIFY(form.ListView1->updatesEnabled());

@@ -6,7 +6,6 @@
 #include "settings/keychain_store.h"
 
 #include <QAction>
-#include <QDirIterator>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -27,17 +26,6 @@ std::optional<QByteArray> lookUp(const std::string& service) {
     if (!tool.waitForFinished(20000) || tool.exitCode() != 0)
         return std::nullopt;
     return tool.readAllStandardOutput();
-}
-
-// True when some file under dir holds the bytes.
-bool folderHolds(const QString& dir, const QByteArray& bytes) {
-    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(bytes))
-            return true;
-    }
-    return false;
 }
 
 std::string uniqueName(const char* what) {
@@ -120,7 +108,7 @@ void TestKeyStore::typedKeyComesBackAfterRestart() {
     f.close();
 
     QVERIFY(lookUp(m_service) == key);
-    QVERIFY2(!folderHolds(f.dir(), key), "the key is in a file of the working folder");
+    QVERIFY2(!f.folderHolds(key), "the key is in a file of the working folder");
     glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
     QVERIFY(!settings.valueExists("param", "api-key"));
     QCOMPARE(settings.readString("param", "online", "?"), "0");
@@ -145,7 +133,7 @@ void TestKeyStore::oldSettingsKeyMovesIntoTheStore() {
     f.close();
 
     QVERIFY(lookUp(m_service) == QByteArray("fake-old-key"));
-    QVERIFY2(!folderHolds(f.dir(), "fake-old-key"), "the key is still in a file of the working folder");
+    QVERIFY2(!f.folderHolds("fake-old-key"), "the key is still in a file of the working folder");
     glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
     QCOMPARE(settings.readString("param", "online", ""), "1");
 

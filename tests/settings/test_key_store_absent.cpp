@@ -7,7 +7,6 @@
 #include "settings/keychain_store.h"
 
 #include <QAction>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QLocalServer>
@@ -20,16 +19,6 @@ namespace {
 
 const QColor Red(0xFF, 0x00, 0x00);
 const QString StoreNotice = u"Защищённое хранилище ключей недоступно"_s;
-
-bool folderHolds(const QString& dir, const QByteArray& bytes) {
-    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(bytes))
-            return true;
-    }
-    return false;
-}
 
 // The lines that tell of the store, and whether each is red.
 int storeNotices(const FormFixture& f) {
@@ -107,7 +96,7 @@ void TestKeyStoreAbsent::keyLivesForTheSessionOnly() {
     QVERIFY(!log.contains(u"fake-new-key"_s) && !log.contains(u"fake-old-key"_s));
     f.close();
 
-    QVERIFY2(!folderHolds(f.dir(), "fake-new-key"), "the session key reached a file");
+    QVERIFY2(!f.folderHolds("fake-new-key"), "the session key reached a file");
     glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
     QCOMPARE(settings.readString("param", "api-key", ""), "fake-old-key");
     QCOMPARE(settings.readString("param", "online", ""), "1");

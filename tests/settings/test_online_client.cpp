@@ -6,7 +6,6 @@
 #include "platform/ini_store.h"
 
 #include <QCheckBox>
-#include <QDirIterator>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,16 +25,6 @@ TestRoute answer(const QByteArray& body, int status = 200, double delaySeconds =
     TestRoute route = TestRoute::text(body, status);
     route.delaySeconds = delaySeconds;
     return route;
-}
-
-bool folderHolds(const QString& dir, const QByteArray& bytes) {
-    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(bytes))
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -296,7 +285,7 @@ void TestOnlineClient::sentenceThroughTheWindow() {
     QCOMPARE(newWords.readSection("words"), std::vector<std::string>{"herbs"});
 
     f.close();
-    QVERIFY2(!folderHolds(f.dir(), FakeKey), "the key reached a file of the working folder");
+    QVERIFY2(!f.folderHolds(FakeKey), "the key reached a file of the working folder");
 }
 
 QTEST_MAIN(TestOnlineClient)

@@ -39,13 +39,6 @@ void click(QPushButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-QStringList rows(const TForm1& form) {
-    QStringList out;
-    for (int row = 0; row < form.ListView2->rowCount(); ++row)
-        out << form.ListView2->item(row, 0)->text() + u'=' + form.ListView2->item(row, 1)->text();
-    return out;
-}
-
 QStringList endings(const TForm1& form) {
     QStringList out;
     for (const std::string& e : form.Endings)
@@ -251,7 +244,7 @@ void TestSettingsPage::addRule() {
     QStringList expected{u"ly=нареч."_s};
     if (!added.isEmpty())
         expected << added;
-    QCOMPARE(rows(form), expected);
+    QCOMPARE(tableRows(form.ListView2), expected);
     // The fields keep their text; nothing reaches the file or the translation yet.
     QCOMPARE(form.le1->text(), typed);
     QCOMPARE(form.le2->text(), rule);
@@ -266,7 +259,7 @@ void TestSettingsPage::sameEndingTwiceIsRefused() {
     typeRule(form, u"ing"_s, u"первое"_s);
     typeRule(form, u"ing"_s, u"второе"_s);
     typeRule(form, u" ing "_s, u"третье"_s);
-    QCOMPARE(rows(form), QStringList{u"ing=первое"_s});
+    QCOMPARE(tableRows(form.ListView2), QStringList{u"ing=первое"_s});
 }
 
 void TestSettingsPage::popupOnlyOnRightButtonWithSelection() {
@@ -295,7 +288,7 @@ void TestSettingsPage::popupOnlyOnRightButtonWithSelection() {
     QVERIFY(form.PopupMenu1->geometry().contains(viewport->mapToGlobal(rowCentre(form, 2)) + QPoint(1, 1)));
     form.PopupMenu1->hide();
     form.MenuItem7->trigger();
-    QCOMPARE(rows(form), (QStringList{u"ed=a"_s, u"ing=b"_s}));
+    QCOMPARE(tableRows(form.ListView2), (QStringList{u"ed=a"_s, u"ing=b"_s}));
     QCOMPARE(endings(form), (QStringList{u"ed"_s, u"ing"_s, u"ly"_s}));
 }
 
@@ -307,10 +300,10 @@ void TestSettingsPage::showingAgainDiscardsUnsavedRows() {
     form.ListView2->selectRow(0);
     form.MenuItem7->trigger();
     typeRule(form, u"ly"_s, u"c"_s);
-    QCOMPARE(rows(form), (QStringList{u"ing=b"_s, u"ly=c"_s}));
+    QCOMPARE(tableRows(form.ListView2), (QStringList{u"ing=b"_s, u"ly=c"_s}));
     form.MenuItem2->trigger();
     form.MenuItem4->trigger();
-    QCOMPARE(rows(form), (QStringList{u"ed=a"_s, u"ing=b"_s}));
+    QCOMPARE(tableRows(form.ListView2), (QStringList{u"ed=a"_s, u"ing=b"_s}));
 }
 
 void TestSettingsPage::saveRewritesTheSectionInRowOrder() {
@@ -330,7 +323,7 @@ void TestSettingsPage::saveRewritesTheSectionInRowOrder() {
     QCOMPARE(f.readFile(u"words.ini"_s), u"[top]\r\nkeep=1\r\n\r\n[tail]\r\nkeep=2\r\n\r\n"
                                          u"[ending]\r\ned=прош.\r\n's=\r\ning=new\r\n"_s.toUtf8());
     form.MenuItem4->trigger();
-    QCOMPARE(rows(form), (QStringList{u"ed=прош."_s, u"'s="_s, u"ing=new"_s}));
+    QCOMPARE(tableRows(form.ListView2), (QStringList{u"ed=прош."_s, u"'s="_s, u"ing=new"_s}));
 }
 
 void TestSettingsPage::saveWithNoRowsRemovesTheSection() {

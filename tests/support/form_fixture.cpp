@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -103,6 +104,23 @@ void FormFixture::copyData(const QString& subdir) const {
         QVERIFY(in.open(QIODevice::ReadOnly));
         writeFile(source.relativeFilePath(file), in.readAll());
     }
+}
+
+bool FormFixture::folderHolds(const QByteArray& bytes) const {
+    QDirIterator it(m_dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(bytes))
+            return true;
+    }
+    return false;
+}
+
+QStringList tableRows(const QTableWidget* table) {
+    QStringList out;
+    for (int row = 0; row < table->rowCount(); ++row)
+        out << table->item(row, 0)->text() + u'=' + table->item(row, 1)->text();
+    return out;
 }
 
 TForm1& FormFixture::open(glossaro::AppConfig config) {

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class QTableWidget;
+
 #include <deque>
 #include <functional>
 #include <memory>
@@ -53,6 +55,9 @@ public:
     int writes = 0;
 };
 
+// The rows of a two-column report list as "first=second".
+QStringList tableRows(const QTableWidget* table);
+
 // A window in a fresh temporary working directory, as a user would start it there.
 class FormFixture {
 public:
@@ -70,6 +75,8 @@ public:
     QByteArray readFile(const QString& name) const;
     // Copies tests/data/<subdir> into the working directory.
     void copyData(const QString& subdir) const;
+    // True when some file under the working directory holds the bytes (e.g. a secret).
+    bool folderHolds(const QByteArray& bytes) const;
 
     TForm1& open(glossaro::AppConfig config = testConfig());
     TForm1& form() const { return *m_form; }
