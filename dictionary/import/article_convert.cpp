@@ -1,0 +1,443 @@
+#include "dictionary/import/article_convert.h"
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace glossaro {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+constexpr int FirstSenseVariants = 3; // the main sense gives its synonyms, the others one each
+constexpr int GroupVariants = 6;
+constexpr int MaxVariantWords = 4;
+constexpr int MaxVariantLength = 40;
+
+int romanValue(const QString& roman) {
+    static const QStringList numerals = {u"I"_s,  u"II"_s,  u"III"_s,  u"IV"_s, u"V"_s,
+                                         u"VI"_s, u"VII"_s, u"VIII"_s, u"IX"_s, u"X"_s};
+    return static_cast<int>(numerals.indexOf(roman)) + 1;
+}
+
+bool isLatin(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool isCyrillic(QChar c) {
+    return c.unicode() >= 0x0400 && c.unicode() <= 0x04FF;
+}
+
+bool hasLatin(const QString& s) {
+    return std::any_of(s.begin(), s.end(), isLatin);
+}
+
+bool hasDigit(const QString& s) {
+    return std::any_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// Drops bracketed parts; parentheses may nest.
+QString withoutBracketed(const QString& s, QChar open, QChar close) {
+    QString out;
+    out.reserve(s.size());
+    int depth = 0;
+    for (const QChar c : s) {
+        if (c == open) {
+            ++depth;
+            continue;
+        }
+        if (c == close && depth > 0) {
+            --depth;
+            if (depth == 0)
+                out += u' ';
+            continue;
+        }
+        if (depth == 0)
+            out += c;
+    }
+    return out;
+}
+
+// Grammatical and usage labels: "_n.", "_разг.", "_p-p.".
+QString withoutLabels(const QString& s) {
+    static const QRegularExpression label(uR"((?<!\S)_[^\s,;:()]*)"_s);
+    QString out = s;
+    out.replace(label, u" "_s);
+    return out;
+}
+
+QString simplified(const QString& s) {
+    return s.simplified();
+}
+
+// A part of a sense that explains or describes rather than translates.
+bool isExplanation(const QString& part) {
+    static const QStringList markers = {u"употр."_s,   u"обозначение"_s, u"артикль"_s,  u"служит"_s,
+                                        u"означает"_s, u"указывает"_s,   u"выражающ"_s, u"сокр."_s,
+                                        u"букв."_s,    u"т.п."_s,        u"т.д."_s,     u"и пр."_s,
+                                        u"глагол"_s,   u"в знач."_s,     u"образует"_s, u"придаёт"_s,
+                                        u"см."_s,      u"ср."_s,         u"форма"_s,    u"формы"_s};
+    if (part.contains(u':'))
+        return true;
+    return std::any_of(markers.begin(), markers.end(), [&](const QString& m) { return part.contains(m); });
+}
+
+// Latin words some articles carry as labels without the underscore.
+QString withoutBareLabels(QString part) {
+    static const QRegularExpression bare(uR"(^(?:(?:pers|prop|pl|attr|smb|smth)\.?\s+)+)"_s);
+    part.remove(bare);
+    return part;
+}
+
+std::optional<QString> cleanVariant(QString v) {
+    v = v.trimmed();
+    static const QRegularExpression leadingNote(uR"(^(?:тж\.|и)\s+)"_s);
+    v.remove(leadingNote);
+    while (!v.isEmpty() && QStringView(u".!?…-").contains(v.back()))
+        v.chop(1);
+    v = v.trimmed();
+    if (v.isEmpty() || v.size() > MaxVariantLength || v.count(u' ') + 1 > MaxVariantWords)
+        return std::nullopt;
+    bool cyrillic = false;
+    for (const QChar c : v) {
+        if (isCyrillic(c))
+            cyrillic = true;
+        else if (c != u' ' && c != u'-' && c != u'\'')
+            return std::nullopt;
+    }
+    if (!cyrillic)
+        return std::nullopt;
+    return v;
+}
+
+// "указывает на положение … под, ниже": the description runs into the translations, which
+// are the last word of the description and the short pieces after it.
+QStringList trailingTranslations(const QString& part) {
+    const QStringList pieces = part.split(u',');
+    QStringList out;
+    for (qsizetype i = pieces.size() - 1; i >= 0; --i) {
+        const QStringList words = pieces[i].split(u' ', Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            break;
+        out.prepend(words.back());
+        if (words.size() > 1 || i == 0)
+            break;
+    }
+    return out;
+}
+
+QStringList senseVariants(const QString& segment) {
+    QString text = withoutBracketed(segment, u'(', u')');
+    // What comes before a transcription is the headword's spelling or a note on it.
+    if (const qsizetype close = text.lastIndexOf(u']'); close >= 0)
+        text = text.mid(close + 1);
+    text = withoutBracketed(text, u'[', u']');
+    text = withoutBracketed(text, u'{', u'}');
+    text = withoutLabels(text);
+    text.remove(u'"').remove(u'«').remove(u'»');
+    static const QRegularExpression grammarNote(
+        uR"(^(?:употр\.\s+как\s+глагол-связка|(?:соединительный|противительный|разделительный)\s+союз)\s+)"_s);
+    static const QRegularExpression describes(uR"(^(?:указывает|выражает|подчёркивает|как усиление)\s)"_s);
+    QStringList variants;
+    const auto add = [&variants](const QString& piece) {
+        if (const auto v = cleanVariant(piece); v && !variants.contains(*v))
+            variants.push_back(*v);
+    };
+    for (QString part : text.split(u';')) {
+        part = withoutBareLabels(simplified(part));
+        part.remove(grammarNote);
+        if (part.isEmpty() || hasLatin(part) || hasDigit(part))
+            continue;
+        if (part.contains(describes) && !part.contains(u':')) {
+            for (const QString& piece : trailingTranslations(part))
+                add(piece);
+            continue;
+        }
+        if (isExplanation(part))
+            continue;
+        for (const QString& piece : part.split(u','))
+            add(piece);
+    }
+    return variants;
+}
+
+std::string lowerAscii(const QString& word) {
+    std::string out = word.toStdString();
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    return out;
+}
+
+std::optional<CrossReference> referenceIn(const QString& segment) {
+    QString text = withoutBracketed(segment, u'[', u']');
+    text = withoutBracketed(text, u'{', u'}');
+    // Notes such as "(полная форма)" go; "hallo(a)" keeps its optional letters.
+    static const QRegularExpression note(uR"((?<!\S)\([^()]*\))"_s);
+    text.replace(note, u" "_s);
+    text = simplified(withoutLabels(text));
+    while (!text.isEmpty() && (text.front() == u';' || text.front() == u',' || text.front() == u' '))
+        text.remove(0, 1);
+    static const QString Word = uR"(([A-Za-z][A-Za-z'\-]*)(\([a-z]+\))?)"_s;
+    static const QString Numbers = uR"((?:\s+(IX|IV|V?I{1,3}|VI{0,3}|X)(?![A-Za-z]))?(?:,?\s*(\d{1,2}))?)"_s;
+    static const QRegularExpression equalsTo(u"^=\\s*"_s + Word + uR"(((?:\s+[A-Za-z][A-Za-z'\-]*)*))"_s +
+                                             u"\\s*$"_s);
+    static const QRegularExpression formOf(u"^(?:и\\s+)*от\\s+"_s + Word + Numbers + u"\\s*$"_s);
+    static const QRegularExpression seeAlso(u"^см\\.\\s+"_s + Word + Numbers + u"\\s*$"_s);
+    static const QRegularExpression verbForm(u"(?:^|\\s)гл\\.\\s+(?:to\\s+)?"_s + Word + u"\\s*$"_s);
+
+    CrossReference ref;
+    const auto take = [&](const QRegularExpressionMatch& m, bool numbers) {
+        ref.target = lowerAscii(m.captured(1));
+        if (!m.captured(2).isEmpty())
+            ref.altTarget = ref.target + lowerAscii(m.captured(2).mid(1, m.captured(2).size() - 2));
+        if (numbers) {
+            ref.homonym = m.captured(3).isEmpty() ? 0 : romanValue(m.captured(3));
+            ref.group = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
+        }
+        return ref;
+    };
+    if (const auto m = equalsTo.match(text); m.hasMatch()) {
+        // "= I am" stands for its first word; "= do not" means the opposite of "do", so it has none.
+        const QStringList rest = m.captured(3).split(u' ', Qt::SkipEmptyParts);
+        if (rest.contains(u"not"_s, Qt::CaseInsensitive))
+            return std::nullopt;
+        return take(m, false);
+    }
+    if (const auto m = formOf.match(text); m.hasMatch()) {
+        static const QRegularExpression pastTense(uR"((?<!\S)_p\.)"_s);
+        ref.participleOnly = segment.contains(u"_p-p."_s) && !segment.contains(pastTense);
+        return take(m, true);
+    }
+    if (const auto m = seeAlso.match(text); m.hasMatch())
+        return take(m, true);
+    if (const auto m = verbForm.match(text); m.hasMatch())
+        return take(m, false);
+    return std::nullopt;
+}
+
+bool startsFunctionWord(const QString& segment) {
+    QString text = withoutBracketed(segment, u'(', u')');
+    text = withoutLabels(withoutBracketed(text, u'[', u']'));
+    for (QString part : text.split(u';')) {
+        part = simplified(part);
+        while (!part.isEmpty() && (part.front() == u',' || part.front() == u' '))
+            part.remove(0, 1);
+        if (part.startsWith(u"определённый артикль"_s) || part.startsWith(u"неопределённый артикль"_s))
+            return true;
+    }
+    return false;
+}
+
+std::string partOfSpeechIn(const QString& segment) {
+    static const QRegularExpression label(
+        uR"((?<!\S)_(n|v|a|adv|prep|cj|conj|pron|interj|n-card|n-ord)\.)"_s);
+    const auto m = label.match(segment);
+    return m.hasMatch() ? m.captured(1).toStdString() : std::string();
+}
+
+bool isAffix(const QString& segment) {
+    static const QRegularExpression affixLabel(uR"((?<!\S)_(?:pref|suf|suff)\.)"_s);
+    return segment.contains(affixLabel);
+}
+
+// The article's lines as one text; a word broken over two lines is joined again.
+QString joinedBody(std::string_view headword, std::string_view text) {
+    QStringList lines = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).split(u'\n');
+    if (!lines.isEmpty() && lines.front().trimmed().compare(
+                                QString::fromUtf8(headword.data(), static_cast<qsizetype>(headword.size())),
+                                Qt::CaseInsensitive) == 0)
+        lines.removeFirst();
+    QString body;
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        const bool brokenWord = body.size() >= 2 && body.back() == u'-' &&
+                                isCyrillic(body[body.size() - 2]) && isCyrillic(line.front());
+        if (!body.isEmpty() && !brokenWord)
+            body += u' ';
+        body += line;
+    }
+    return body;
+}
+
+struct Segment {
+    int homonym = 0;
+    int group = 0;
+    QString text;
+};
+
+std::vector<Segment> segments(const QString& body) {
+    static const QRegularExpression marker(
+        uR"((?<!\S)(?:_(IX|IV|V?I{1,3}|VI{0,3}|X)(?=[\s\[]|$)|(\d{1,2})\.(?=\s)|(\d{1,2})\)|([а-я])\)(?=\s)))"_s);
+    std::vector<Segment> out(1);
+    int homonym = 0;
+    int group = 0;
+    int sense = 0;
+    qsizetype at = 0;
+    qsizetype scanned = 0;
+    int depth = 0; // numbers inside parentheses ("(_comp. от good 1)") are references, not senses
+    auto it = marker.globalMatch(body);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        for (; scanned < m.capturedStart(); ++scanned) {
+            if (body[scanned] == u'(')
+                ++depth;
+            else if (body[scanned] == u')' && depth > 0)
+                --depth;
+        }
+        if (depth > 0)
+            continue;
+        bool start = false;
+        if (m.capturedLength(1) > 0 && romanValue(m.captured(1)) == homonym + 1) {
+            ++homonym;
+            group = sense = 0;
+            start = true;
+        } else if (m.capturedLength(2) > 0 && m.captured(2).toInt() == group + 1) {
+            ++group;
+            sense = 0;
+            start = true;
+        } else if (m.capturedLength(3) > 0 && m.captured(3).toInt() == sense + 1) {
+            ++sense;
+            start = true;
+        } else if (m.capturedLength(4) > 0) {
+            out.back().text += body.mid(at, m.capturedStart() - at) + u"; "_s;
+            at = m.capturedEnd();
+            continue;
+        }
+        if (!start)
+            continue;
+        out.back().text += body.mid(at, m.capturedStart() - at);
+        // A sense before any group number belongs to the one implicit group.
+        out.push_back({homonym, std::max(group, 1) - 1, {}});
+        at = m.capturedEnd();
+    }
+    out.back().text += body.mid(at);
+    return out;
+}
+
+} // namespace
+
+std::size_t mainHomonym(const std::vector<ArticleHomonym>& homonyms) {
+    // Homonyms come in the dictionary's order; a first one with a single sense ("better":
+    // one who bets) gives way to a fuller one.
+    std::size_t main = 0;
+    if (homonyms.empty() || homonyms.front().weight > 2)
+        return main;
+    for (std::size_t i = 1; i < homonyms.size(); ++i)
+        if (homonyms[i].weight > homonyms[main].weight)
+            main = i;
+    return homonyms[main].weight >= 2 * homonyms.front().weight + (homonyms.front().weight - 1) ? main : 0;
+}
+
+bool isImportableHeadword(std::string_view headword) {
+    if (headword.empty())
+        return false;
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (!letter(headword.front()) || headword.back() == '-')
+        return false;
+    for (std::size_t i = 0; i < headword.size(); ++i) {
+        const char c = headword[i];
+        if (letter(c) || c == '-' || c == '\'')
+            continue;
+        if (headword.substr(i, 3) == "\xE2\x80\x99") { // ’ is stored as the apostrophe
+            i += 2;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+std::string importKey(std::string_view headword) {
+    std::string key;
+    key.reserve(headword.size());
+    for (std::size_t i = 0; i < headword.size(); ++i) {
+        if (headword.substr(i, 3) == "\xE2\x80\x99") {
+            key.push_back('\'');
+            i += 2;
+            continue;
+        }
+        const char c = headword[i];
+        key.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c);
+    }
+    return key;
+}
+
+ConvertedArticle convertArticle(std::string_view headword, std::string_view text) {
+    ConvertedArticle article;
+    const std::vector<Segment> parts = segments(joinedBody(headword, text));
+
+    // Text before the first homonym number describes the whole word (its transcription).
+    const bool numberedHomonyms =
+        std::any_of(parts.begin(), parts.end(), [](const Segment& s) { return s.homonym > 0; });
+    for (const Segment& segment : parts) {
+        if (segment.homonym == 0 && numberedHomonyms) {
+            article.affix = article.affix || isAffix(segment.text);
+            continue;
+        }
+        const std::size_t h = static_cast<std::size_t>(std::max(segment.homonym, 1) - 1);
+        if (article.homonyms.size() <= h)
+            article.homonyms.resize(h + 1);
+        ArticleHomonym& homonym = article.homonyms[h];
+        if (homonym.groups.size() <= static_cast<std::size_t>(segment.group))
+            homonym.groups.resize(static_cast<std::size_t>(segment.group) + 1);
+        ArticleGroup& group = homonym.groups[static_cast<std::size_t>(segment.group)];
+
+        if (startsFunctionWord(segment.text))
+            article.functionWord = true;
+        if (group.partOfSpeech.empty() && group.variants.empty())
+            group.partOfSpeech = partOfSpeechIn(segment.text);
+        if (isAffix(segment.text) && homonym.weight == 0 && group.variants.empty())
+            article.affix = true;
+        const QStringList variants = senseVariants(segment.text);
+        if (variants.isEmpty()) {
+            if (group.variants.empty() && !group.reference)
+                if ((group.reference = referenceIn(segment.text)))
+                    homonym.weight += 3;
+            continue;
+        }
+        const int take = group.variants.empty() && !group.reference ? FirstSenseVariants : 1;
+        int taken = 0;
+        for (const QString& v : variants) {
+            if (taken == take || static_cast<int>(group.variants.size()) >= GroupVariants)
+                break;
+            const std::string utf8 = v.toStdString();
+            if (std::find(group.variants.begin(), group.variants.end(), utf8) != group.variants.end())
+                continue;
+            group.variants.push_back(utf8);
+            ++taken;
+        }
+        ++homonym.weight;
+    }
+    // "tired": a past participle that is an adjective of its own shows the adjective first.
+    for (ArticleHomonym& homonym : article.homonyms) {
+        auto& groups = homonym.groups;
+        if (groups.empty() || !groups.front().reference || !groups.front().reference->participleOnly)
+            continue;
+        const auto adjective = std::find_if(groups.begin() + 1, groups.end(), [](const ArticleGroup& g) {
+            return g.partOfSpeech == "a" && !g.variants.empty();
+        });
+        if (adjective != groups.end())
+            homonym.lead = static_cast<std::size_t>(adjective - groups.begin());
+    }
+    // An adverb that is also a preposition ("before") is used mostly as the preposition.
+    for (ArticleHomonym& homonym : article.homonyms) {
+        auto& groups = homonym.groups;
+        if (groups.empty() || homonym.lead != 0 || groups.front().partOfSpeech != "adv")
+            continue;
+        const auto preposition = std::find_if(groups.begin() + 1, groups.end(), [](const ArticleGroup& g) {
+            return g.partOfSpeech == "prep" && !g.variants.empty();
+        });
+        if (preposition != groups.end())
+            homonym.lead = static_cast<std::size_t>(preposition - groups.begin());
+    }
+    article.main = mainHomonym(article.homonyms);
+    return article;
+}
+
+} // namespace glossaro

@@ -1,0 +1,475 @@
+#include "dictionary/import/dict_import.h"
+
+#include "dictionary/import/article_convert.h"
+#include "dictionary/import/import_error.h"
+#include "platform/save_file.h"
+
+#include <QFileInfo>
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace glossaro {
+
+namespace {
+
+constexpr std::size_t MaxVariants = 5;
+constexpr int MaxReferenceDepth = 4;
+
+struct KeyArticles {
+    std::vector<ConvertedArticle> articles; // headwords in small letters first
+    std::vector<ArticleHomonym> homonyms;   // all of them, in that order
+    std::size_t main = 0;
+    bool functionWord = false;
+};
+
+class Resolver {
+public:
+    explicit Resolver(const std::unordered_map<std::string, KeyArticles>& byKey) : m_byKey(byKey) {}
+
+    // The variants of a key; refUsed/refFailed tell whether the main part came from a reference.
+    std::optional<std::vector<std::string>> variants(const std::string& key, int homonym, int group,
+                                                     int depth, bool* refUsed, bool* refFailed) const {
+        const auto it = m_byKey.find(key);
+        if (it == m_byKey.end())
+            return std::nullopt;
+        const KeyArticles& entry = it->second;
+        if (entry.functionWord)
+            return std::vector<std::string>{};
+        if (entry.homonyms.empty())
+            return std::nullopt;
+        const ArticleHomonym& h = (homonym > 0 && static_cast<std::size_t>(homonym) <= entry.homonyms.size())
+                                      ? entry.homonyms[static_cast<std::size_t>(homonym) - 1]
+                                      : entry.homonyms[entry.main];
+        std::vector<const ArticleGroup*> groups;
+        if (group > 0 && static_cast<std::size_t>(group) <= h.groups.size())
+            groups.push_back(&h.groups[static_cast<std::size_t>(group) - 1]);
+        else if (!h.groups.empty()) {
+            groups.push_back(&h.groups[std::min(h.lead, h.groups.size() - 1)]);
+            for (const ArticleGroup& g : h.groups)
+                if (&g != groups.front())
+                    groups.push_back(&g);
+        }
+
+        std::vector<std::string> out;
+        const auto add = [&out](const std::string& v) {
+            if (out.size() < MaxVariants && std::find(out.begin(), out.end(), v) == out.end())
+                out.push_back(v);
+        };
+        for (const ArticleGroup* g : groups) {
+            std::vector<std::string> own;
+            if (g->reference && depth < MaxReferenceDepth) {
+                const CrossReference& ref = *g->reference;
+                std::optional<std::vector<std::string>> target;
+                if (ref.target != key)
+                    target = variants(ref.target, ref.homonym, ref.group, depth + 1, nullptr, nullptr);
+                if ((!target || target->empty()) && !ref.altTarget.empty() && ref.altTarget != key)
+                    target = variants(ref.altTarget, ref.homonym, ref.group, depth + 1, nullptr, nullptr);
+                const bool main = out.empty();
+                if (target && !target->empty()) {
+                    own = *target;
+                    if (main && refUsed)
+                        *refUsed = true;
+                } else if (main && refFailed) {
+                    *refFailed = true;
+                }
+            }
+            own.insert(own.end(), g->variants.begin(), g->variants.end());
+            if (out.empty()) {
+                for (const std::string& v : own)
+                    add(v);
+            } else if (!own.empty()) {
+                add(own.front()); // later parts of speech give their main sense only
+            }
+            if (out.size() >= MaxVariants)
+                break;
+        }
+        return out;
+    }
+
+private:
+    const std::unordered_map<std::string, KeyArticles>& m_byKey;
+};
+
+// How often each English word of the articles' examples follows a word that marks a verb
+// ("to", "will", "can"…) and one that marks a noun or an adjective ("the", "my", "very"…).
+// A word used far more as a verb gets its verb senses first.
+class UsageCounts {
+public:
+    void addText(std::string_view text) {
+        int previous = 0; // 1 verb marker, 2 noun marker
+        std::size_t i = 0;
+        std::string word;
+        while (i < text.size()) {
+            const auto isWordByte = [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'';
+            };
+            if (!isWordByte(text[i])) {
+                if (static_cast<unsigned char>(text[i]) >= 0x80 || text[i] == '\n' || text[i] == ';' ||
+                    text[i] == '.')
+                    previous = 0;
+                ++i;
+                continue;
+            }
+            word.clear();
+            while (i < text.size() && isWordByte(text[i])) {
+                const char c = text[i++];
+                word.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c);
+            }
+            if (previous == 1)
+                ++m_counts[word].first;
+            else if (previous == 2)
+                ++m_counts[word].second;
+            previous = markerOf(word);
+        }
+    }
+
+    bool mostlyVerb(const std::string& word) const {
+        const auto it = m_counts.find(word);
+        return it != m_counts.end() && it->second.first >= 5 && it->second.first >= 2 * it->second.second;
+    }
+    bool mostlyNounOrAdjective(const std::string& word) const {
+        const auto it = m_counts.find(word);
+        return it != m_counts.end() && it->second.second >= 5 && it->second.second >= 2 * it->second.first;
+    }
+
+private:
+    static int markerOf(const std::string& word) {
+        static const std::unordered_set<std::string> verbMarkers = {
+            "to",    "will",  "would",  "can", "could", "must", "should", "shall", "may",
+            "might", "don't", "didn't", "i",   "we",    "they", "you",    "not"};
+        static const std::unordered_set<std::string> nounMarkers = {
+            "a",    "an",  "the", "my", "his", "her", "its",  "our", "your", "their", "this", "that",
+            "very", "too", "so",  "is", "was", "are", "were", "be",  "been", "of",    "in"};
+        if (verbMarkers.count(word))
+            return 1;
+        return nounMarkers.count(word) ? 2 : 0;
+    }
+
+    std::unordered_map<std::string, std::pair<int, int>> m_counts;
+};
+
+// Moves the lead to the verb senses of a word used mostly as a verb, or away from them for a
+// word used mostly as a noun or adjective: first within the main homonym, then in a full one.
+void leadByUsage(KeyArticles& entry, bool verb, bool nounOrAdjective) {
+    const auto wanted = [&](const ArticleGroup& g) {
+        if (g.variants.empty())
+            return false;
+        return verb ? g.partOfSpeech == "v" : (g.partOfSpeech == "n" || g.partOfSpeech == "a");
+    };
+    ArticleHomonym& main = entry.homonyms[entry.main];
+    if (!verb && !(nounOrAdjective && !main.groups.empty() &&
+                   main.groups[std::min(main.lead, main.groups.size() - 1)].partOfSpeech == "v"))
+        return;
+    std::vector<std::size_t> order{entry.main};
+    for (std::size_t i = 0; i < entry.homonyms.size(); ++i)
+        if (i != entry.main && (verb || entry.homonyms[i].weight >= 2))
+            order.push_back(i);
+    for (const std::size_t h : order) {
+        auto& groups = entry.homonyms[h].groups;
+        const auto found = std::find_if(groups.begin(), groups.end(), wanted);
+        if (found != groups.end()) {
+            entry.main = h;
+            entry.homonyms[h].lead = static_cast<std::size_t>(found - groups.begin());
+            return;
+        }
+    }
+}
+
+std::string skipReasonOf(std::string_view headword) {
+    if (headword.find(' ') != std::string_view::npos)
+        return "multi-word headword";
+    return "headword not a word of a-z, hyphen and apostrophe";
+}
+
+// A letter file taken apart the way the INI store reads it, keeping every line's text.
+struct LetterFile {
+    struct Section {
+        std::string name;
+        std::vector<std::string> lines;
+        std::unordered_map<std::string, std::size_t> keys; // folded key -> first entry line
+    };
+    std::vector<std::string> leading;
+    std::vector<Section> sections;
+    std::unordered_map<std::string, std::size_t> sectionIndex; // folded name -> first section
+
+    static std::string folded(std::string_view s) {
+        std::string out(s);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c + 32);
+        return out;
+    }
+
+    static std::string_view trimmed(std::string_view s) {
+        while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20)
+            s.remove_prefix(1);
+        while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20)
+            s.remove_suffix(1);
+        return s;
+    }
+
+    void indexLine(Section& section, std::size_t pos) {
+        const std::string_view line = section.lines[pos];
+        if (line.front() == ';')
+            return;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos)
+            return;
+        const std::string_view key = trimmed(line.substr(0, eq));
+        if (!key.empty() && key.front() != ';')
+            section.keys.emplace(folded(key), pos);
+    }
+
+    void addSection(std::string name) {
+        sections.push_back({std::move(name), {}, {}});
+        const std::string key = folded(sections.back().name);
+        if (!key.empty() && key.front() != ';')
+            sectionIndex.emplace(key, sections.size() - 1);
+    }
+
+    void parse(std::string_view data) {
+        if (data.substr(0, 3) == "\xEF\xBB\xBF")
+            data.remove_prefix(3);
+        std::size_t pos = 0;
+        while (pos < data.size()) {
+            std::size_t end = pos;
+            while (end < data.size() && data[end] != '\n' && data[end] != '\r')
+                ++end;
+            const std::string_view line = trimmed(data.substr(pos, end - pos));
+            pos = end + ((end + 1 < data.size() && data[end] == '\r' && data[end + 1] == '\n') ? 2 : 1);
+            if (line.empty())
+                continue;
+            if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+                addSection(std::string(line.substr(1, line.size() - 2)));
+            } else if (sections.empty()) {
+                leading.emplace_back(line);
+            } else {
+                Section& s = sections.back();
+                s.lines.emplace_back(line);
+                indexLine(s, s.lines.size() - 1);
+            }
+        }
+    }
+
+    std::string serialize() const {
+        std::string out;
+        for (const std::string& line : leading)
+            out.append(line).append("\r\n");
+        for (std::size_t i = 0; i < sections.size(); ++i) {
+            if (i > 0)
+                out.append("\r\n");
+            out.append(1, '[').append(sections[i].name).append("]\r\n");
+            for (const std::string& line : sections[i].lines)
+                out.append(line).append("\r\n");
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+std::map<std::string, std::string> convertDictionaries(const std::vector<SourceDictionary>& sources,
+                                                       ImportSummary& summary,
+                                                       const ImportProgress& progress) {
+    struct Pending {
+        const SourceArticle* article;
+        bool smallLetters;
+    };
+    std::unordered_map<std::string, std::vector<Pending>> pending;
+    std::vector<std::string> order; // keys in the order first met
+    for (const SourceDictionary& source : sources) {
+        summary.articles += static_cast<std::int64_t>(source.articles.size());
+        if (source.infoEntries > 0)
+            summary.skipped["entry about the dictionary itself"] += source.infoEntries;
+        for (const SourceArticle& article : source.articles) {
+            if (!isImportableHeadword(article.headword)) {
+                ++summary.skipped[skipReasonOf(article.headword)];
+                continue;
+            }
+            std::string key = importKey(article.headword);
+            auto [it, fresh] = pending.try_emplace(key);
+            if (fresh)
+                order.push_back(key);
+            it->second.push_back({&article, key == article.headword});
+        }
+    }
+
+    UsageCounts usage;
+    for (const SourceDictionary& source : sources)
+        for (const SourceArticle& article : source.articles)
+            usage.addText(article.text);
+
+    std::unordered_map<std::string, KeyArticles> byKey;
+    byKey.reserve(pending.size());
+    const auto total = static_cast<std::int64_t>(order.size());
+    std::int64_t done = 0;
+    for (const std::string& key : order) {
+        std::vector<Pending>& list = pending[key];
+        std::stable_sort(list.begin(), list.end(), [](const Pending& a, const Pending& b) {
+            return a.smallLetters && !b.smallLetters;
+        });
+        KeyArticles entry;
+        bool onlyAffixes = true;
+        for (const Pending& p : list) {
+            ConvertedArticle converted = convertArticle(p.article->headword, p.article->text);
+            entry.functionWord = entry.functionWord || converted.functionWord;
+            if (converted.affix && !converted.functionWord)
+                continue;
+            onlyAffixes = false;
+            for (ArticleHomonym& h : converted.homonyms)
+                entry.homonyms.push_back(std::move(h));
+        }
+        entry.main = mainHomonym(entry.homonyms);
+        if (!entry.homonyms.empty())
+            leadByUsage(entry, usage.mostlyVerb(key), usage.mostlyNounOrAdjective(key));
+        if (onlyAffixes && !entry.functionWord) {
+            summary.skipped["prefix or suffix"] += static_cast<std::int64_t>(list.size());
+        } else {
+            byKey.emplace(key, std::move(entry));
+        }
+        if (progress && (++done % 4096 == 0 || done == total))
+            progress("converting", done, total);
+    }
+
+    // An alternative headword is an article that points at its main one.
+    for (const SourceDictionary& source : sources) {
+        for (const auto& [word, target] : source.synonyms) {
+            if (!isImportableHeadword(word)) {
+                ++summary.skipped["synonym " + skipReasonOf(word)];
+                continue;
+            }
+            const std::string key = importKey(word);
+            if (byKey.count(key))
+                continue;
+            KeyArticles entry;
+            entry.homonyms.resize(1);
+            entry.homonyms[0].groups.resize(1);
+            entry.homonyms[0].groups[0].reference = CrossReference{importKey(target), {}, 0, 0};
+            byKey.emplace(key, std::move(entry));
+            order.push_back(key);
+        }
+    }
+
+    std::map<std::string, std::string> entries;
+    const Resolver resolver(byKey);
+    for (const std::string& key : order) {
+        if (!byKey.count(key))
+            continue;
+        bool refUsed = false;
+        bool refFailed = false;
+        const auto variants = resolver.variants(key, 0, 0, 0, &refUsed, &refFailed);
+        if (refUsed)
+            ++summary.referencesResolved;
+        else if (refFailed)
+            ++summary.referencesUnresolved;
+        if (!variants || (variants->empty() && !byKey.at(key).functionWord)) {
+            ++summary
+                  .skipped[refFailed ? "cross-reference to a missing word" : "no Russian translation found"];
+            continue;
+        }
+        std::string value;
+        for (const std::string& v : *variants) {
+            if (!value.empty())
+                value.push_back(',');
+            value += v;
+        }
+        entries.emplace(key, std::move(value));
+    }
+    return entries;
+}
+
+void mergeIntoFolder(const std::map<std::string, std::string>& entries, const ImportOptions& options,
+                     ImportSummary& summary, const ImportProgress& progress) {
+    std::array<std::vector<const std::pair<const std::string, std::string>*>, 26> byLetter;
+    for (const auto& entry : entries)
+        byLetter[static_cast<std::size_t>(entry.first.front() - 'a')].push_back(&entry);
+
+    // Everything is read and merged in memory first, so a file that cannot be read changes nothing.
+    std::vector<std::pair<std::string, std::string>> writes;
+    for (std::size_t letter = 0; letter < 26; ++letter) {
+        if (byLetter[letter].empty())
+            continue;
+        const std::string path = options.folder + "/" + static_cast<char>('a' + letter) + ".ini";
+        std::string original;
+        if (QFileInfo::exists(QString::fromStdString(path))) {
+            try {
+                original = readWholeFile(path);
+            } catch (const std::exception& e) {
+                throw ImportError(e.what());
+            }
+        }
+        LetterFile file;
+        file.parse(original);
+        bool changed = false;
+        for (const auto* entry : byLetter[letter]) {
+            const std::string& key = entry->first;
+            const std::string line = key + "=" + entry->second;
+            const std::string section = key.substr(0, 2);
+            const auto found = file.sectionIndex.find(LetterFile::folded(section));
+            if (found != file.sectionIndex.end()) {
+                LetterFile::Section& s = file.sections[found->second];
+                const auto existing = s.keys.find(key);
+                if (existing != s.keys.end()) {
+                    std::string& old = s.lines[existing->second];
+                    const std::string_view oldValue =
+                        LetterFile::trimmed(std::string_view(old).substr(old.find('=') + 1));
+                    if (options.replace && oldValue != entry->second) {
+                        old =
+                            std::string(LetterFile::trimmed(std::string_view(old).substr(0, old.find('=')))) +
+                            "=" + entry->second;
+                        ++summary.replaced;
+                        changed = true;
+                    } else {
+                        ++summary.kept;
+                    }
+                    continue;
+                }
+                s.lines.push_back(line);
+                s.keys.emplace(key, s.lines.size() - 1);
+            } else {
+                file.addSection(section);
+                LetterFile::Section& s = file.sections.back();
+                s.lines.push_back(line);
+                s.keys.emplace(key, 0);
+            }
+            ++summary.imported;
+            changed = true;
+        }
+        if (changed)
+            writes.emplace_back(path, file.serialize());
+    }
+    std::int64_t written = 0;
+    for (const auto& [path, data] : writes) {
+        try {
+            saveFileAtomically(path, data);
+        } catch (const std::exception& e) {
+            throw ImportError(e.what());
+        }
+        summary.filesWritten.push_back(path);
+        if (progress)
+            progress("writing", ++written, static_cast<std::int64_t>(writes.size()));
+    }
+}
+
+ImportSummary importDictionaries(const std::vector<std::string>& files, const ImportOptions& options,
+                                 const ImportProgress& progress) {
+    ImportSummary summary;
+    std::vector<SourceDictionary> sources;
+    std::int64_t done = 0;
+    for (const std::string& file : files) {
+        sources.push_back(readDictionary(file));
+        if (progress)
+            progress("reading", ++done, static_cast<std::int64_t>(files.size()));
+    }
+    const std::map<std::string, std::string> entries = convertDictionaries(sources, summary, progress);
+    sources.clear();
+    mergeIntoFolder(entries, options, summary, progress);
+    return summary;
+}
+
+} // namespace glossaro
