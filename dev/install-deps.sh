@@ -4,14 +4,27 @@
 set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev libssl-dev libcurl4-openssl-dev
     qtkeychain-qt6-dev libbenchmark-dev dbus dbus-x11 gnome-keyring libsecret-tools openssl python3
-    xvfb xauth x11-apps x11-utils imagemagick fonts-dejavu-core fonts-liberation2 ca-certificates)
+    xvfb xauth x11-apps x11-utils imagemagick fonts-dejavu-core fonts-liberation2 ca-certificates
+    zlib1g-dev libinih-dev libsimpleini-dev)
+# The default dictionary; without it the program starts on the bundled starter dictionary.
+optional=(mueller7-dict)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+updated=false
 if ((${#missing[@]})); then
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
     "${sudo_cmd[@]}" apt-get update
+    updated=true
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+for p in "${optional[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        $updated || "${sudo_cmd[@]}" apt-get update || true
+        updated=true
+        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "$p" ||
+            echo "install-deps: $p could not be installed; the starter dictionary will be used" >&2
+    fi
+done

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds a Release build and starts the program in its data
-# folder (./run), seeded on first use with the bundled starter dictionary and rules.
+# folder (./run), seeded on first use with the Mueller English-Russian dictionary (imported
+# from the Debian package mueller7-dict), or the bundled starter dictionary without it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/dev/install-deps.sh"
 build="$root/build-release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target glossaro
+cmake --build "$build" -j"$(nproc)" --target glossaro glossaro-import
 data="${GLOSSARO_RUN_DIR:-$root/run}"
-mkdir -p "$data"
-# Seed only what is missing, so the user's own dictionary changes are never overwritten.
-cp -rn "$root/dist/data/." "$data/"
+# Seeds only what is missing, so the user's own dictionary changes are never overwritten.
+"$root/dist/seed-data.sh" "$data" "$build/app/glossaro-import" "$root/dist/data"
 cd "$data"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found: starting on a virtual X server (xvfb-run)." >&2

@@ -1,0 +1,379 @@
+#include "dictionary/import/dict_import.h"
+#include "dictionary/import/import_error.h"
+#include "dictionary/letter_dicts.h"
+#include "import_fixtures.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+using namespace glossaro;
+using namespace importfixtures;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Entries = QList<QPair<QString, QString>>;
+
+// What every form of the test dictionary must give.
+const Entries ExpectedEntries = {
+    {u"house"_s, u"дом,жилище,семья,поселять"_s}, // senses, then the other part of speech
+    {u"come"_s, u"приходить,приезжать,происходить"_s},
+    {u"came"_s, u"приходить,приезжать,происходить"_s}, // "_p. от come"
+    {u"child"_s, u"ребёнок,дитя"_s},
+    {u"children"_s, u"ребёнок,дитя"_s}, // "_pl. от child"
+    {u"hallo"_s, u"привет,алло,звать"_s},
+    {u"hello"_s, u"привет,алло,звать"_s}, // "= hallo"
+    {u"run"_s, u"бег,бежать"_s},
+    {u"ran"_s, u"бежать,бегать"_s},                          // "_p. от run 2": the verb group only
+    {u"better"_s, u"лучший,чувствующий себя лучше,лучше"_s}, // the fuller homonym leads
+    {u"the"_s, QString()},                                   // an article translates to nothing
+};
+
+QString valueIn(LetterDicts& dicts, const QString& key, bool* found) {
+    const std::string k = key.toStdString();
+    IniStore* store = dicts.storeFor(k);
+    *found = store && store->valueExists(LetterDicts::dictSection(k), k);
+    return store ? QString::fromStdString(store->readString(LetterDicts::dictSection(k), k, "")) : QString();
+}
+
+QMap<QString, QByteArray> folderBytes(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        files.insert(name, readFile(folder + u'/' + name));
+    return files;
+}
+
+QString importProgram() {
+    return QStringLiteral(GLOSSARO_IMPORT_PROGRAM);
+}
+
+} // namespace
+
+class TestDictImport : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void importsEachFormat_data();
+    void importsEachFormat();
+    void dictdAndStarDictGiveTheSameEntries();
+    void starDictSynonymsTakeTheirArticle();
+    void tabSeparated();
+    void convertsArticles_data();
+    void convertsArticles();
+    void mergeKeepsWhatIsThere_data();
+    void mergeKeepsWhatIsThere();
+    void badInputChangesNoFile_data();
+    void badInputChangesNoFile();
+    void helpNamesTheFormats();
+};
+
+void TestDictImport::importsEachFormat_data() {
+    QTest::addColumn<QString>("form");
+    QTest::newRow("dictd .dict") << u"dictd"_s;
+    QTest::newRow("dictd .dict.dz") << u"dictd-dz"_s;
+    QTest::newRow("StarDict 32-bit offsets") << u"stardict"_s;
+    QTest::newRow("StarDict 64-bit offsets, .idx.gz") << u"stardict-64"_s;
+}
+
+void TestDictImport::importsEachFormat() {
+    QFETCH(QString, form);
+    QTemporaryDir dir;
+    QList<Article> articles = testArticles();
+    QString file;
+    if (form.startsWith(u"dictd"_s)) {
+        file = writeDictd(dir.path(), articles, form == u"dictd-dz"_s);
+    } else {
+        StarDictOptions options;
+        options.offsets64 = options.gzipIndex = form == u"stardict-64"_s;
+        file = writeStarDict(dir.path(), articles, options);
+    }
+    ImportOptions options;
+    options.folder = dir.filePath(u"Dictionary"_s).toStdString();
+    const ImportSummary summary = importDictionaries({file.toStdString()}, options);
+
+    LetterDicts dicts(options.folder);
+    for (const auto& [key, value] : ExpectedEntries) {
+        bool found = false;
+        QCOMPARE(valueIn(dicts, key, &found), value);
+        QVERIFY2(found, qPrintable(key));
+    }
+    bool found = true;
+    valueIn(dicts, u"ghost"_s, &found); // points at a word the dictionary lacks
+    QVERIFY(!found);
+    QCOMPARE(dicts.totalWords(), qint64(ExpectedEntries.size()));
+    QCOMPARE(summary.imported, qint64(ExpectedEntries.size()));
+    QCOMPARE(summary.skipped.at("multi-word headword"), 1);
+    QCOMPARE(summary.skipped.at("cross-reference to a missing word"), 1);
+    QCOMPARE(summary.referencesResolved, 4);
+    QCOMPARE(summary.referencesUnresolved, 1);
+}
+
+void TestDictImport::dictdAndStarDictGiveTheSameEntries() {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(u"d"_s));
+    QDir().mkpath(dir.filePath(u"s"_s));
+    const QString index = writeDictd(dir.filePath(u"d"_s), testArticles(), true);
+    const QString ifo = writeStarDict(dir.filePath(u"s"_s), testArticles(), {});
+    ImportOptions fromDictd;
+    fromDictd.folder = dir.filePath(u"from-dictd"_s).toStdString();
+    ImportOptions fromStarDict;
+    fromStarDict.folder = dir.filePath(u"from-stardict"_s).toStdString();
+    importDictionaries({index.toStdString()}, fromDictd);
+    importDictionaries({ifo.toStdString()}, fromStarDict);
+
+    const auto a = folderBytes(QString::fromStdString(fromDictd.folder));
+    QVERIFY(!a.isEmpty());
+    QCOMPARE(folderBytes(QString::fromStdString(fromStarDict.folder)), a);
+}
+
+void TestDictImport::starDictSynonymsTakeTheirArticle() {
+    QTemporaryDir dir;
+    StarDictOptions options;
+    options.synonyms = {{"hullo", 6}, {"House", 8}}; // "House" names an article that is there
+    const QString ifo = writeStarDict(dir.path(), testArticles(), options);
+    ImportOptions import;
+    import.folder = dir.filePath(u"Dictionary"_s).toStdString();
+    const ImportSummary summary = importDictionaries({ifo.toStdString()}, import);
+    LetterDicts dicts(import.folder);
+    bool found = false;
+    QCOMPARE(valueIn(dicts, u"hullo"_s, &found), u"привет,алло,звать"_s);
+    QVERIFY(found);
+    QCOMPARE(summary.referencesResolved, 5);
+}
+
+void TestDictImport::tabSeparated() {
+    QTemporaryDir dir;
+    const QString tsv = dir.filePath(u"words.tsv"_s);
+    writeFile(tsv, "# my words\n"
+                   "Apple\tяблоко\n"
+                   "\n"
+                   "pear\tгруша, груша-дичок; грушевое дерево\r\n"
+                   "ice cream\tмороженое\n"
+                   "x-ray\tрентген\n");
+    ImportOptions options;
+    options.folder = dir.filePath(u"Dictionary"_s).toStdString();
+    const ImportSummary summary = importDictionaries({tsv.toStdString()}, options);
+    QCOMPARE(summary.imported, 3);
+    QCOMPARE(summary.skipped.at("multi-word headword"), 1);
+    LetterDicts dicts(options.folder);
+    bool found = false;
+    QCOMPARE(valueIn(dicts, u"apple"_s, &found), u"яблоко"_s);
+    QCOMPARE(valueIn(dicts, u"pear"_s, &found), u"груша,груша-дичок,грушевое дерево"_s);
+    QCOMPARE(valueIn(dicts, u"x-ray"_s, &found), u"рентген"_s);
+    QVERIFY(found);
+}
+
+void TestDictImport::convertsArticles_data() {
+    QTest::addColumn<QByteArray>("headword");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("value"); // "-" when no entry is made
+
+    QTest::newRow("labels, transcription and examples left out")
+        << QByteArray("tomorrow")
+        << QByteArray("tomorrow\n   [t\xC9\x9C\xE2\x86\x97m\xC9\x98r\xC9\x9C\xCA\x8A]\n   1. _adv. завтра\n"
+                      "   2. _n.\n      1) завтрашний день\n      2) _attr. завтрашний; tomorrow morning "
+                      "завтра утром\n")
+        << u"завтра,завтрашний день"_s;
+    QTest::newRow("a note before the transcription is not a translation")
+        << QByteArray("wind")
+        << QByteArray("wind\n   _I  [w\xC9\xAAnd], _поэт. часто [wa\xC9\xAAnd]\n      1. _n.\n"
+                      "         1) ветер; fair wind попутный ветер\n         2) ток воздуха\n")
+        << u"ветер,ток воздуха"_s;
+    QTest::newRow("a description runs into the translation")
+        << QByteArray("under")
+        << QByteArray(
+               "under\n   1. _prep.\n      1) указывает на положение одного предмета ниже другого или на\n"
+               "      направление действия вниз под, ниже; under the table под столом\n")
+        << u"под,ниже"_s;
+    QTest::newRow("a past participle with an adjective of its own")
+        << QByteArray("tired") << QByteArray("tired\n   1. _p-p. от tire\n   2. _a. усталый, утомлённый\n")
+        << u"усталый,утомлённый"_s;
+    QTest::newRow("words broken over lines are joined")
+        << QByteArray("canal") << QByteArray("canal\n   _n. оросительно-\n   дренажный канал\n")
+        << u"оросительно-дренажный канал"_s;
+    QTest::newRow("quotes, commas and line breaks cannot reach the file")
+        << QByteArray("quote") << QByteArray("quote\n   _n. «цитата»; \"выдержка\"\n")
+        << u"цитата,выдержка"_s;
+    QTest::newRow("only explanations: no entry")
+        << QByteArray("would")
+        << QByteArray("would\n   1) вспомогательный глагол; служит для образования условного наклонения: "
+                      "it would be better было бы лучше\n")
+        << u"-"_s;
+    QTest::newRow("a prefix is not a word")
+        << QByteArray("re") << QByteArray("re\n   _pref. пере-, снова\n") << u"-"_s;
+    QTest::newRow("a headword of other characters")
+        << QByteArray("'cause") << QByteArray("'cause\n   _сокр. = because\n") << u"-"_s;
+}
+
+void TestDictImport::convertsArticles() {
+    QFETCH(QByteArray, headword);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, value);
+    SourceDictionary source;
+    source.articles.push_back({headword.toStdString(), text.toStdString()});
+    ImportSummary summary;
+    const auto entries = convertDictionaries({source}, summary);
+    const auto it = entries.find(headword.toStdString());
+    if (value == u"-"_s) {
+        QVERIFY(entries.empty());
+        return;
+    }
+    QVERIFY(it != entries.end());
+    QCOMPARE(QString::fromStdString(it->second), value);
+}
+
+void TestDictImport::mergeKeepsWhatIsThere_data() {
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("existing entries win") << false;
+    QTest::newRow("--replace: imported entries win") << true;
+}
+
+void TestDictImport::mergeKeepsWhatIsThere() {
+    QFETCH(bool, replace);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"Dictionary"_s);
+    QDir().mkpath(folder);
+    writeFile(folder + u"/h.ini"_s, "; my own words\r\n[HO]\r\nHouse=жилой дом\r\nan odd line\r\n[ha]\r\n"
+                                    "hallo=\r\n");
+    writeFile(folder + u"/z.ini"_s, "[zo]\r\nzoo=зоопарк\r\n");
+    const QByteArray untouched = readFile(folder + u"/z.ini"_s);
+    const QString index = writeDictd(dir.path(), testArticles(), false);
+
+    // The program itself, as a user runs it.
+    QProcess tool;
+    QStringList args{u"--dictionary"_s, folder, index};
+    if (replace)
+        args.prepend(u"--replace"_s);
+    tool.start(importProgram(), args);
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 0);
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+    QVERIFY2(out.contains(replace ? u"Replaced: 2"_s : u"Kept (already in "_s + folder + u"): 2"_s),
+             qPrintable(out));
+
+    const QByteArray h = readFile(folder + u"/h.ini"_s);
+    QVERIFY(h.startsWith("; my own words\r\n[HO]\r\n"));
+    QVERIFY(h.contains("\r\nan odd line\r\n"));
+    QCOMPARE(readFile(folder + u"/z.ini"_s), untouched);
+    LetterDicts dicts(folder.toStdString());
+    bool found = false;
+    QCOMPARE(valueIn(dicts, u"house"_s, &found), replace ? u"дом,жилище,семья,поселять"_s : u"жилой дом"_s);
+    QCOMPARE(valueIn(dicts, u"hallo"_s, &found), replace ? u"привет,алло,звать"_s : QString());
+    QCOMPARE(valueIn(dicts, u"hello"_s, &found), u"привет,алло,звать"_s);
+    QCOMPARE(valueIn(dicts, u"zoo"_s, &found), u"зоопарк"_s);
+    QCOMPARE(dicts.totalWords(), qint64(ExpectedEntries.size() + 1));
+    QCOMPARE(h.count("ouse="), 1); // no second entry for the same word
+}
+
+using Spoil = std::function<QString(const QString& folder)>; // writes bad input, returns the FILE to name
+
+void TestDictImport::badInputChangesNoFile_data() {
+    QTest::addColumn<Spoil>("spoil");
+    QTest::addColumn<QString>("named"); // the file the error must name, relative to the folder
+    QTest::addColumn<QString>("where"); // and the place in it
+
+    const auto dictd = [](const QString& f) { return writeDictd(f, testArticles(), true); };
+    const auto starDict = [](const QString& f) { return writeStarDict(f, testArticles(), {}); };
+    QTest::newRow("truncated .dz") << Spoil([=](const QString& f) {
+        const QString index = dictd(f);
+        const QByteArray dz = readFile(f + u"/test.dict.dz"_s);
+        writeFile(f + u"/test.dict.dz"_s, dz.left(dz.size() / 2));
+        return index;
+    }) << u"test.dict.dz"_s << u"truncated"_s;
+    QTest::newRow("corrupt .dz") << Spoil([=](const QString& f) {
+        const QString index = dictd(f);
+        QByteArray dz = readFile(f + u"/test.dict.dz"_s);
+        for (qsizetype i = 20; i < 60; ++i)
+            dz[i] = static_cast<char>(dz[i] ^ 0x5A);
+        writeFile(f + u"/test.dict.dz"_s, dz);
+        return index;
+    }) << u"test.dict.dz"_s << u"byte"_s;
+    QTest::newRow("offset past the end") << Spoil([=](const QString& f) {
+        const QString index = writeDictd(f, testArticles(), false);
+        writeFile(index, readFile(index) + "zebra\tBAAAA\tBA\n");
+        return index;
+    }) << u"test.index"_s << u"line 15"_s;
+    QTest::newRow("index not sorted") << Spoil([=](const QString& f) {
+        const QString index = writeDictd(f, testArticles(), false);
+        QList<QByteArray> lines = readFile(index).split('\n');
+        lines.swapItemsAt(3, 9);
+        writeFile(index, lines.join('\n'));
+        return index;
+    }) << u"test.index"_s << u"not sorted"_s;
+    QTest::newRow("invalid UTF-8 in an article") << Spoil([=](const QString& f) {
+        QList<Article> articles = testArticles();
+        articles[4].text.append("\xFF\xFE\n");
+        return writeDictd(f, articles, false);
+    }) << u"test.dict"_s << u"offset"_s;
+    QTest::newRow("invalid UTF-8 in the index") << Spoil([=](const QString& f) {
+        QList<Article> articles = testArticles();
+        articles[1].headword = "cam\xC3";
+        return writeDictd(f, articles, false);
+    }) << u"test.index"_s << u"line 3"_s;
+    QTest::newRow("wrong .ifo version") << Spoil([=](const QString& f) {
+        const QString ifo = starDict(f);
+        writeFile(ifo, readFile(ifo).replace("version=2.4.2", "version=9.9"));
+        return ifo;
+    }) << u"test.ifo"_s << u"version"_s;
+    QTest::newRow("wrong word count") << Spoil([=](const QString& f) {
+        const QString ifo = starDict(f);
+        writeFile(ifo, readFile(ifo).replace("wordcount=13", "wordcount=14"));
+        return ifo;
+    }) << u"test.ifo"_s << u"wordcount=14"_s;
+    QTest::newRow("StarDict article type refused") << Spoil([=](const QString& f) {
+        const QString ifo = starDict(f);
+        writeFile(ifo, readFile(ifo).replace("sametypesequence=m", "sametypesequence=k"));
+        return ifo;
+    }) << u"test.ifo"_s << u"'k'"_s;
+    QTest::newRow("StarDict offset past the end") << Spoil([=](const QString& f) {
+        const QString ifo = starDict(f);
+        writeFile(f + u"/test.dict"_s, readFile(f + u"/test.dict"_s).left(100));
+        return ifo;
+    }) << u"test.idx"_s << u"past the end"_s;
+    QTest::newRow("tab-separated line without a tab") << Spoil([](const QString& f) {
+        const QString tsv = f + u"/words.tsv"_s;
+        writeFile(tsv, "apple\tяблоко\npear груша\n");
+        return tsv;
+    }) << u"words.tsv"_s << u"line 2"_s;
+}
+
+void TestDictImport::badInputChangesNoFile() {
+    QFETCH(Spoil, spoil);
+    QFETCH(QString, named);
+    QFETCH(QString, where);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"Dictionary"_s);
+    QDir().mkpath(folder);
+    // The good articles come first in every bad file, so a half-done import would show.
+    writeFile(folder + u"/h.ini"_s, "; mine\r\n[ho]\r\nhome=дом\r\n");
+    writeFile(folder + u"/c.ini"_s, "[co]\r\ncat=кот\r\n");
+    const auto before = folderBytes(folder);
+    const QString file = spoil(dir.path());
+
+    QProcess tool;
+    tool.start(importProgram(), {u"--dictionary"_s, folder, file});
+    QVERIFY(tool.waitForFinished(60000));
+    const QString error = QString::fromUtf8(tool.readAllStandardError());
+    QVERIFY(tool.exitCode() != 0);
+    QVERIFY2(error.contains(dir.path() + u'/' + named), qPrintable(error));
+    QVERIFY2(error.contains(where), qPrintable(error));
+    QCOMPARE(folderBytes(folder), before);
+}
+
+void TestDictImport::helpNamesTheFormats() {
+    QProcess tool;
+    tool.start(importProgram(), {u"--help"_s});
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitCode(), 0);
+    const QString help = QString::fromUtf8(tool.readAllStandardOutput());
+    for (const QString& word :
+         {u".index"_s, u".dict.dz"_s, u".ifo"_s, u".syn"_s, u".tsv"_s, u"--replace"_s, u"--dictionary"_s})
+        QVERIFY2(help.contains(word), qPrintable(word));
+}
+
+QTEST_GUILESS_MAIN(TestDictImport)
+#include "test_dict_import.moc"
