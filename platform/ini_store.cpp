@@ -81,7 +81,7 @@ public:
     }
 
     template <class NameOf> void addFirst(std::uint32_t pos, std::string_view name, NameOf nameOf) {
-        if ((m_count + 1) * 2 > m_slots.size())
+        if ((m_count + 1) * 4 > m_slots.size() * 3) // linear probing stays short up to three quarters full
             grow(nameOf);
         const std::uint64_t h = nameHash(name);
         const std::size_t mask = m_slots.size() - 1;
@@ -138,42 +138,116 @@ private:
 
 enum class LineKind : std::uint8_t { Entry, Comment, Raw };
 
-// Entries are kept as the exact "key=value" text they are written as.
+// Entries are kept as the exact "key=value" text they are written as. The text of a section's
+// lines lives in one buffer of the section, so an opened dictionary costs little more than its
+// file: a line is where its text starts, how long it is and where its key ends.
 struct Line {
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+    std::uint32_t keyLen = 0;
+    LineKind kind = LineKind::Raw;
+};
+
+// A line before it is stored in its section.
+struct LineText {
     std::string text;
     std::uint32_t keyLen = 0;
     LineKind kind = LineKind::Raw;
-
-    std::string_view key() const { return std::string_view(text).substr(0, keyLen); }
-    std::string_view value() const { return std::string_view(text).substr(keyLen + 1); }
 };
 
-// A trimmed, non-empty line inside a section that is not a heading.
-Line sectionLine(std::string_view line) {
+// A trimmed, non-empty line inside a section that is not a heading, as (kind, key, value);
+// a comment or raw line is all key.
+struct SplitLine {
+    LineKind kind;
+    std::string_view key;
+    std::string_view value;
+};
+
+SplitLine splitSectionLine(std::string_view line) {
     if (line.front() == ';')
-        return {std::string(line), 0, LineKind::Comment};
+        return {LineKind::Comment, line, {}};
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos)
-        return {std::string(line), 0, LineKind::Raw}; // kept so a rewrite loses nothing
-    const std::string_view key = trim(line.substr(0, eq));
-    const std::string_view value = trim(line.substr(eq + 1));
+        return {LineKind::Raw, line, {}}; // kept so a rewrite loses nothing
+    return {LineKind::Entry, trim(line.substr(0, eq)), trim(line.substr(eq + 1))};
+}
+
+LineText sectionLine(std::string_view line) {
+    const SplitLine split = splitSectionLine(line);
+    if (split.kind != LineKind::Entry)
+        return {std::string(line), 0, split.kind};
     std::string text;
-    text.reserve(key.size() + 1 + value.size());
-    text.append(key).append(1, '=').append(value);
-    return {std::move(text), static_cast<std::uint32_t>(key.size()), LineKind::Entry};
+    text.reserve(split.key.size() + 1 + split.value.size());
+    text.append(split.key).append(1, '=').append(split.value);
+    return {std::move(text), static_cast<std::uint32_t>(split.key.size()), LineKind::Entry};
 }
 
 struct Section {
     std::string name;
+    std::string text; // the lines' text, one after another, without line ends
     std::vector<Line> lines;
     NameIndex keys;
+    std::size_t stale = 0; // bytes of text that no line uses any more
 
-    std::string_view keyAt(std::uint32_t pos) const { return lines[pos].key(); }
+    std::string_view textOf(const Line& l) const { return std::string_view(text).substr(l.offset, l.size); }
+    std::string_view keyOf(const Line& l) const { return std::string_view(text).substr(l.offset, l.keyLen); }
+    std::string_view valueOf(const Line& l) const {
+        return std::string_view(text).substr(l.offset + l.keyLen + 1, l.size - l.keyLen - 1);
+    }
+    std::string_view keyAt(std::uint32_t pos) const { return keyOf(lines[pos]); }
+
+    Line store(std::string_view a, std::string_view b, std::string_view c, std::uint32_t keyLen,
+               LineKind kind) {
+        const Line line{static_cast<std::uint32_t>(text.size()),
+                        static_cast<std::uint32_t>(a.size() + b.size() + c.size()), keyLen, kind};
+        text.append(a).append(b).append(c);
+        return line;
+    }
+    Line store(const LineText& t) { return store(t.text, {}, {}, t.keyLen, t.kind); }
+
+    // A line read from the file, stored without a text of its own on the way.
+    void addParsed(std::string_view line) {
+        const SplitLine split = splitSectionLine(line);
+        if (split.kind != LineKind::Entry)
+            lines.push_back(store(line, {}, {}, 0, split.kind));
+        else
+            lines.push_back(store(split.key, "=", split.value, static_cast<std::uint32_t>(split.key.size()),
+                                  LineKind::Entry));
+    }
+    void add(const LineText& t) { lines.push_back(store(t)); }
+    void replace(std::size_t pos, const LineText& t) {
+        stale += lines[pos].size;
+        lines[pos] = store(t);
+        compactIfStale();
+    }
+    void erase(std::size_t pos) {
+        stale += lines[pos].size;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(pos));
+        compactIfStale();
+    }
+    // Changed lines leave their old text behind; it goes once it is half the buffer.
+    void compactIfStale() {
+        if (stale * 2 <= text.size())
+            return;
+        std::string fresh;
+        fresh.reserve(text.size() - stale);
+        for (Line& line : lines) {
+            const std::string_view t = textOf(line);
+            line.offset = static_cast<std::uint32_t>(fresh.size());
+            fresh.append(t);
+        }
+        text = std::move(fresh);
+        stale = 0;
+    }
+    void shrink() {
+        text.shrink_to_fit();
+        lines.shrink_to_fit();
+    }
 
     void indexLine(std::uint32_t pos) {
         const Line& line = lines[pos];
-        if (line.kind == LineKind::Entry && findable(line.key()))
-            keys.addFirst(pos, line.key(), [this](std::uint32_t p) { return keyAt(p); });
+        if (line.kind == LineKind::Entry && findable(keyOf(line)))
+            keys.addFirst(pos, keyOf(line), [this](std::uint32_t p) { return keyAt(p); });
     }
 
     void reindex() {
@@ -232,18 +306,22 @@ Content parse(std::string_view data) {
         if (line.empty())
             continue;
         if (isHeading(line)) {
-            if (current)
+            if (current) {
+                current->shrink();
                 current->reindex();
-            c.sections.push_back(Section{std::string(line.substr(1, line.size() - 2)), {}, {}});
+            }
+            c.sections.push_back(Section{std::string(line.substr(1, line.size() - 2)), {}, {}, {}, 0});
             current = &c.sections.back();
         } else if (!current) {
             c.leading.emplace_back(line);
         } else {
-            current->lines.push_back(sectionLine(line));
+            current->addParsed(line);
         }
     }
-    if (current)
+    if (current) {
+        current->shrink();
         current->reindex();
+    }
     c.reindex();
     return c;
 }
@@ -255,7 +333,7 @@ std::string serialize(const Content& c) {
     for (const Section& s : c.sections) {
         size += s.name.size() + 6;
         for (const Line& line : s.lines)
-            size += line.text.size() + 2;
+            size += line.size + 2;
     }
     // Filled by plain copies into a buffer sized once: a letter file is rewritten on every change.
     std::string out(size, '\0');
@@ -282,7 +360,7 @@ std::string serialize(const Content& c) {
         *p++ = ']';
         endLine();
         for (const Line& line : s.lines) {
-            put(line.text);
+            put(s.textOf(line));
             endLine();
         }
     }
@@ -400,7 +478,7 @@ struct IniStore::Impl {
 
     // The line "key=value" as reading it back gives it; odd texts (line breaks, a heading or a
     // comment in disguise) are stored raw and the whole store is re-read from its own text.
-    Line entryLine(std::string_view key, std::string_view value) {
+    LineText entryLine(std::string_view key, std::string_view value) {
         std::string text;
         text.reserve(key.size() + 1 + value.size());
         text.append(key).append(1, '=').append(value);
@@ -437,7 +515,7 @@ const std::string& IniStore::path() const {
 std::string IniStore::readString(std::string_view section, std::string_view key, std::string_view def) const {
     if (const Section* s = d->content.find(section))
         if (const Line* line = s->find(key))
-            return quotesStripped(line->value());
+            return quotesStripped(s->valueOf(*line));
     return std::string(def);
 }
 
@@ -466,19 +544,19 @@ void IniStore::writeString(std::string_view section, std::string_view key, std::
     if (!s) {
         if (hasLineBreak(section))
             d->reparse = true;
-        c.sections.push_back(Section{std::string(section), {}, {}});
+        c.sections.push_back(Section{std::string(section), {}, {}, {}, 0});
         c.indexSection(static_cast<std::uint32_t>(c.sections.size() - 1));
         s = &c.sections.back();
     }
     if (const Line* found = s->find(key)) {
         // The key keeps its spelling and place; only the value changes.
         const auto pos = static_cast<std::size_t>(found - s->lines.data());
-        Line line = d->entryLine(found->key(), value);
-        s->lines[pos] = std::move(line);
+        const LineText line = d->entryLine(s->keyOf(*found), value);
+        s->replace(pos, line);
         if (s->lines[pos].kind != LineKind::Entry)
             s->reindex();
     } else {
-        s->lines.push_back(d->entryLine(key, value));
+        s->add(d->entryLine(key, value));
         s->indexLine(static_cast<std::uint32_t>(s->lines.size() - 1));
     }
     d->save();
@@ -505,7 +583,7 @@ std::vector<std::string> IniStore::readSection(std::string_view section) const {
     if (const Section* s = d->content.find(section))
         for (const Line& line : s->lines)
             if (line.kind == LineKind::Entry)
-                keys.emplace_back(line.key());
+                keys.emplace_back(s->keyOf(line));
     return keys;
 }
 
@@ -536,7 +614,7 @@ bool IniStore::deleteKey(std::string_view section, std::string_view key) {
     const Line* line = s ? s->find(key) : nullptr;
     if (!line)
         return false;
-    s->lines.erase(s->lines.begin() + (line - s->lines.data()));
+    s->erase(static_cast<std::size_t>(line - s->lines.data()));
     s->reindex();
     d->save();
     return true;

@@ -218,6 +218,14 @@ void TestIniStore::operations_data() {
         << "x.ini" << QByteArray("[d]\na=1\n[D]\nb=2\n")
         << L({"keys|d", "read|d|b|-", "write|D|b|3", "sections"}) << L({"a", "-", "d,D"})
         << QByteArray("[d]\r\na=1\r\nb=3\r\n\r\n[D]\r\nb=2\r\n");
+    // Each rewrite leaves the old text of its line behind in memory until it is swept away.
+    QTest::newRow("many rewrites and deletions keep every other line")
+        << "x.ini" << QByteArray("[s]\na=1\nb=2\nc=3\n")
+        << L({"write|s|b|первое длинное значение", "write|s|b|второе длинное значение", "delete|s|a",
+              "write|s|b|третье", "write|s|c|33", "write|s|b|четвёртое длинное значение", "write|s|d|4",
+              "read|s|b|-", "read|s|c|-", "read|s|d|-", "keys|s"})
+        << L({"четвёртое длинное значение", "33", "4", "b,c,d"})
+        << QByteArray("[s]\r\nb=четвёртое длинное значение\r\nc=33\r\nd=4\r\n");
     QTest::newRow("memory holds what the written file reads back as")
         << "x.ini" << none
         << L({"write|s|k|  v  ", "write|s| p =q|x", "write|s|m|a\nb=c", "write|s|[n|x]", "keys|s",
