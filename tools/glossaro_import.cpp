@@ -35,13 +35,20 @@ public:
     void show(std::string_view stage, std::int64_t done, std::int64_t total) {
         if (!m_terminal || total <= 0)
             return;
+        if (stage != m_stage) { // each stage has its own count and rate
+            if (m_shown)
+                std::fputs("\n", stderr);
+            m_stage = std::string(stage);
+            m_timer.restart();
+        }
+        const char* unit = stage == "writing" ? "letter files" : (stage == "reading" ? "files" : "entries");
         constexpr int Width = 30;
         const int filled = static_cast<int>(Width * done / total);
         const double seconds = std::max(0.001, static_cast<double>(m_timer.elapsed()) / 1000.0);
-        std::fprintf(stderr, "\r%-10.*s [%s%s] %lld/%lld entries  %.0f/s ", static_cast<int>(stage.size()),
+        std::fprintf(stderr, "\r%-10.*s [%s%s] %lld/%lld %s  %.0f/s ", static_cast<int>(stage.size()),
                      stage.data(), std::string(static_cast<std::size_t>(filled), '#').c_str(),
                      std::string(static_cast<std::size_t>(Width - filled), ' ').c_str(),
-                     static_cast<long long>(done), static_cast<long long>(total),
+                     static_cast<long long>(done), static_cast<long long>(total), unit,
                      static_cast<double>(done) / seconds);
         m_shown = true;
     }
@@ -55,6 +62,7 @@ public:
 private:
     bool m_terminal;
     bool m_shown = false;
+    std::string m_stage;
     QElapsedTimer m_timer;
 };
 
