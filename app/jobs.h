@@ -1,15 +1,56 @@
 #pragma once
 
-#include <QPointer>
+#include <QObject>
 #include <QThread>
 
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <vector>
 
-class TForm1;
+class Job;
+
+// The window's background jobs. Closing it refuses every later hand-over, wakes the jobs
+// that wait for one, and asks running work to stop; waitForAll then waits for their ends.
+// Lives on the window's thread.
+class JobRegistry final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit JobRegistry(QObject* parent = nullptr);
+    // Closes and waits for every job: none may outlive what it points to.
+    ~JobRegistry() override;
+
+    // Jobs started and not yet deleted.
+    int runningCount() const;
+    bool closed() const;
+    void close();
+    // Waits until every job has ended, at most timeoutMs (negative: no limit), running the
+    // hand-overs that jobs wait for meanwhile; true when none runs. On the window's thread.
+    bool waitForAll(int timeoutMs);
+
+private:
+    friend class Job;
+    struct HandOver;
+
+    void add(Job* job);
+    void forget(Job* job);
+    void jobEnded();
+    void handOver(const std::function<void()>& work);
+    void runHandOver(const std::shared_ptr<HandOver>& call);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_closed = false;
+    int m_active = 0;         // jobs whose Execute has not returned yet
+    std::vector<Job*> m_jobs; // started and not yet deleted
+    std::vector<std::shared_ptr<HandOver>> m_pending;
+};
 
 // A one-shot background job on a thread of its own. It starts when created, runs Execute
-// once and deletes itself. Everything that touches the window or its shared data is handed
+// once and deletes itself. Everything that touches the window or its pages' data is handed
 // to the window's thread through RunOnWindowThread.
 class Job : public QThread {
     Q_OBJECT
@@ -21,71 +62,30 @@ public:
         WindowGone() : std::runtime_error("The window has closed") {}
     };
 
-    static int runningCount();
-    // True while the program is shutting down: long work should stop soon.
-    static bool shuttingDown();
-    // Called once the window has closed: stops hand-overs, lets running jobs end and
-    // waits for them while serving the window thread's events, so nothing blocks. False
-    // when a job still runs after a minute.
-    static bool shutdownAll();
-    // Serves events until no job runs or the time is up; true when none runs.
-    static bool waitForAll(int timeoutMs);
-
 protected:
-    explicit Job(TForm1& form);
+    explicit Job(JobRegistry& registry);
     // Starts the worker; the job deletes itself when Execute ends.
     void begin();
     // Runs work on the window's thread and returns when it has finished. A failure inside
-    // work is rethrown here; WindowGone when the window has closed.
+    // work is rethrown here; WindowGone once the window has closed.
     void RunOnWindowThread(const std::function<void()>& work);
-    // The window; use it only inside RunOnWindowThread.
-    TForm1& form() const { return *m_form; }
-    bool cancelled() const { return shuttingDown(); }
+    // True once the window has closed: long work should stop soon.
+    bool cancelled() const { return m_registry.closed(); }
 
     virtual void Execute() = 0;
 
 private:
     void run() final;
 
-    QPointer<TForm1> m_form;
+    JobRegistry& m_registry;
 };
 
-// Splits a loaded text into sentences.
-class tload final : public Job {
+// A job of one page, which it works on through hand-overs; Create starts one.
+template <typename Self, typename Page> class PageJob : public Job {
 public:
-    static void Create(TForm1& form);
+    static void Create(JobRegistry& jobs, Page& page) { (new Self(jobs, page))->begin(); }
+    PageJob(JobRegistry& jobs, Page& page) : Job(jobs), m_page(page) {}
 
 protected:
-    using Job::Job;
-    void Execute() override;
-};
-
-// One step of the sentence loop.
-class tread final : public Job {
-public:
-    static void Create(TForm1& form);
-
-protected:
-    using Job::Job;
-    void Execute() override;
-};
-
-// Fills the list of new words or of the personal dictionary.
-class tdict final : public Job {
-public:
-    static void Create(TForm1& form);
-
-protected:
-    using Job::Job;
-    void Execute() override;
-};
-
-// Downloads the update installer.
-class tupdate final : public Job {
-public:
-    static void Create(TForm1& form);
-
-protected:
-    using Job::Job;
-    void Execute() override;
+    Page& m_page;
 };

@@ -1,11 +1,13 @@
-#include "app/tform1.h"
+#include "app/log_panel.h"
 
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
 
-void TForm1::AddLog(const QString& text, bool isError) {
-    QTextCursor cursor(RichMemo1->document());
+namespace glossaro {
+
+void appendLogLine(QTextEdit& log, const QString& text, bool isError) {
+    QTextCursor cursor(log.document());
     cursor.movePosition(QTextCursor::End);
     const int lineStart = cursor.position();
 
@@ -21,11 +23,9 @@ void TForm1::AddLog(const QString& text, bool isError) {
     cursor.insertText(text, format);
     cursor.insertBlock(QTextBlockFormat(), format);
 
-    QTextCursor caret(RichMemo1->document());
+    QTextCursor caret(log.document());
     caret.setPosition(lineStart);
-    RichMemo1->setTextCursor(caret);
+    log.setTextCursor(caret);
 }
 
-void TForm1::Button3Click() {
-    RichMemo1->clear();
-}
+} // namespace glossaro

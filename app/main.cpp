@@ -40,7 +40,8 @@ int main(int argc, char* argv[]) {
         rc = QApplication::exec();
         // Jobs still running find the window closed and end; wait for them before it goes.
         // One that will not end must not outlive the window it points to: leave at once.
-        if (!Job::shutdownAll())
+        Form1.jobs().close();
+        if (!Form1.jobs().waitForAll(60000))
             std::_Exit(rc);
     }
     return rc;

@@ -1,41 +1,35 @@
 #pragma once
 
+#include "app/window_context.h"
+#include "dictionary/dictionary_page.h"
 #include "platform/app_config.h"
 #include "platform/http_client.h"
+#include "platform/log_sink.h"
+#include "settings/settings_page.h"
+#include "source/translation_page.h"
+#include "translate/ending_rules.h"
+#include "translate/online_translator.h"
+#include "translate/sentence_translator.h"
+#include "update/update_page.h"
 
 #include <QMainWindow>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class JobRegistry;
 class QAction;
-class QCheckBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
 class QMenu;
 class QMenuBar;
-class QProgressBar;
-class QPushButton;
-class QSplitter;
-class QTableView;
-class QTableWidget;
-class QTabWidget;
-class QTextEdit;
+class QStackedWidget;
 class QTimer;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace glossaro {
 class Desktop;
 class Dialogs;
-class IniStore;
 class KeyStore;
-class LetterDicts;
-class SentenceListModel;
 } // namespace glossaro
 
 using StringList = std::vector<std::string>;
@@ -47,9 +41,16 @@ struct TForm1Services {
     std::shared_ptr<glossaro::KeyStore> keyStore;
 };
 
-// The main window. Controls and shared values keep their designer names; the event
-// handlers are defined in the folder of the subsystem that owns them.
-class TForm1 : public QMainWindow {
+// The main window: the menu bar, pc1 with the four pages, start-up and close, the notice of
+// a second copy and the guard for failures. Each page owns its controls and state; the
+// control pointers inherited here reach the same controls, and the handlers forward to the
+// page that does the work.
+class TForm1 : public QMainWindow,
+               public glossaro::WindowContext,
+               public glossaro::TranslationControls,
+               public glossaro::DictionaryControls,
+               public glossaro::SettingsControls,
+               public glossaro::UpdateControls {
     Q_OBJECT
 
 public:
@@ -58,19 +59,38 @@ public:
     TForm1(glossaro::AppConfig config, TForm1Services services, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Runs an event handler; a failure that escapes it goes to the standard error box.
-    void guarded(const std::function<void()>& handler);
-    // Shows a page by index; the page's show event runs only when the page changes.
-    void showPage(int index);
-    // The four items of the menu bar; off while a text is split or the sentence loop runs.
-    void setMainMenuEnabled(bool enabled);
-    // True once FormClose has run: background jobs stop touching the window then.
-    bool isClosed() const { return m_closed; }
+    // --- the window context of the pages --------------------------------------------
+    void addLogLine(const QString& text, bool isError) override { AddLog(text, isError); }
+    void guarded(const std::function<void()>& handler) override;
+    glossaro::Dialogs& dialogs() override { return *m_services.dialogs; }
+    QWidget* dialogParent() override { return this; }
+    glossaro::Desktop& desktop() override { return *m_services.desktop; }
+    glossaro::KeyStore& keyStore() override { return *m_services.keyStore; }
+    const glossaro::AppConfig& config() const override { return m_config; }
+    glossaro::HttpClient& httpClient() override { return http; }
+    glossaro::HttpClient::Hooks windowRequestHooks() override;
+    JobRegistry& jobs() override { return *m_jobs; }
+    void setMainMenuEnabled(bool enabled) override;
+    void setPagesEnabled(bool enabled) override;
+    bool pagesEnabled() const override;
+    void showPage(int index) override;
+    void closeWindow() override { close(); }
 
-    const glossaro::AppConfig& config() const { return m_config; }
-    glossaro::Dialogs& dialogs() { return *m_services.dialogs; }
-    glossaro::Desktop& desktop() { return *m_services.desktop; }
-    glossaro::KeyStore& keyStore() { return *m_services.keyStore; }
+    // True once FormClose has run: background jobs stop touching the window then.
+    bool isClosed() const;
+
+    glossaro::TranslationPage& translationPage() const { return *m_translation; }
+    glossaro::DictionaryPage& dictionaryPage() const { return *m_dictionary; }
+    glossaro::SettingsPage& settingsPage() const { return *m_settings; }
+    glossaro::UpdatePage& updatePage() const { return *m_update; }
+    glossaro::SentenceTranslator& sentenceTranslator() { return m_translator; }
+    const glossaro::SentenceTranslator& sentenceTranslator() const { return m_translator; }
+    glossaro::OnlineTranslator& onlineTranslator() { return m_online; }
+    const glossaro::OnlineTranslator& onlineTranslator() const { return m_online; }
+    glossaro::EndingRules& endingRules() { return m_endings; }
+    const glossaro::EndingRules& endingRules() const { return m_endings; }
+
+    glossaro::HttpClient http;
 
     // --- controls: the window -------------------------------------------------------
     QMenuBar* MainMenu1 = nullptr;
@@ -81,94 +101,12 @@ public:
     QAction* MenuItem2 = nullptr;
     QAction* MenuItem3 = nullptr;
     QAction* MenuItem4 = nullptr;
-    QTabWidget* pc1 = nullptr;
+    QStackedWidget* pc1 = nullptr;
     QWidget* TabSheet1 = nullptr;
     QWidget* TabSheet2 = nullptr;
     QWidget* TabSheet3 = nullptr;
     QWidget* TabSheet4 = nullptr;
     QTimer* Timer1 = nullptr;
-
-    // --- page 0, translation --------------------------------------------------------
-    QTableView* lv1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QCheckBox* cb1 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QLabel* Label12 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QPushButton* Button5 = nullptr;
-    QPushButton* Button19 = nullptr;
-    QFrame* Panel1 = nullptr;
-    QWidget* DividerBevel1 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QTreeWidget* tv1 = nullptr;
-    QSplitter* Splitter1 = nullptr;
-    QTextEdit* RichMemo1 = nullptr;
-
-    // --- page 1, dictionary ---------------------------------------------------------
-    QLineEdit* Edit3 = nullptr;
-    QPushButton* Button6 = nullptr;
-    QLineEdit* Edit4 = nullptr;
-    QPushButton* Button7 = nullptr;
-    QPushButton* Button8 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QPushButton* Button9 = nullptr;
-    QLabel* StaticText1 = nullptr;
-    QLabel* Label6 = nullptr;
-    QTableWidget* ListView1 = nullptr;
-    QPushButton* Button10 = nullptr;
-    QPushButton* Button11 = nullptr;
-
-    // --- page 2, settings -----------------------------------------------------------
-    QLabel* Label7 = nullptr;
-    QLineEdit* Edit5 = nullptr;
-    QPushButton* Button12 = nullptr;
-    QCheckBox* cb2 = nullptr;
-    QLabel* Label8 = nullptr;
-    QTableWidget* ListView2 = nullptr;
-    QLineEdit* le1 = nullptr;
-    QLineEdit* le2 = nullptr;
-    QPushButton* Button13 = nullptr;
-    QPushButton* Button14 = nullptr;
-    QCheckBox* cb3 = nullptr;
-    QPushButton* Button15 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* MenuItem7 = nullptr;
-
-    // --- page 3, update -------------------------------------------------------------
-    QLabel* Label9 = nullptr;
-    QLabel* Label11 = nullptr;
-    QLabel* Label10 = nullptr;
-    QPushButton* Button16 = nullptr;
-    QProgressBar* pb1 = nullptr;
-    QPushButton* Button17 = nullptr;
-    QPushButton* Button18 = nullptr;
-
-    // --- shared lists, stores and values --------------------------------------------
-    StringList TranslatedLines;
-    StringList NewWordList;
-    StringList SourceLines; // the loaded text's lines in the 8-bit code page
-    StringList Sentences;
-    StringList Endings;
-    std::unique_ptr<glossaro::IniStore> NewWordsIni;
-    std::unique_ptr<glossaro::LetterDicts> LetterDicts;
-    std::unique_ptr<glossaro::IniStore> SettingsIni;
-    std::unique_ptr<glossaro::IniStore> WordsIni;
-    int SentenceIndex = 0;
-    std::string InputToken;
-    std::string WordToTranslate;
-    std::string DictSection;
-    std::string ApiKey;
-    bool UpdateCheckDue = false;
-    std::atomic<bool> Downloading{false};
-    bool MyDictListed = false;
-    glossaro::HttpClient http;
 
     // --- start-up, shutdown, single instance ----------------------------------------
     void FormCreate();
@@ -179,11 +117,11 @@ public:
     // --- window and log -------------------------------------------------------------
     void MenuItem2Click();
     void MenuItem4Click();
-    void TabSheet1Show();
     void AddLog(const QString& text, bool isError);
-    void Button3Click();
 
-    // --- text intake and sentence loop ----------------------------------------------
+    // --- handlers of the pages, forwarded to the page that does the work ------------
+    void TabSheet1Show();
+    void Button3Click();
     void MenuItem5Click();
     void MenuItem6Click();
     void Button1Click();
@@ -192,19 +130,14 @@ public:
     void Button19Click();
     void MenuItem3Click();
     QString lv1Data(int row) const;
-    // lv1 is virtual: it shows as many rows as it is told and asks lv1Data for each.
     void setLv1RowCount(int rows);
     void setLv1ColumnCaption(const QString& caption);
-
-    // --- translation ----------------------------------------------------------------
     void Button2Click();
     void TranslateSentence();
-    void TranslateWord(QTreeWidgetItem* node);
     std::string ApplyEndingRule(const std::string& ending);
     std::string TranslateOnline(const std::string& key);
     void ReadEndings();
 
-    // --- dictionary -----------------------------------------------------------------
     void OpenLetterDicts();
     void Button6Click();
     void Button7Click();
@@ -215,9 +148,8 @@ public:
     void Button10Click();
     void ListView1MouseUp();
 
-    // --- settings and rules ---------------------------------------------------------
-    void ReadSettings();  // start-up: key, switches, whether the monthly check is due
-    void WriteSettings(); // shutdown: key to the key store, switches to settings.ini
+    bool ReadSettings();
+    void WriteSettings();
     void TabSheet3Show();
     void Button12Click();
     void Button15Click();
@@ -225,7 +157,6 @@ public:
     void ListView2MouseDown(Qt::MouseButton button, const QPoint& globalPos);
     void MenuItem7Click();
 
-    // --- update ---------------------------------------------------------------------
     void Button14Click();
     void TabSheet4Show();
     void Button16Click();
@@ -236,27 +167,34 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The log lines of the plain logic go to the event log.
+    class Log final : public glossaro::LogSink {
+    public:
+        explicit Log(TForm1& form) : m_form(form) {}
+        void addLog(const std::string& text, bool isError) override;
+
+    private:
+        TForm1& m_form;
+    };
+
     void buildWindow();
-    void buildTranslationPage();
-    void buildDictionaryPage();
-    void buildSettingsPage();
-    void buildUpdatePage();
     void buildMenus();
+    void takeControls();
     void connectHandlers();
     void onPageChanged(int index);
 
     glossaro::AppConfig m_config;
     TForm1Services m_services;
-    glossaro::SentenceListModel* m_lv1Model = nullptr;
-    std::atomic<bool> m_closed{false};
-
-    // --- members added by subsystems (each keeps to its own block) ------------------
-    // [source]
-    // [translate]
-    // [dictionary]
-    // [settings]
-    // [update]
+    // First in, last out: every job has ended before anything it uses goes.
+    std::unique_ptr<JobRegistry> m_jobs;
+    Log m_log{*this};
+    glossaro::EndingRules m_endings;
+    glossaro::OnlineTranslator m_online;
+    glossaro::SentenceTranslator m_translator;
+    glossaro::TranslationPage* m_translation = nullptr;
+    glossaro::DictionaryPage* m_dictionary = nullptr;
+    glossaro::SettingsPage* m_settings = nullptr;
+    glossaro::UpdatePage* m_update = nullptr;
 };

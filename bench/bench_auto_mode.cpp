@@ -137,13 +137,14 @@ void BM_AutoMode(benchmark::State& state) {
         form.MenuItem6->trigger();
         if (!waitFor(
                 [&] {
-                    return form.Label2->text() == QString::number(SentenceCount) && Job::runningCount() == 0;
+                    return form.Label2->text() == QString::number(SentenceCount) &&
+                           form.jobs().runningCount() == 0;
                 },
                 60000)) {
             state.SkipWithError("the text did not load");
             return;
         }
-        const StringList sentences = form.Sentences;
+        const StringList sentences = form.translationPage().Sentences;
 
         form.cb1->setChecked(true);
         QElapsedTimer wall;
@@ -152,7 +153,7 @@ void BM_AutoMode(benchmark::State& state) {
         form.Button1->click();
         // The end of the text unchecks cb1 and is the last step: no job is left then.
         const bool ended =
-            waitFor([&] { return !form.cb1->isChecked() && Job::runningCount() == 0; }, 900000);
+            waitFor([&] { return !form.cb1->isChecked() && form.jobs().runningCount() == 0; }, 900000);
         const double total = double(wall.nsecsElapsed()) / 1e9;
         const double windowThreadCpu = threadCpuSeconds() - cpuStart;
         if (!ended) {
@@ -164,8 +165,11 @@ void BM_AutoMode(benchmark::State& state) {
         glossaro::IniStore newWords(f.path(u"engine_new.ini"_s).toStdString());
         EngineHost host(newWords);
         std::string inputToken, word, section;
-        const glossaro::WordContext context{
-            *form.LetterDicts, form.Endings, 1, {inputToken, word, section}, host};
+        const glossaro::WordContext context{*form.dictionaryPage().LetterDicts,
+                                            form.endingRules().Endings,
+                                            1,
+                                            {inputToken, word, section},
+                                            host};
         QElapsedTimer engineTimer;
         engineTimer.start();
         const double engineCpuStart = threadCpuSeconds();

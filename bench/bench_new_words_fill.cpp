@@ -10,7 +10,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTabWidget>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -83,7 +83,8 @@ void BM_ShowPageWithNewWords(benchmark::State& state) {
         QElapsedTimer fill;
         fill.start();
         form.MenuItem2->trigger();
-        const double gap = longestGap([&] { return form.pc1->isEnabled() && Job::runningCount() == 0; });
+        const double gap =
+            longestGap([&] { return form.pc1->isEnabled() && form.jobs().runningCount() == 0; });
         const double ms = double(fill.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1000);
         worstGap = std::max(worstGap, gap);

@@ -1,11 +1,12 @@
 #include "dictionary/word_checks.h"
 
+#include "platform/text.h"
+
 namespace glossaro {
 
 namespace {
 
-// The right single quotation mark U+2019 in UTF-8.
-constexpr std::string_view RightQuote = "\xE2\x80\x99";
+using text::RightQuote;
 
 bool isPlainWordByte(char c) {
     return (c >= 'a' && c <= 'z') || c == '-' || c == '\'';

@@ -1,5 +1,7 @@
 #include "platform/codepage.h"
 
+#include "platform/text.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -57,36 +59,6 @@ char encodeCodePoint(char32_t cp) {
     return it != table.end() && it->first == key ? static_cast<char>(it->second) : Replacement;
 }
 
-// Decodes one well-formed UTF-8 sequence at s[i]; returns its length, or 0 when malformed.
-std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t len;
-    char32_t min;
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    } else if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (s.size() - i < len)
-        return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return len;
-}
-
 } // namespace
 
 bool isAscii(std::string_view bytes) {
@@ -108,7 +80,7 @@ bool isAscii(std::string_view bytes) {
 bool isValidUtf8(std::string_view bytes) {
     char32_t cp;
     for (std::size_t i = 0; i < bytes.size();) {
-        const std::size_t len = decodeUtf8(bytes, i, cp);
+        const std::size_t len = text::decodeUtf8(bytes.substr(i), cp);
         if (len == 0)
             return false;
         i += len;
@@ -121,7 +93,7 @@ std::string fromUtf8(std::string_view utf8) {
     out.reserve(utf8.size());
     char32_t cp;
     for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t len = decodeUtf8(utf8, i, cp);
+        const std::size_t len = text::decodeUtf8(utf8.substr(i), cp);
         if (len == 0) {
             out += Replacement;
             ++i;

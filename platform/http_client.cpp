@@ -1,5 +1,7 @@
 #include "platform/http_client.h"
 
+#include "platform/text.h"
+
 #include <curl/curl.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -16,9 +18,9 @@ namespace glossaro {
 
 namespace {
 
-constexpr const char* kUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
-constexpr long kLowSpeedBytesPerSecond = 1024;
-constexpr std::size_t kMaxReasonLength = 80;
+constexpr const char* UserAgent = "Mozilla/3.0 (compatible; Indy Library)";
+constexpr long LowSpeedBytesPerSecond = 1024;
+constexpr std::size_t MaxReasonLength = 80;
 
 void initCurlOnce() {
     static std::once_flag once;
@@ -90,25 +92,6 @@ std::string filteredDetail(std::string detail, const std::string& url) {
     while (!detail.empty() && detail.back() == ' ')
         detail.pop_back();
     return detail;
-}
-
-bool startsWithNoCase(const std::string& text, const char* prefix) {
-    for (std::size_t i = 0; prefix[i] != '\0'; ++i) {
-        if (i >= text.size())
-            return false;
-        const char a = text[i] >= 'A' && text[i] <= 'Z' ? char(text[i] - 'A' + 'a') : text[i];
-        if (a != prefix[i])
-            return false;
-    }
-    return true;
-}
-
-std::string trimmed(const std::string& text) {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
 }
 
 struct CurlHandleDeleter {
@@ -186,20 +169,22 @@ struct Transfer {
         const std::size_t space = line.find(' ');
         if (space == std::string::npos)
             return;
-        const std::string rest = trimmed(line.substr(space + 1));
+        const std::string rest = std::string(text::trimmed(std::string_view(line).substr(space + 1)));
         const char* begin = rest.data();
         const char* end = begin + std::min<std::size_t>(rest.size(), 3);
         if (std::from_chars(begin, end, status).ptr != end)
             status = 0;
-        std::string text = rest.size() > 3 ? trimmed(rest.substr(3)) : std::string();
+        std::string phrase =
+            rest.size() > 3 ? std::string(text::trimmed(std::string_view(rest).substr(3))) : std::string();
         std::replace_if(
-            text.begin(), text.end(), [](char c) { return !isPrintableAscii(c); }, '?');
+            phrase.begin(), phrase.end(), [](char c) { return !isPrintableAscii(c); }, '?');
         // A server or proxy may echo the request, key included, in its reason phrase.
-        reason = filteredDetail(text, url).substr(0, kMaxReasonLength);
+        reason = filteredDetail(phrase, url).substr(0, MaxReasonLength);
     }
 
     void contentLengthHeader(const std::string& line) {
-        const std::string value = trimmed(line.substr(line.find(':') + 1));
+        const std::string value =
+            std::string(text::trimmed(std::string_view(line).substr(line.find(':') + 1)));
         std::int64_t length = 0;
         const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
         if (ec == std::errc::result_out_of_range)
@@ -213,7 +198,7 @@ std::size_t headerCallback(char* data, std::size_t size, std::size_t count, void
     auto* t = static_cast<Transfer*>(user);
     const std::size_t bytes = size * count;
     const std::string line(data, bytes);
-    if (startsWithNoCase(line, "http/")) {
+    if (text::startsWithIgnoringAsciiCase(line, "http/")) {
         t->statusLine(line);
     } else if (line == "\r\n" || line == "\n") {
         // An interim 1xx answer is followed by the real one.
@@ -221,7 +206,7 @@ std::size_t headerCallback(char* data, std::size_t size, std::size_t count, void
             return bytes;
         if (!t->headersComplete())
             return 0;
-    } else if (startsWithNoCase(line, "content-length:")) {
+    } else if (text::startsWithIgnoringAsciiCase(line, "content-length:")) {
         t->contentLengthHeader(line);
     }
     return bytes;
@@ -330,26 +315,24 @@ template <typename T> void setOption(CURL* handle, CURLoption option, T value) {
 struct HttpClient::Impl {
     mutable std::mutex mutex;
     HttpSettings settings;
-    WorkBegin onWorkBegin;
-    Work onWork;
-    std::function<bool()> abortCheck;
 
     enum class Kind { Text, Stream, Post };
-    void perform(const std::string& url, Kind kind, const std::string* body, std::string& sink);
+    void perform(const std::string& url, Kind kind, const std::string* body, std::string& sink,
+                 const Hooks& hooks);
 };
 
-void HttpClient::Impl::perform(const std::string& url, Kind kind, const std::string* body,
-                               std::string& sink) {
+void HttpClient::Impl::perform(const std::string& url, Kind kind, const std::string* body, std::string& sink,
+                               const Hooks& hooks) {
     initCurlOnce();
 
     Transfer t;
     {
         std::lock_guard lock(mutex);
         t.settings = settings;
-        t.onWorkBegin = onWorkBegin;
-        t.onWork = onWork;
-        t.abortCheck = abortCheck;
     }
+    t.onWorkBegin = hooks.onWorkBegin;
+    t.onWork = hooks.onWork;
+    t.abortCheck = hooks.abortCheck;
     t.safeAddress = addressForMessages(url);
     t.url = url;
     t.sink = &sink;
@@ -396,12 +379,12 @@ void HttpClient::Impl::perform(const std::string& url, Kind kind, const std::str
         setOption(h, CURLOPT_SSL_CTX_FUNCTION, &sslContextCallback);
         setOption(h, CURLOPT_SSL_CTX_DATA, static_cast<void*>(&t));
     }
-    setOption(h, CURLOPT_USERAGENT, kUserAgent);
+    setOption(h, CURLOPT_USERAGENT, UserAgent);
     setOption(h, CURLOPT_HTTPHEADER, headers.get());
     setOption(h, CURLOPT_CONNECTTIMEOUT_MS, t.settings.connectTimeoutMs);
     if (kind == Kind::Stream) {
         // A large download may take long; only a stalled one fails.
-        setOption(h, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
+        setOption(h, CURLOPT_LOW_SPEED_LIMIT, LowSpeedBytesPerSecond);
         setOption(h, CURLOPT_LOW_SPEED_TIME, t.settings.streamLowSpeedSeconds);
         setOption(h, CURLOPT_TIMEOUT_MS, t.settings.streamTimeoutMs);
     } else {
@@ -459,34 +442,19 @@ HttpSettings HttpClient::settings() const {
     return d->settings;
 }
 
-void HttpClient::setOnWorkBegin(WorkBegin fn) {
-    std::lock_guard lock(d->mutex);
-    d->onWorkBegin = std::move(fn);
-}
-
-void HttpClient::setOnWork(Work fn) {
-    std::lock_guard lock(d->mutex);
-    d->onWork = std::move(fn);
-}
-
-void HttpClient::setAbortCheck(std::function<bool()> fn) {
-    std::lock_guard lock(d->mutex);
-    d->abortCheck = std::move(fn);
-}
-
-std::string HttpClient::get(const std::string& url) {
+std::string HttpClient::get(const std::string& url, const Hooks& hooks) {
     std::string text;
-    d->perform(url, Impl::Kind::Text, nullptr, text);
+    d->perform(url, Impl::Kind::Text, nullptr, text, hooks);
     return text;
 }
 
-void HttpClient::getInto(const std::string& url, std::string& stream) {
-    d->perform(url, Impl::Kind::Stream, nullptr, stream);
+void HttpClient::getInto(const std::string& url, std::string& stream, const Hooks& hooks) {
+    d->perform(url, Impl::Kind::Stream, nullptr, stream, hooks);
 }
 
-std::string HttpClient::post(const std::string& url, const std::string& body) {
+std::string HttpClient::post(const std::string& url, const std::string& body, const Hooks& hooks) {
     std::string text;
-    d->perform(url, Impl::Kind::Post, &body, text);
+    d->perform(url, Impl::Kind::Post, &body, text, hooks);
     return text;
 }
 

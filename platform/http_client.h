@@ -32,23 +32,26 @@ struct HttpSettings {
 class HttpClient {
 public:
     enum class Direction { Receiving, Sending };
-    // Called on the thread that makes the request.
     using WorkBegin = std::function<void(Direction, std::int64_t expectedBytes)>;
     using Work = std::function<void(Direction, std::int64_t bytesSoFar)>;
+
+    // What one request reports while it runs and how its caller stops it. Each is called on
+    // the thread that makes the request, and only for that request.
+    struct Hooks {
+        WorkBegin onWorkBegin;
+        Work onWork;
+        std::function<bool()> abortCheck; // the request fails soon after this returns true
+    };
 
     explicit HttpClient(HttpSettings settings = {});
     ~HttpClient();
 
     void setSettings(const HttpSettings& settings);
     HttpSettings settings() const;
-    void setOnWorkBegin(WorkBegin fn);
-    void setOnWork(Work fn);
-    // A request in flight fails soon after this returns true (used at shutdown).
-    void setAbortCheck(std::function<bool()> fn);
 
-    std::string get(const std::string& url);
-    void getInto(const std::string& url, std::string& stream); // appends the whole body
-    std::string post(const std::string& url, const std::string& body);
+    std::string get(const std::string& url, const Hooks& hooks = {});
+    void getInto(const std::string& url, std::string& stream, const Hooks& hooks = {}); // appends the body
+    std::string post(const std::string& url, const std::string& body, const Hooks& hooks = {});
     void disconnect();
 
 private:

@@ -1,10 +1,19 @@
-#include "app/tform1.h"
-#include "platform/ini_store.h"
+#include "translate/ending_rules.h"
 
-// Start-up: the endings that have a partial translation rule, in file order.
-void TForm1::ReadEndings() {
-    if (WordsIni && WordsIni->sectionExists("ending"))
-        Endings = WordsIni->readSection("ending");
+#include "platform/ini_store.h"
+#include "translate/stem_search.h"
+
+namespace glossaro {
+
+void EndingRules::ReadEndings() {
+    if (m_words && m_words->sectionExists("ending"))
+        Endings = m_words->readSection("ending");
     else
         Endings.clear();
 }
+
+std::string EndingRules::ApplyEndingRule(const std::string& ending) const {
+    return endingRuleText(m_words, ending);
+}
+
+} // namespace glossaro

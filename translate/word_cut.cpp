@@ -1,12 +1,14 @@
 #include "translate/word_cut.h"
 
+#include "platform/text.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace glossaro {
 namespace {
 
-constexpr std::string_view RightQuote = "\xE2\x80\x99";
+using text::RightQuote;
 
 bool isAsciiLetter(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -18,22 +20,6 @@ bool isWordByte(unsigned char c) {
 
 bool isEdgeByte(unsigned char c) {
     return c == ' ' || c == '-' || c == '\'' || c == 0xE2 || c == 0x80 || c == 0x99;
-}
-
-// Length of the UTF-8 sequence that starts at s[0], or 0 when it is malformed.
-std::size_t sequenceLength(std::string_view s) {
-    const auto b0 = static_cast<unsigned char>(s[0]);
-    std::size_t len = b0 < 0x80                  ? 1
-                      : b0 >= 0xC2 && b0 <= 0xDF ? 2
-                      : b0 >= 0xE0 && b0 <= 0xEF ? 3
-                      : b0 >= 0xF0 && b0 <= 0xF4 ? 4
-                                                 : 0;
-    if (len == 0 || s.size() < len)
-        return 0;
-    for (std::size_t k = 1; k < len; ++k)
-        if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80)
-            return 0;
-    return len;
 }
 
 } // namespace
@@ -101,18 +87,7 @@ std::string wordKey(std::string_view word) {
 }
 
 std::string_view prefix255(std::string_view text) {
-    constexpr std::size_t Limit = 255;
-    if (text.size() <= Limit)
-        return text;
-    std::size_t end = Limit;
-    // Back up over continuation bytes to the lead byte of the character at the limit; keep
-    // that character only if it ends within the limit.
-    std::size_t lead = end;
-    while (lead > 0 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80 && end - lead < 3)
-        --lead;
-    if (lead < end && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0xC0)
-        end = lead;
-    return text.substr(0, end);
+    return text::prefixAtCharacterBoundary(text, 255);
 }
 
 std::string cutTo255(std::string_view text) {
@@ -170,16 +145,15 @@ std::string capitalizeFirst(std::string_view variant) {
             result[0] = static_cast<char>(b0 - 'a' + 'A');
         return result;
     }
-    const std::size_t len = sequenceLength(variant);
+    char32_t cp = 0;
+    const std::size_t len = text::decodeUtf8(variant, cp);
     if (len == 0)
         return result;
     if (len == 2) {
         // Small Cyrillic letters U+0430..U+045F, the usual first letter of a variant, have
         // capitals U+0410..U+042F and U+0400..U+040F: two bytes each way.
-        const auto b1 = static_cast<unsigned char>(variant[1]);
-        const unsigned cp = ((b0 & 0x1Fu) << 6) | (b1 & 0x3Fu);
         if (cp >= 0x0430 && cp <= 0x045F) {
-            const unsigned upper = cp < 0x0450 ? cp - 0x20 : cp - 0x50;
+            const char32_t upper = cp < 0x0450 ? cp - 0x20 : cp - 0x50;
             result[0] = static_cast<char>(0xC0 | (upper >> 6));
             result[1] = static_cast<char>(0x80 | (upper & 0x3F));
             return result;

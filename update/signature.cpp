@@ -1,5 +1,7 @@
 #include "update/signature.h"
 
+#include "platform/text.h"
+
 #include <QByteArray>
 
 #include <openssl/err.h>
@@ -19,15 +21,6 @@ struct MdCtxDeleter {
     void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
 };
 
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 std::optional<QByteArray> decodeKey(std::string_view base64) {
     const auto decoded =
         QByteArray::fromBase64Encoding(QByteArray(base64.data(), static_cast<qsizetype>(base64.size())),
@@ -38,7 +31,7 @@ std::optional<QByteArray> decodeKey(std::string_view base64) {
 }
 
 SignatureStatus keyStatus(std::string_view base64) {
-    base64 = trimmed(base64);
+    base64 = text::trimmed(base64);
     if (base64.empty())
         return SignatureStatus::NoPublicKey;
     return decodeKey(base64) ? SignatureStatus::Valid : SignatureStatus::BadPublicKey;
@@ -54,7 +47,7 @@ SignatureStatus checkSignature(std::string_view data, std::string_view signature
     if (signature.size() != Ed25519SignatureSize)
         return SignatureStatus::MalformedSignature;
 
-    const QByteArray raw = *decodeKey(trimmed(publicKeyBase64));
+    const QByteArray raw = *decodeKey(text::trimmed(publicKeyBase64));
     std::unique_ptr<EVP_PKEY, PkeyDeleter> pkey(EVP_PKEY_new_raw_public_key(
         EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(raw.constData()),
         static_cast<std::size_t>(raw.size())));

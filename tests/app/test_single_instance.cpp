@@ -1,6 +1,6 @@
 // One running copy per user, checked between real processes.
 #include "app/single_instance.h"
-#include "form_fixture.h"
+#include "tests/support/form_fixture.h"
 
 #include <QProcess>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 // The window as a user meets it: start-up, pages and menus, the log, close.
 #include "app/jobs.h"
 #include "app/tform1.h"
-#include "form_fixture.h"
+#include "tests/support/form_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -13,7 +13,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTabWidget>
+#include <QStackedWidget>
+#include <QTabBar>
 #include <QTableView>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -23,9 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QColor Green(0x00, 0x80, 0x00);
-const QColor Red(0xFF, 0x00, 0x00);
 
 // A job that hands its steps to the window and records what happened, to check the
 // hand-over's order, its failures and the close of the window under a running job.
@@ -44,7 +42,7 @@ protected:
     void Execute() override { m_body(*this); }
 
 private:
-    ProbeJob(TForm1& form, std::function<void(ProbeJob&)> body) : Job(form), m_body(std::move(body)) {}
+    ProbeJob(TForm1& form, std::function<void(ProbeJob&)> body) : Job(form.jobs()), m_body(std::move(body)) {}
     std::function<void(ProbeJob&)> m_body;
 };
 
@@ -59,6 +57,8 @@ private Q_SLOTS:
     void designCaptionsAndNames();
     void sizeRulesAndPanel();
     void pageShowEventsRunOnlyOnChange();
+    void ctrlTabDoesNotSwitchPages_data();
+    void ctrlTabDoesNotSwitchPages();
     void logLinesColoursAndCaret();
     void clearEmptiesTheLog();
     void uncaughtFailureReachesTheErrorBox();
@@ -72,13 +72,13 @@ void TestWindow::startsInAnEmptyFolder() {
     TForm1& form = f.open();
     QCOMPARE(form.windowTitle(), u"Glossaro (1.0.0.9)"_s);
     QCOMPARE(f.logLines(), QStringList{u"Всего слов в словаре: 0"_s});
-    QCOMPARE(f.logColours(), QList<QColor>{Green});
+    QCOMPARE(f.logColours(), QList<QColor>{LogGreen});
     QCOMPARE(form.pc1->currentIndex(), 0);
-    QVERIFY(!form.UpdateCheckDue);
-    QVERIFY(form.ApiKey.empty());
+    QVERIFY(!form.updatePage().UpdateCheckDue);
+    QVERIFY(form.onlineTranslator().apiKey().empty());
     QVERIFY(!form.cb2->isChecked());
     QVERIFY(!form.cb3->isChecked());
-    QCOMPARE(form.SentenceIndex, 0);
+    QCOMPARE(form.translationPage().SentenceIndex, 0);
     // Start-up writes nothing: the folder stays empty.
     QCOMPARE(QDir(f.dir()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
@@ -152,7 +152,8 @@ void TestWindow::designCaptionsAndNames() {
     for (QAction* action : form.MenuItem1Menu->actions())
         sub << action->text();
     QCOMPARE(sub, (QStringList{u"load from txt file"_s, u"load from clipboard"_s}));
-    QVERIFY(form.pc1->tabBar()->isHidden());
+    // A stack of pages, no tabs: nothing but the menu and the named buttons changes the page.
+    QVERIFY(!form.pc1->findChild<QTabBar*>());
     QCOMPARE(form.pc1->count(), 4);
     QCOMPARE(form.palette().color(QPalette::Window), QColor(0xEC, 0xC8, 0x84));
 }
@@ -186,7 +187,7 @@ void TestWindow::sizeRulesAndPanel() {
 void TestWindow::pageShowEventsRunOnlyOnChange() {
     FormFixture f;
     TForm1& form = f.open();
-    QSignalSpy changes(form.pc1, &QTabWidget::currentChanged);
+    QSignalSpy changes(form.pc1, &QStackedWidget::currentChanged);
     form.MenuItem2->trigger();
     QCOMPARE(form.pc1->currentIndex(), 1);
     form.MenuItem2->trigger(); // already shown: nothing runs again
@@ -198,6 +199,36 @@ void TestWindow::pageShowEventsRunOnlyOnChange() {
     QCOMPARE(changes.count(), 2);
 }
 
+void TestWindow::ctrlTabDoesNotSwitchPages_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("menusEnabled");
+    QTest::newRow("translation page") << 0 << true;
+    QTest::newRow("translation page, menus off") << 0 << false;
+    QTest::newRow("settings page") << 2 << true;
+    QTest::newRow("update page, menus off") << 3 << false;
+}
+
+// Pages are reached only through the menu and the named buttons, also while the menus are off.
+void TestWindow::ctrlTabDoesNotSwitchPages() {
+    QFETCH(int, page);
+    QFETCH(bool, menusEnabled);
+    FormFixture f;
+    TForm1& form = f.open();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.showPage(page);
+    form.setMainMenuEnabled(menusEnabled);
+    QSignalSpy changes(form.pc1, &QStackedWidget::currentChanged);
+    QWidget* shown = form.pc1->currentWidget();
+    for (QWidget* target : {shown, static_cast<QWidget*>(form.pc1), static_cast<QWidget*>(&form)}) {
+        QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier);
+        QTest::keyClick(target, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    QCOMPARE(form.pc1->currentIndex(), page);
+    QCOMPARE(changes.count(), 0);
+}
+
 void TestWindow::logLinesColoursAndCaret() {
     FormFixture f;
     TForm1& form = f.open();
@@ -207,7 +238,7 @@ void TestWindow::logLinesColoursAndCaret() {
     form.AddLog(QString(), false);
     form.AddLog(u"third"_s, false);
     QCOMPARE(f.logLines(), (QStringList{u"первая"_s, u"ошибка"_s, QString(), u"third"_s}));
-    QCOMPARE(f.logColours(), (QList<QColor>{Green, Red, Green, Green}));
+    QCOMPARE(f.logColours(), (QList<QColor>{LogGreen, LogRed, LogGreen, LogGreen}));
     // The caret stands at the start of the line just written, with nothing selected.
     const QTextCursor caret = form.RichMemo1->textCursor();
     QCOMPARE(caret.position(), form.RichMemo1->toPlainText().lastIndexOf(u"third"_s));
@@ -225,7 +256,7 @@ void TestWindow::clearEmptiesTheLog() {
     QVERIFY(form.RichMemo1->toPlainText().isEmpty());
     form.AddLog(u"one"_s, true);
     QCOMPARE(f.logLines(), QStringList{u"one"_s});
-    QCOMPARE(f.logColours(), QList<QColor>{Red});
+    QCOMPARE(f.logColours(), QList<QColor>{LogRed});
 }
 
 void TestWindow::uncaughtFailureReachesTheErrorBox() {
@@ -257,7 +288,7 @@ void TestWindow::handOverIsOrderedAndCarriesFailures() {
     QTRY_VERIFY(done.load());
     QCOMPARE(steps, (QStringList{u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
     QCOMPARE(caught, u"from the window"_s);
-    QVERIFY(Job::waitForAll(5000));
+    QVERIFY(form.jobs().waitForAll(5000));
 }
 
 void TestWindow::closingWhileAJobRunsIsSafe() {
@@ -273,17 +304,17 @@ void TestWindow::closingWhileAJobRunsIsSafe() {
             QThread::msleep(1);
         try {
             // The stores are released by now; this must not run.
-            job.RunOnWindowThread([&] { afterClose += int(form.Sentences.size()) + 1; });
+            job.RunOnWindowThread([&] { afterClose += int(form.translationPage().Sentences.size()) + 1; });
         } catch (const Job::WindowGone&) {
             windowGone = true;
             throw;
         }
     });
     QTRY_VERIFY(started.load());
-    f.close();
+    f.closeWindow();
     QVERIFY(windowGone.load());
     QCOMPARE(afterClose.load(), 0);
-    QCOMPARE(Job::runningCount(), 0);
+    QCOMPARE(form.jobs().runningCount(), 0);
 }
 
 void TestWindow::timerTicksOnce() {

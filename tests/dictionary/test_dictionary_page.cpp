@@ -2,8 +2,8 @@
 // dictionary, and the list of new words and of the personal dictionary.
 #include "app/jobs.h"
 #include "app/tform1.h"
-#include "form_fixture.h"
 #include "platform/ini_store.h"
+#include "tests/support/form_fixture.h"
 
 #include <QAction>
 #include <QDir>
@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSignalSpy>
-#include <QTabWidget>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -36,7 +36,7 @@ QByteArray fixtureFile(const QString& name) {
 
 // True once the list's filling has ended and no job is left.
 bool fillDone(TForm1& form) {
-    return QTest::qWaitFor([&] { return Job::runningCount() == 0 && form.pc1->isEnabled(); }, 20000);
+    return QTest::qWaitFor([&] { return form.jobs().runningCount() == 0 && form.pc1->isEnabled(); }, 20000);
 }
 
 // The window on the fixture dictionary, showing the dictionary page after its list is filled.
@@ -369,8 +369,8 @@ void TestDictionaryPage::newWordsFromTheOnlineClient() {
     QCOMPARE(watcher.changes, (QStringList{u"disabled Loading.."_s, u"enabled Loading.."_s}));
     QCOMPARE(enabledAtRow, (QList<bool>{false, false}));
     QCOMPARE(form.Label5->text(), QString());
-    QVERIFY(form.NewWordList.empty());
-    QVERIFY(!form.MyDictListed);
+    QVERIFY(form.dictionaryPage().NewWordList.empty());
+    QVERIFY(!form.dictionaryPage().MyDictListed);
     QVERIFY(form.ListView1->updatesEnabled());
 
     // Selecting the row copies it into both edits; saving at once is refused.
@@ -406,8 +406,8 @@ void TestDictionaryPage::personalDictionaryList() {
     click(form.Button9);
     QCOMPARE(f.dialogs->messages, QStringList{u"no data!"_s});
     QCOMPARE(tableRows(form.ListView1), QStringList{u"foo=foo"_s});
-    QVERIFY(!form.MyDictListed);
-    QCOMPARE(Job::runningCount(), 0);
+    QVERIFY(!form.dictionaryPage().MyDictListed);
+    QCOMPARE(form.jobs().runningCount(), 0);
 
     const auto save = [&](const QString& word, const QString& translation) {
         type(form.Edit3, word);
@@ -419,7 +419,7 @@ void TestDictionaryPage::personalDictionaryList() {
     click(form.Button9);
     QVERIFY(fillDone(form));
     QCOMPARE(tableRows(form.ListView1), (QStringList{u"cat=кот"_s, u"ball=мяч"_s}));
-    QVERIFY(form.MyDictListed);
+    QVERIFY(form.dictionaryPage().MyDictListed);
     QCOMPARE(form.Label5->text(), QString());
 
     // Every showing of the page lists the new words again.
@@ -427,7 +427,7 @@ void TestDictionaryPage::personalDictionaryList() {
     form.MenuItem2->trigger();
     QVERIFY(fillDone(form));
     QCOMPARE(tableRows(form.ListView1), QStringList{u"foo=foo"_s});
-    QVERIFY(!form.MyDictListed);
+    QVERIFY(!form.dictionaryPage().MyDictListed);
 }
 
 void TestDictionaryPage::clearList_data() {
@@ -502,7 +502,7 @@ void TestDictionaryPage::overlappingFillings() {
     QVERIFY(fillDone(form));
     QCOMPARE(tableRows(form.ListView1), expected);
     QCOMPARE(form.Label5->text(), QString());
-    QVERIFY(form.NewWordList.empty());
+    QVERIFY(form.dictionaryPage().NewWordList.empty());
     QVERIFY(form.ListView1->updatesEnabled());
 }
 

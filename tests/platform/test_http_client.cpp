@@ -16,8 +16,8 @@ using glossaro::HttpSettings;
 
 namespace {
 
-const QByteArray kSecret = "SECRETKEY123";
-const QByteArray kUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
+const QByteArray Secret = "SECRETKEY123";
+const QByteArray UserAgent = "Mozilla/3.0 (compatible; Indy Library)";
 
 QByteArray binaryBody(int size) {
     QByteArray bytes(size, '\0');
@@ -37,31 +37,33 @@ struct Recorder {
     std::vector<Notice> begins;
     std::vector<Notice> works;
 
-    void attach(HttpClient& client) {
-        client.setOnWorkBegin([this](HttpClient::Direction d, std::int64_t n) {
+    HttpClient::Hooks hooks() {
+        HttpClient::Hooks h;
+        h.onWorkBegin = [this](HttpClient::Direction d, std::int64_t n) {
             begins.push_back({d, n, std::this_thread::get_id()});
-        });
-        client.setOnWork([this](HttpClient::Direction d, std::int64_t n) {
+        };
+        h.onWork = [this](HttpClient::Direction d, std::int64_t n) {
             works.push_back({d, n, std::this_thread::get_id()});
-        });
+        };
+        return h;
     }
 };
 
 enum class Kind { Get, Stream, Post };
 
 // Runs one request; the stream variant starts from a non-empty buffer to show what is kept.
-QByteArray request(HttpClient& client, Kind kind, const QString& url, const QByteArray& body = "text=word") {
+QByteArray request(HttpClient& client, Kind kind, const QString& url, const HttpClient::Hooks& hooks = {}) {
     const std::string address = url.toStdString();
     switch (kind) {
     case Kind::Get:
-        return QByteArray::fromStdString(client.get(address));
+        return QByteArray::fromStdString(client.get(address, hooks));
     case Kind::Stream: {
         std::string stream = "PRE";
-        client.getInto(address, stream);
+        client.getInto(address, stream, hooks);
         return QByteArray::fromStdString(stream);
     }
     case Kind::Post:
-        return QByteArray::fromStdString(client.post(address, body.toStdString()));
+        return QByteArray::fromStdString(client.post(address, "text=word", hooks));
     }
     return {};
 }
@@ -116,7 +118,7 @@ private Q_SLOTS:
         routes[u"/e403"_s].reason = u"Key \x01"
                                     u"Blocked"_s;
         routes[u"/echo403"_s] = TestRoute::text("no", 403);
-        routes[u"/echo403"_s].reason = u"Bad key "_s + QString::fromLatin1(kSecret);
+        routes[u"/echo403"_s].reason = u"Bad key "_s + QString::fromLatin1(Secret);
         routes[u"/redirect"_s] = TestRoute::text("moved", 302);
         routes[u"/target"_s] = TestRoute::text("followed");
         routes[u"/big"_s] = TestRoute::text(binaryBody(2000));
@@ -184,7 +186,7 @@ private Q_SLOTS:
         names.sort();
         QCOMPARE(names, (QStringList{u"accept"_s, u"host"_s, u"user-agent"_s}));
         QCOMPARE(TestHttpsServer::requestHeader(get, u"Accept"_s), u"*/*"_s);
-        QCOMPARE(TestHttpsServer::requestHeader(get, u"User-Agent"_s).toUtf8(), kUserAgent);
+        QCOMPARE(TestHttpsServer::requestHeader(get, u"User-Agent"_s).toUtf8(), UserAgent);
 
         const QList<QJsonObject> posts = m_server.requestsTo(u"/api/v1.5/tr.json/translate"_s);
         QCOMPARE(posts.size(), 1);
@@ -197,7 +199,7 @@ private Q_SLOTS:
         QCOMPARE(names, (QStringList{u"accept"_s, u"content-length"_s, u"content-type"_s, u"host"_s,
                                      u"user-agent"_s}));
         QCOMPARE(TestHttpsServer::requestHeader(post, u"Accept"_s), u"*/*"_s);
-        QCOMPARE(TestHttpsServer::requestHeader(post, u"User-Agent"_s).toUtf8(), kUserAgent);
+        QCOMPARE(TestHttpsServer::requestHeader(post, u"User-Agent"_s).toUtf8(), UserAgent);
         QCOMPARE(TestHttpsServer::requestHeader(post, u"Content-Type"_s),
                  u"application/x-www-form-urlencoded"_s);
         QCOMPARE(TestHttpsServer::requestHeader(post, u"Content-Length"_s), QString::number(body.size()));
@@ -247,7 +249,7 @@ private Q_SLOTS:
         const QString address = url(path);
         std::string stream = "PRE";
         try {
-            const std::string full = (address + u"?lang=en-ru&key="_s).toStdString() + kSecret.toStdString();
+            const std::string full = (address + u"?lang=en-ru&key="_s).toStdString() + Secret.toStdString();
             if (kind == Kind::Get)
                 client.get(full);
             else if (kind == Kind::Stream)
@@ -259,7 +261,7 @@ private Q_SLOTS:
             const QString message = QString::fromUtf8(e.what());
             QVERIFY2(message.contains(expected), qPrintable(message));
             QVERIFY2(message.contains(address), qPrintable(message));
-            QVERIFY2(!message.contains(QString::fromLatin1(kSecret)), "the message reveals the key");
+            QVERIFY2(!message.contains(QString::fromLatin1(Secret)), "the message reveals the key");
             QVERIFY2(!message.contains(u"key="_s), qPrintable(message));
         }
         QCOMPARE(QByteArray::fromStdString(stream), QByteArray("PRE"));
@@ -270,13 +272,13 @@ private Q_SLOTS:
     void redirectIsNotFollowed() {
         HttpClient client(trusting());
         try {
-            client.get(url(u"/redirect?key="_s).toStdString() + kSecret.toStdString());
+            client.get(url(u"/redirect?key="_s).toStdString() + Secret.toStdString());
             QFAIL("the redirect was accepted");
         } catch (const HttpError& e) {
             const QString message = QString::fromUtf8(e.what());
             QVERIFY2(message.contains(u"HTTP error 302 Found (%1)"_s.arg(url(u"/redirect"_s))),
                      qPrintable(message));
-            QVERIFY(!message.contains(QString::fromLatin1(kSecret)));
+            QVERIFY(!message.contains(QString::fromLatin1(Secret)));
         }
         QCOMPARE(m_server.requestsTo(u"/redirect"_s).size(), 1);
         QCOMPARE(m_server.requestsTo(u"/target"_s).size(), 0);
@@ -312,14 +314,14 @@ private Q_SLOTS:
         HttpClient client(settings);
         const QString address = target.baseUrl(host) + u"/text"_s;
         try {
-            const std::string body = client.get((address + u"?key="_s).toStdString() + kSecret.toStdString());
+            const std::string body = client.get((address + u"?key="_s).toStdString() + Secret.toStdString());
             QVERIFY2(expected.isEmpty(), "an unverified server was accepted");
             QCOMPARE(QByteArray::fromStdString(body), QByteArray("1.0.1.0"));
         } catch (const HttpError& e) {
             const QString message = QString::fromUtf8(e.what());
             QVERIFY2(!expected.isEmpty(), qPrintable(message));
             QVERIFY2(message.contains(expected), qPrintable(message));
-            QVERIFY(!message.contains(QString::fromLatin1(kSecret)));
+            QVERIFY(!message.contains(QString::fromLatin1(Secret)));
         }
     }
 
@@ -333,7 +335,7 @@ private Q_SLOTS:
         HttpClient client(trusting());
         const QString address = u"%1://127.0.0.1:%2/text"_s.arg(scheme).arg(m_server.port());
         try {
-            client.get((address + u"?key="_s).toStdString() + kSecret.toStdString());
+            client.get((address + u"?key="_s).toStdString() + Secret.toStdString());
             QFAIL("a plain address was accepted");
         } catch (const HttpError& e) {
             const QString message = QString::fromUtf8(e.what());
@@ -351,12 +353,12 @@ private Q_SLOTS:
         HttpClient client(trusting());
         const QString address = u"https://127.0.0.1:%1/x"_s.arg(port);
         try {
-            client.post((address + u"?key="_s).toStdString() + kSecret.toStdString(), "text=a");
+            client.post((address + u"?key="_s).toStdString() + Secret.toStdString(), "text=a");
             QFAIL("a closed port answered");
         } catch (const HttpError& e) {
             const QString message = QString::fromUtf8(e.what());
             QVERIFY2(message.startsWith(u"Cannot connect to "_s + address + u": "_s), qPrintable(message));
-            QVERIFY(!message.contains(QString::fromLatin1(kSecret)));
+            QVERIFY(!message.contains(QString::fromLatin1(Secret)));
         }
     }
 
@@ -379,8 +381,7 @@ private Q_SLOTS:
         QFETCH(qint64, bodySize);
         HttpClient client(trusting());
         Recorder recorder;
-        recorder.attach(client);
-        request(client, kind, url(path));
+        request(client, kind, url(path), recorder.hooks());
 
         std::vector<Notice> begins = recorder.begins;
         if (sending >= 0) {
@@ -404,29 +405,35 @@ private Q_SLOTS:
             QVERIFY(recorder.works.size() > 1);
     }
 
-    void notifiesOnRequestingThread() {
+    // The window thread and a job thread may use the one client at the same time; each
+    // request's notifications reach only its own hooks, on its own thread.
+    void notifiesOnlyItsOwnRequest() {
         HttpClient client(trusting());
-        std::mutex mutex;
-        std::vector<std::thread::id> noticeThreads;
-        client.setOnWorkBegin([&](HttpClient::Direction, std::int64_t) {
-            std::lock_guard lock(mutex);
-            noticeThreads.push_back(std::this_thread::get_id());
-        });
-        // The window thread and a job thread may use the one client at the same time.
+        Recorder windowRecorder;
+        Recorder jobRecorder;
         std::string fromJob;
         std::thread::id jobThread;
         std::thread job([&] {
             jobThread = std::this_thread::get_id();
-            client.getInto(url(u"/large"_s).toStdString(), fromJob);
+            client.getInto(url(u"/large"_s).toStdString(), fromJob, jobRecorder.hooks());
         });
-        const std::string fromWindow = client.get(url(u"/text"_s).toStdString());
+        const std::string fromWindow = client.get(url(u"/text"_s).toStdString(), windowRecorder.hooks());
         job.join();
         QCOMPARE(QByteArray::fromStdString(fromWindow), QByteArray("1.0.1.0"));
         QCOMPARE(QByteArray::fromStdString(fromJob), binaryBody(300000));
-        QCOMPARE(noticeThreads.size(), std::size_t(2));
-        QVERIFY(std::find(noticeThreads.begin(), noticeThreads.end(), jobThread) != noticeThreads.end());
-        QVERIFY(std::find(noticeThreads.begin(), noticeThreads.end(), std::this_thread::get_id()) !=
-                noticeThreads.end());
+        QCOMPARE(windowRecorder.begins.size(), std::size_t(1));
+        QCOMPARE(windowRecorder.begins.front().bytes, std::int64_t(7));
+        QCOMPARE(jobRecorder.begins.size(), std::size_t(1));
+        QCOMPARE(jobRecorder.begins.front().bytes, std::int64_t(300000));
+        for (const auto* notices : {&windowRecorder.begins, &windowRecorder.works})
+            for (const Notice& n : *notices)
+                QVERIFY(n.thread == std::this_thread::get_id());
+        QVERIFY(!jobRecorder.works.empty());
+        for (const Notice& n : jobRecorder.works) {
+            QVERIFY(n.thread == jobThread);
+            QVERIFY(n.bytes <= 300000);
+        }
+        QCOMPARE(jobRecorder.works.back().bytes, std::int64_t(300000));
     }
 
     void abortCheckCancels_data() {
@@ -438,12 +445,13 @@ private Q_SLOTS:
         QFETCH(bool, beforeStart);
         HttpClient client(trusting());
         std::atomic<bool> stop = beforeStart;
-        client.setOnWork([&](HttpClient::Direction, std::int64_t) { stop = true; });
-        client.setAbortCheck([&] { return stop.load(); });
+        HttpClient::Hooks hooks;
+        hooks.onWork = [&](HttpClient::Direction, std::int64_t) { stop = true; };
+        hooks.abortCheck = [&] { return stop.load(); };
         const int requestsBefore = m_server.requestsTo(u"/trickle"_s).size();
         std::string stream = "PRE";
         try {
-            client.getInto(url(u"/trickle?key="_s).toStdString() + kSecret.toStdString(), stream);
+            client.getInto(url(u"/trickle?key="_s).toStdString() + Secret.toStdString(), stream, hooks);
             QFAIL("the download was not cancelled");
         } catch (const HttpError& e) {
             QCOMPARE(QString::fromUtf8(e.what()), u"Request to %1 cancelled"_s.arg(url(u"/trickle"_s)));

@@ -1,15 +1,15 @@
 // The API key in a real Secret Service: the key store itself, and the window that keeps the
 // key there across a restart and takes over a key left in settings.ini.
 #include "app/tform1.h"
-#include "form_fixture.h"
 #include "platform/ini_store.h"
 #include "settings/keychain_store.h"
+#include "tests/support/form_fixture.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTabWidget>
+#include <QStackedWidget>
 #include <QTextEdit>
 #include <QUuid>
 #include <QtTest>
@@ -114,7 +114,7 @@ void TestKeyStore::typedKeyComesBackAfterRestart() {
     QCOMPARE(settings.readString("param", "online", "?"), "0");
 
     TForm1& again = f.open(config);
-    QVERIFY(again.ApiKey == key.toStdString());
+    QVERIFY(again.onlineTranslator().apiKey() == key.toStdString());
     again.MenuItem4->trigger();
     QVERIFY(again.Edit5->text() == QString::fromLatin1(key));
     QCOMPARE(f.logLines().size(), 1); // the dictionary count only: no complaint about the store
@@ -129,7 +129,7 @@ void TestKeyStore::oldSettingsKeyMovesIntoTheStore() {
     f.keyStore = std::make_shared<glossaro::KeychainStore>(m_service);
 
     TForm1& form = f.open(config);
-    QVERIFY(form.ApiKey == "fake-old-key");
+    QVERIFY(form.onlineTranslator().apiKey() == "fake-old-key");
     f.close();
 
     QVERIFY(lookUp(m_service) == QByteArray("fake-old-key"));
@@ -139,7 +139,7 @@ void TestKeyStore::oldSettingsKeyMovesIntoTheStore() {
 
     // Now the store answers even though settings.ini no longer has it.
     TForm1& again = f.open(config);
-    QVERIFY(again.ApiKey == "fake-old-key");
+    QVERIFY(again.onlineTranslator().apiKey() == "fake-old-key");
 }
 
 QTEST_MAIN(TestKeyStore)

@@ -2,9 +2,9 @@
 // is used for the session only, never written in the clear, and the old settings.ini value
 // survives. Last, a bus that accepts and never answers: the store gives up in time.
 #include "app/tform1.h"
-#include "form_fixture.h"
 #include "platform/ini_store.h"
 #include "settings/keychain_store.h"
+#include "tests/support/form_fixture.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -17,7 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor Red(0xFF, 0x00, 0x00);
 const QString StoreNotice = u"Защищённое хранилище ключей недоступно"_s;
 
 // The lines that tell of the store, and whether each is red.
@@ -28,7 +27,7 @@ int storeNotices(const FormFixture& f) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines[i].startsWith(StoreNotice)) {
             ++count;
-            if (colours.value(i) != Red)
+            if (colours.value(i) != LogRed)
                 return -1;
         }
     }
@@ -68,7 +67,7 @@ void TestKeyStoreAbsent::storeSaysUnavailableNotEmpty() {
 void TestKeyStoreAbsent::firstStartWithoutStore() {
     FormFixture f;
     TForm1& form = f.open(configFor(f));
-    QVERIFY(form.ApiKey.empty());
+    QVERIFY(form.onlineTranslator().apiKey().empty());
     QCOMPARE(storeNotices(f), 1);
     f.close();
     glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
@@ -81,7 +80,7 @@ void TestKeyStoreAbsent::keyLivesForTheSessionOnly() {
     const glossaro::AppConfig config = configFor(f);
 
     TForm1& form = f.open(config);
-    QVERIFY(form.ApiKey == "fake-old-key");
+    QVERIFY(form.onlineTranslator().apiKey() == "fake-old-key");
     QCOMPARE(storeNotices(f), 1);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -90,7 +89,7 @@ void TestKeyStoreAbsent::keyLivesForTheSessionOnly() {
     form.Edit5->clear();
     QTest::keyClicks(form.Edit5, u"fake-new-key"_s);
     QTest::mouseClick(form.Button15, Qt::LeftButton);
-    QVERIFY(form.ApiKey == "fake-new-key");
+    QVERIFY(form.onlineTranslator().apiKey() == "fake-new-key");
     QCOMPARE(storeNotices(f), 1); // once, not again for the new key
     const QString log = f.logLines().join(u'\n');
     QVERIFY(!log.contains(u"fake-new-key"_s) && !log.contains(u"fake-old-key"_s));
@@ -103,7 +102,7 @@ void TestKeyStoreAbsent::keyLivesForTheSessionOnly() {
     QVERIFY(f.dialogs->errors.isEmpty());
 
     TForm1& again = f.open(config);
-    QVERIFY(again.ApiKey == "fake-old-key");
+    QVERIFY(again.onlineTranslator().apiKey() == "fake-old-key");
 }
 
 void TestKeyStoreAbsent::storeThatNeverAnswersTimesOut() {
@@ -122,7 +121,7 @@ void TestKeyStoreAbsent::storeThatNeverAnswersTimesOut() {
     FormFixture f;
     f.writeFile(u"settings.ini"_s, "[param]\r\napi-key=fake-old-key\r\n");
     TForm1& form = f.open(configFor(f, 700));
-    QVERIFY(form.ApiKey == "fake-old-key");
+    QVERIFY(form.onlineTranslator().apiKey() == "fake-old-key");
     QCOMPARE(storeNotices(f), 1);
     f.close();
     glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());

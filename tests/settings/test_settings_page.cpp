@@ -1,8 +1,8 @@
 // The settings page in the real window: settings.ini at start-up and close, the key field,
 // the key page, and the ending-rules editor with its save into words.ini.
 #include "app/tform1.h"
-#include "form_fixture.h"
 #include "platform/ini_store.h"
+#include "tests/support/form_fixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTabWidget>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QtTest>
@@ -41,7 +41,7 @@ void click(QPushButton* button) {
 
 QStringList endings(const TForm1& form) {
     QStringList out;
-    for (const std::string& e : form.Endings)
+    for (const std::string& e : form.endingRules().Endings)
         out << QString::fromStdString(e);
     return out;
 }
@@ -92,7 +92,7 @@ void TestSettingsPage::firstStartAndClose() {
     QVERIFY(!form.cb2->isChecked());
     QVERIFY(!form.cb3->isChecked());
     QCOMPARE(form.ListView2->rowCount(), 0);
-    QVERIFY(!form.UpdateCheckDue);
+    QVERIFY(!form.updatePage().UpdateCheckDue);
     f.close();
     QCOMPARE(f.readFile(u"settings.ini"_s), QByteArray("[param]\r\nonline=0\r\nupdate=0\r\n"));
     QVERIFY(store->key == std::optional<std::string>(""));
@@ -133,7 +133,7 @@ void TestSettingsPage::startUpValues() {
     TForm1& form = f.open();
     QCOMPARE(form.cb2->isChecked(), cb2);
     QCOMPARE(form.cb3->isChecked(), cb3);
-    QCOMPARE(form.UpdateCheckDue, due);
+    QCOMPARE(form.updatePage().UpdateCheckDue, due);
 }
 
 void TestSettingsPage::closeWritesTheSwitchesAsShown() {
@@ -170,7 +170,7 @@ void TestSettingsPage::keyFieldAndSave() {
     store->key = "fake-stored";
     f.keyStore = store;
     TForm1& form = openShown(f);
-    QVERIFY(form.ApiKey == "fake-stored");
+    QVERIFY(form.onlineTranslator().apiKey() == "fake-stored");
     form.MenuItem4->trigger();
     QCOMPARE(form.Edit5->text(), u"fake-stored"_s);
 
@@ -178,7 +178,7 @@ void TestSettingsPage::keyFieldAndSave() {
     form.Edit5->clear();
     QTest::keyClicks(form.Edit5, u"fake-unsaved"_s);
     form.MenuItem2->trigger();
-    QVERIFY(form.ApiKey == "fake-stored");
+    QVERIFY(form.onlineTranslator().apiKey() == "fake-stored");
     form.MenuItem4->trigger();
     QCOMPARE(form.Edit5->text(), u"fake-stored"_s);
 
@@ -187,7 +187,7 @@ void TestSettingsPage::keyFieldAndSave() {
     QTest::keyClicks(form.Edit5, u"  fake new  "_s);
     click(form.Button15);
     QCOMPARE(form.pc1->currentWidget(), form.TabSheet1);
-    QVERIFY(form.ApiKey == "  fake new  ");
+    QVERIFY(form.onlineTranslator().apiKey() == "  fake new  ");
     QCOMPARE(store->writes, 0); // the store gets it at close
     f.close();
     QVERIFY(store->key == std::optional<std::string>("  fake new  "));
@@ -198,7 +198,7 @@ void TestSettingsPage::keyFieldAndSave() {
     again.MenuItem4->trigger();
     again.Edit5->clear();
     click(again.Button15);
-    QVERIFY(again.ApiKey.empty());
+    QVERIFY(again.onlineTranslator().apiKey().empty());
 }
 
 void TestSettingsPage::oldKeyStaysUntilTheStoreHoldsIt() {
@@ -207,7 +207,7 @@ void TestSettingsPage::oldKeyStaysUntilTheStoreHoldsIt() {
     auto store = std::make_shared<ForgetfulKeyStore>();
     f.keyStore = store;
     TForm1& form = f.open();
-    QVERIFY(form.ApiKey == "fake-old");
+    QVERIFY(form.onlineTranslator().apiKey() == "fake-old");
     f.close();
     QCOMPARE(store->writes, 1);
     glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
@@ -336,7 +336,7 @@ void TestSettingsPage::saveWithNoRowsRemovesTheSection() {
         form.MenuItem7->trigger();
     }
     click(form.Button15);
-    QVERIFY(form.Endings.empty());
+    QVERIFY(form.endingRules().Endings.empty());
     QCOMPARE(f.readFile(u"words.ini"_s), QByteArray("[tail]\r\nkeep=2\r\n"));
 
     // With no rows and no file, the save writes nothing.

@@ -1,7 +1,7 @@
 // The plain rules of the settings page and the online request: which endings the editor
 // takes, how the key and the word enter the request, and where the answer is cut.
-#include "settings/online_request.h"
 #include "settings/settings_rules.h"
+#include "translate/online_request.h"
 
 #include <QtTest>
 

@@ -49,7 +49,7 @@ TForm1& openWithText(FormFixture& f, const QString& text) {
 }
 
 bool idle(TForm1& form) {
-    return Job::runningCount() == 0 && form.Button1->isEnabled();
+    return form.jobs().runningCount() == 0 && form.Button1->isEnabled();
 }
 
 } // namespace
@@ -69,7 +69,7 @@ private Q_SLOTS:
         QCOMPARE(form.Label12->text(), u"0"_s);
         QCOMPARE(form.ProgressBar1->maximum(), 6);
         QCOMPARE(form.ProgressBar1->value(), 0);
-        QVERIFY(form.SourceLines.empty());
+        QVERIFY(form.translationPage().SourceLines.empty());
         QTRY_VERIFY(menusEnabled(form));
     }
 
@@ -77,12 +77,12 @@ private Q_SLOTS:
         FormFixture f;
         TForm1& form = openWithText(f, u"A. B"_s);
         QTRY_COMPARE(form.Label2->text(), u"2"_s);
-        form.TranslatedLines = {"kept"};
+        form.translationPage().TranslatedLines = {"kept"};
         QGuiApplication::clipboard()->clear();
         form.MenuItem6->trigger();
         QCOMPARE(f.dialogs->messages, QStringList{u"Буфер обмена пуст!"_s});
-        QCOMPARE(form.TranslatedLines, StringList{"kept"});
-        QCOMPARE(form.Sentences.size(), std::size_t(2));
+        QCOMPARE(form.translationPage().TranslatedLines, StringList{"kept"});
+        QCOMPARE(form.translationPage().Sentences.size(), std::size_t(2));
     }
 
     // Manual mode: each press loads one sentence; the press after the last ends the text.
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QTRY_VERIFY(idle(form));
         QCOMPARE(f.logLines().constLast(), u"End!"_s);
         QCOMPARE(form.Label3->text(), u"2"_s);
-        QCOMPARE(form.SentenceIndex, 0);
+        QCOMPARE(form.translationPage().SentenceIndex, 0);
         QCOMPARE(form.ProgressBar1->value(), 2);
         QVERIFY(!QFile::exists(f.path(u"RU_text.txt"_s)));
 
@@ -149,8 +149,8 @@ private Q_SLOTS:
         QCOMPARE(f.logColours().constLast(), QColor(0x00, 0x80, 0x00));
         QCOMPARE(form.Label12->text(), u"3"_s);
         QCOMPARE(form.Label3->text(), u"3"_s);
-        QVERIFY(form.TranslatedLines.empty());
-        QCOMPARE(form.SentenceIndex, 0);
+        QVERIFY(form.translationPage().TranslatedLines.empty());
+        QCOMPARE(form.translationPage().SentenceIndex, 0);
         QVERIFY(!form.cb1->isChecked());
         QVERIFY(menusEnabled(form) && form.Panel1->isEnabled() && form.Button2->isEnabled());
         QCOMPARE(form.ProgressBar1->value(), 3);
@@ -184,13 +184,13 @@ private Q_SLOTS:
         TForm1& form = openWithText(f, u"A. B"_s);
         QTRY_COMPARE(form.Label2->text(), u"2"_s);
         QTRY_VERIFY(idle(form));
-        form.TranslatedLines = {"kept"};
-        form.SentenceIndex = 1;
+        form.translationPage().TranslatedLines = {"kept"};
+        form.translationPage().SentenceIndex = 1;
 
         form.MenuItem5->trigger(); // the dialog is cancelled
         QVERIFY(form.Button1->isEnabled());
-        QCOMPARE(form.TranslatedLines, StringList{"kept"});
-        QCOMPARE(form.SentenceIndex, 1);
+        QCOMPARE(form.translationPage().TranslatedLines, StringList{"kept"});
+        QCOMPARE(form.translationPage().SentenceIndex, 1);
 
         const QString missing = f.path(u"missing.txt"_s);
         f.dialogs->fileAnswers.push_back(missing);
@@ -198,10 +198,10 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs->errors.size(), 1);
         QVERIFY2(f.dialogs->errors.constFirst().contains(missing),
                  qPrintable(f.dialogs->errors.constFirst()));
-        QVERIFY(form.TranslatedLines.empty());
+        QVERIFY(form.translationPage().TranslatedLines.empty());
         QCOMPARE(form.Label3->text(), u"0"_s);
         QCOMPARE(lv1Caption(form), missing);
-        QCOMPARE(form.Sentences.size(), std::size_t(2));
+        QCOMPARE(form.translationPage().Sentences.size(), std::size_t(2));
         QVERIFY(!form.Button1->isEnabled());
         QTest::mouseClick(form.Button4, Qt::LeftButton);
         QVERIFY(form.Button1->isEnabled());
@@ -223,7 +223,7 @@ private Q_SLOTS:
         QTest::mouseClick(form.Button5, Qt::LeftButton);
         QCOMPARE(f.readFile(u"RU_text.txt"_s), "русский текст\r\nрусский текст\r\n"_ba);
         QCOMPARE(f.logLines().constLast(), u"Show \"RU_text.txt\" file"_s);
-        QCOMPARE(form.TranslatedLines.size(), std::size_t(2));
+        QCOMPARE(form.translationPage().TranslatedLines.size(), std::size_t(2));
 
         form.MenuItem3->trigger();
         QCOMPARE(f.desktop->openedFiles, QStringList{QFileInfo(f.path(u"RU_text.txt"_s)).absoluteFilePath()});
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QTest::mouseClick(form.Button5, Qt::LeftButton);
         QCOMPARE(f.dialogs->errors.size(), 1);
         QVERIFY(f.dialogs->errors.constFirst().contains(u"RU_text.txt"_s));
-        QCOMPARE(form.TranslatedLines.size(), std::size_t(1));
+        QCOMPARE(form.translationPage().TranslatedLines.size(), std::size_t(1));
         QVERIFY(!f.logLines().constLast().startsWith(u"Show"_s));
     }
 
@@ -253,14 +253,15 @@ private Q_SLOTS:
         QTRY_VERIFY(idle(form));
         form.cb1->setChecked(true);
         QTest::mouseClick(form.Button1, Qt::LeftButton);
-        QTRY_VERIFY(form.TranslatedLines.size() >= 2);
+        QTRY_VERIFY(form.translationPage().TranslatedLines.size() >= 2);
         QTest::mouseClick(form.Button4, Qt::LeftButton);
-        const std::size_t collected = form.TranslatedLines.size();
-        QTRY_VERIFY(Job::runningCount() == 0);
+        const std::size_t collected = form.translationPage().TranslatedLines.size();
+        QTRY_VERIFY(form.jobs().runningCount() == 0);
         QVERIFY(form.Button1->isEnabled() && menusEnabled(form) && !form.cb1->isChecked());
-        QCOMPARE(form.TranslatedLines.size(), collected);
-        QVERIFY(form.SentenceIndex == int(collected) || form.SentenceIndex == int(collected) + 1);
-        QCOMPARE(form.Label3->text(), QString::number(form.SentenceIndex));
+        QCOMPARE(form.translationPage().TranslatedLines.size(), collected);
+        QVERIFY(form.translationPage().SentenceIndex == int(collected) ||
+                form.translationPage().SentenceIndex == int(collected) + 1);
+        QCOMPARE(form.Label3->text(), QString::number(form.translationPage().SentenceIndex));
         QVERIFY(!QFile::exists(f.path(u"RU_text.txt"_s)));
     }
 
@@ -273,12 +274,12 @@ private Q_SLOTS:
         QTRY_VERIFY(idle(form));
         form.cb1->setChecked(true);
         QTest::mouseClick(form.Button1, Qt::LeftButton);
-        QTRY_VERIFY(form.TranslatedLines.size() >= 3);
+        QTRY_VERIFY(form.translationPage().TranslatedLines.size() >= 3);
         QTest::mouseClick(form.Button5, Qt::LeftButton);
         const QByteArray saved = f.readFile(u"RU_text.txt"_s);
         QVERIFY(saved.startsWith("кошка is идти.\r\n кошка is идти.\r\n"));
-        f.close();
-        QCOMPARE(Job::runningCount(), 0);
+        f.closeWindow();
+        QCOMPARE(form.jobs().runningCount(), 0);
         QCOMPARE(f.readFile(u"RU_text.txt"_s), saved);
     }
 
@@ -299,7 +300,7 @@ private Q_SLOTS:
         QCOMPARE(form.Label3->text(), u"0"_s);
         QCOMPARE(form.ProgressBar1->value(), 0);
         QCOMPARE(lv1Rows(form), QStringList{u"X"_s});
-        QVERIFY(form.TranslatedLines.empty());
+        QVERIFY(form.translationPage().TranslatedLines.empty());
     }
 };
 

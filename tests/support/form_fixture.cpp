@@ -1,4 +1,4 @@
-#include "form_fixture.h"
+#include "tests/support/form_fixture.h"
 
 #include "app/jobs.h"
 
@@ -129,13 +129,16 @@ TForm1& FormFixture::open(glossaro::AppConfig config) {
     return *m_form;
 }
 
-void FormFixture::close() {
+void FormFixture::closeWindow() {
     if (!m_form)
         return;
     m_form->close();
-    Job::waitForAll(30000);
+    QVERIFY(m_form->jobs().waitForAll(30000));
+}
+
+void FormFixture::close() {
+    closeWindow();
     m_form.reset();
-    Job::waitForAll(30000);
 }
 
 QStringList FormFixture::logLines() const {

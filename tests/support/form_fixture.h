@@ -2,8 +2,12 @@
 
 #include "app/dialogs.h"
 #include "app/tform1.h"
+#include "dictionary/dictionary_page.h"
 #include "platform/desktop.h"
 #include "settings/key_store.h"
+#include "settings/settings_page.h"
+#include "source/translation_page.h"
+#include "update/update_page.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -11,12 +15,16 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-class QTableWidget;
-
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QTableWidget;
+
+// The colours of the event log's lines.
+inline const QColor LogGreen(0x00, 0x80, 0x00);
+inline const QColor LogRed(0xFF, 0x00, 0x00);
 
 // Answers the window's boxes and dialog the way a test says, and remembers what was shown.
 class RecordingDialogs final : public glossaro::Dialogs {
@@ -82,6 +90,8 @@ public:
     TForm1& form() const { return *m_form; }
     // A normal close of the window (FormClose runs); then waits for jobs to end.
     void close();
+    // The same, but the window object stays for a look at what is left.
+    void closeWindow();
 
     // The log's lines and the colour of each line.
     QStringList logLines() const;

@@ -16,8 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kToolTimeoutMs = 60000;
-constexpr int kStartTimeoutMs = 30000;
+constexpr int ToolTimeoutMs = 60000;
+constexpr int StartTimeoutMs = 30000;
 
 bool writeFile(const QString& path, const QByteArray& data, QString* error) {
     try {
@@ -49,7 +49,7 @@ bool TestCa::run(const QStringList& arguments) {
     QProcess process;
     process.setWorkingDirectory(m_dir);
     process.start(openssl, arguments);
-    if (!process.waitForFinished(kToolTimeoutMs) || process.exitStatus() != QProcess::NormalExit ||
+    if (!process.waitForFinished(ToolTimeoutMs) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
         m_error = u"openssl %1 failed: %2 %3"_s.arg(arguments.value(0), process.errorString(),
                                                     QString::fromLocal8Bit(process.readAllStandardError()));
@@ -223,12 +223,12 @@ bool TestHttpsServer::start(const QJsonObject& routes, const TestCert& cert) {
     m_process->start(python, {QStringLiteral(GLOSSARO_TEST_SUPPORT_DIR "/https_server.py"), u"--cert"_s,
                               cert.certFile, u"--key"_s, cert.keyFile, u"--routes"_s, routesPath(m_dir),
                               u"--port-file"_s, portPath(m_dir), u"--log"_s, logPath(m_dir)});
-    if (!m_process->waitForStarted(kStartTimeoutMs)) {
+    if (!m_process->waitForStarted(StartTimeoutMs)) {
         m_error = u"cannot start the test server: %1"_s.arg(m_process->errorString());
         m_process.reset();
         return false;
     }
-    const QDeadlineTimer deadline(kStartTimeoutMs);
+    const QDeadlineTimer deadline(StartTimeoutMs);
     while (!deadline.hasExpired()) {
         bool ok = false;
         const int port = readText(portPath(m_dir)).trimmed().toInt(&ok);
@@ -252,7 +252,7 @@ void TestHttpsServer::stop() {
     if (!m_process)
         return;
     m_process->kill();
-    m_process->waitForFinished(kStartTimeoutMs);
+    m_process->waitForFinished(StartTimeoutMs);
     m_process.reset();
     m_port = 0;
 }

@@ -1,49 +1,56 @@
-// "translate" in the real window: the word tree, the translated sentence and the log.
-#include "app/jobs.h"
-#include "app/tform1.h"
+// Sentence translation without a window: the tokens with their variants, the translated
+// sentence, the values of the last word and the log blocks.
+#include "dictionary/letter_dicts.h"
+#include "platform/http_client.h"
 #include "platform/ini_store.h"
-#include "tests/support/form_fixture.h"
+#include "tests/support/recording_log.h"
+#include "translate/ending_rules.h"
+#include "translate/online_translator.h"
+#include "translate/sentence_translator.h"
 
-#include <QCheckBox>
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTreeWidget>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QColor Green(0x00, 0x80, 0x00);
-const QColor Red(0xFF, 0x00, 0x00);
-
-// Each word node as "token|variant|variant…".
-QStringList tree(const TForm1& form) {
-    QStringList nodes;
-    for (int i = 0; i < form.tv1->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* node = form.tv1->topLevelItem(i);
-        QStringList parts{node->text(0)};
-        for (int c = 0; c < node->childCount(); ++c)
-            parts << node->child(c)->text(0);
-        nodes << parts.join(u'|');
+// The engine's fixture dictionary and rules, with an empty new.ini in a folder of its own.
+struct Engine {
+    Engine()
+        : dicts(QStringLiteral(GLOSSARO_TEST_DATA_DIR "/engine/Dictionary").toStdString()),
+          words(QStringLiteral(GLOSSARO_TEST_DATA_DIR "/engine/words.ini").toStdString()),
+          newWords(QDir(dir.path()).filePath(u"new.ini"_s).toStdString()),
+          online(http, "https://127.0.0.1:9", log), translator(endings, online, log) {
+        endings.setStore(&words);
+        endings.ReadEndings();
+        online.setNewWordsStore(&newWords);
+        translator.setDictionaries(&dicts);
     }
-    return nodes;
-}
 
-TForm1& openEngine(FormFixture& f) {
-    f.copyData(u"engine"_s);
-    TForm1& form = f.open();
-    form.show();
-    return form;
-}
+    // Each token as "token|variant|variant…".
+    QStringList tree(const glossaro::SentenceTranslation& result) const {
+        QStringList nodes;
+        for (const glossaro::TranslatedToken& token : result.tokens) {
+            QStringList parts{QString::fromStdString(token.token)};
+            for (const std::string& variant : token.variants)
+                parts << QString::fromStdString(variant);
+            nodes << parts.join(u'|');
+        }
+        return nodes;
+    }
 
-void translate(TForm1& form, const QString& sentence) {
-    form.Edit1->setText(sentence);
-    QTest::mouseClick(form.Button2, Qt::LeftButton);
-}
+    QTemporaryDir dir;
+    glossaro::LetterDicts dicts;
+    glossaro::IniStore words;
+    glossaro::IniStore newWords;
+    RecordingLog log;
+    glossaro::HttpClient http;
+    glossaro::EndingRules endings;
+    glossaro::OnlineTranslator online;
+    glossaro::SentenceTranslator translator;
+};
 
 } // namespace
 
@@ -51,82 +58,75 @@ class TestSentenceTranslation : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void manualTranslationFillsTreeAndSentence() {
-        FormFixture f;
-        TForm1& form = openEngine(f);
-        translate(form, u"  Hello, the cat  x-ray! a@b 12"_s);
-        QCOMPARE(tree(form), (QStringList{u"  "_s, u"Hello, |привет|здравствуйте"_s, u"the "_s,
-                                          u"cat  |кошка|кот"_s, u"x-ray! |x-ray"_s, u"a@b "_s, u"12"_s}));
-        QCOMPARE(form.Edit2->text(), u"  Привет, кошка  x-ray! a@b  12"_s);
-        QVERIFY(form.tv1->topLevelItem(1)->isExpanded());
-        QVERIFY(form.Button2->isEnabled());
-        QVERIFY(form.TranslatedLines.empty());
-        QCOMPARE(Job::runningCount(), 0);
-        QCOMPARE(form.InputToken, std::string("12"));
-        QCOMPARE(form.WordToTranslate, std::string());
-        QCOMPARE(form.DictSection, std::string("x-"));
+    void tokensVariantsAndSentence() {
+        Engine e;
+        const auto result = e.translator.TranslateSentence("  Hello, the cat  x-ray! a@b 12", 0);
+        QCOMPARE(e.tree(result), (QStringList{u"  "_s, u"Hello, |привет|здравствуйте"_s, u"the "_s,
+                                              u"cat  |кошка|кот"_s, u"x-ray! |x-ray"_s, u"a@b "_s, u"12"_s}));
+        QCOMPARE(QString::fromStdString(result.sentence), u"  Привет, кошка  x-ray! a@b  12"_s);
+        QCOMPARE(e.translator.InputToken, std::string("12"));
+        QCOMPARE(e.translator.WordToTranslate, std::string());
+        QCOMPARE(e.translator.DictSection, std::string("x-"));
+        QVERIFY(e.log.lines.isEmpty());
 
-        // The next sentence replaces the tree and the result.
-        translate(form, u"Bye"_s);
-        QCOMPARE(tree(form), QStringList{u"Bye|пока"_s});
-        QCOMPARE(form.Edit2->text(), u"Пока"_s);
+        // The next sentence stands on its own.
+        const auto next = e.translator.TranslateSentence("Bye", 0);
+        QCOMPARE(e.tree(next), QStringList{u"Bye|пока"_s});
+        QCOMPARE(QString::fromStdString(next.sentence), u"Пока"_s);
     }
 
+    void stemSearchLogsItsBlock_data() {
+        QTest::addColumn<int>("sentenceIndex");
+        QTest::addColumn<QStringList>("log");
+        const QStringList block{u"green:На входе.. > Walking"_s, u"green:Для перевода .. > walk"_s,
+                                u"green:+ing действие"_s, u"red:*"_s};
+        QTest::newRow("manual, no sentence number") << 0 << block;
+        QTest::newRow("sentence 3") << 3 << QStringList{u"green:3"_s} + block;
+    }
     void stemSearchLogsItsBlock() {
-        FormFixture f;
-        TForm1& form = openEngine(f);
-        form.Button3->click();
-        translate(form, u"Walking"_s);
-        QCOMPARE(tree(form), QStringList{u"Walking|идти|ходить|+ing действие"_s});
-        QCOMPARE(form.Edit2->text(), u"Идти"_s);
-        QCOMPARE(f.logLines(), (QStringList{u"На входе.. > Walking"_s, u"Для перевода .. > walk"_s,
-                                            u"+ing действие"_s, u"*"_s}));
-        QCOMPARE(f.logColours(), (QList<QColor>{Green, Green, Green, Red}));
+        QFETCH(int, sentenceIndex);
+        QFETCH(QStringList, log);
+        Engine e;
+        const auto result = e.translator.TranslateSentence("Walking", sentenceIndex);
+        QCOMPARE(e.tree(result), QStringList{u"Walking|идти|ходить|+ing действие"_s});
+        QCOMPARE(QString::fromStdString(result.sentence), u"Идти"_s);
+        QCOMPARE(e.log.lines, log);
     }
 
-    // A word that nothing translates goes to the online step, which records it.
+    // A word that nothing translates goes to the online step, which records it; with no key
+    // it comes back as it was.
     void unknownWordIsRecorded() {
-        FormFixture f;
-        TForm1& form = openEngine(f);
-        translate(form, u"Treeless hello"_s);
-        QCOMPARE(form.Edit2->text(), u"Treeless привет"_s);
-        QCOMPARE(tree(form).constFirst(), u"Treeless |treeless"_s);
-        QCOMPARE(form.NewWordsIni->readString("words", "treeless", ""), std::string("treeless"));
-        QVERIFY(f.readFile(u"new.ini"_s).contains("treeless=treeless"));
-        QVERIFY(!form.NewWordsIni->valueExists("words", "hello"));
+        Engine e;
+        const auto result = e.translator.TranslateSentence("Treeless hello", 0);
+        QCOMPARE(QString::fromStdString(result.sentence), u"Treeless привет"_s);
+        QCOMPARE(e.tree(result).constFirst(), u"Treeless |treeless"_s);
+        QCOMPARE(e.newWords.readString("words", "treeless", ""), std::string("treeless"));
+        QVERIFY(!e.newWords.valueExists("words", "hello"));
+        glossaro::IniStore onDisk(e.newWords.path());
+        QCOMPARE(onDisk.readSection("words"), std::vector<std::string>{"treeless"});
     }
 
-    // "translate" with the automatic mode on collects the result and runs the loop on.
-    void translateInAutomaticModeRunsTheLoop() {
-        FormFixture f;
-        TForm1& form = openEngine(f);
-        QGuiApplication::clipboard()->setText(u"A. B"_s);
-        form.MenuItem6->trigger();
-        QTRY_COMPARE(form.Label2->text(), u"2"_s);
-        QTRY_VERIFY(Job::runningCount() == 0);
-        form.cb1->setChecked(true);
-        translate(form, u"cat"_s);
-        QVERIFY(!form.Button2->isEnabled());
-        QTRY_COMPARE(f.logLines().constLast(), u"End!"_s);
-        QTRY_VERIFY(Job::runningCount() == 0);
-        QCOMPARE(f.readFile(u"RU_text.txt"_s), "кошка\r\nA.\r\n B\r\n"_ba);
-    }
-
-    // An empty sentence gives no node and an empty result, which automatic mode collects.
     void emptySentence() {
-        FormFixture f;
-        TForm1& form = openEngine(f);
-        translate(form, QString());
-        QCOMPARE(form.tv1->topLevelItemCount(), 0);
-        QCOMPARE(form.Edit2->text(), QString());
+        Engine e;
+        const auto result = e.translator.TranslateSentence("", 0);
+        QVERIFY(result.tokens.empty());
+        QCOMPARE(result.sentence, std::string());
+    }
 
-        form.cb1->setChecked(true);
-        translate(form, QString());
-        QTRY_COMPARE(f.logLines().constLast(), u"End!"_s);
-        QTRY_VERIFY(Job::runningCount() == 0);
-        QCOMPARE(f.readFile(u"RU_text.txt"_s), "\r\n"_ba);
+    // The sentence is the tokens' contributions joined, byte for byte, however long it is.
+    void longSentenceJoinsEveryToken() {
+        Engine e;
+        std::string sentence;
+        std::string expected;
+        for (int i = 0; i < 3000; ++i) {
+            sentence += i % 2 ? "cat, " : "12 ";
+            expected += i % 2 ? "кошка, " : "12 ";
+        }
+        const auto result = e.translator.TranslateSentence(sentence, 0);
+        QCOMPARE(result.tokens.size(), std::size_t(3000));
+        QCOMPARE(result.sentence, expected);
     }
 };
 
-QTEST_MAIN(TestSentenceTranslation)
+QTEST_GUILESS_MAIN(TestSentenceTranslation)
 #include "test_sentence_translation.moc"

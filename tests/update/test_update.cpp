@@ -16,7 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTabWidget>
+#include <QStackedWidget>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -51,7 +51,7 @@ TestRoute fileRoute(const QString& path) {
 }
 
 bool idle(TForm1& form) {
-    return !form.Downloading && Job::runningCount() == 0 && form.Button16->isEnabled();
+    return !form.updatePage().Downloading && form.jobs().runningCount() == 0 && form.Button16->isEnabled();
 }
 
 } // namespace
@@ -222,8 +222,8 @@ void TestUpdate::versionCheck() {
     const int startPage = automatic ? 0 : 2;
     if (automatic) {
         // Due before the first tick, as start-up decides when the month has come.
-        form.UpdateCheckDue = true;
-        QTRY_VERIFY_WITH_TIMEOUT(!form.UpdateCheckDue, 10000);
+        form.updatePage().UpdateCheckDue = true;
+        QTRY_VERIFY_WITH_TIMEOUT(!form.updatePage().UpdateCheckDue, 10000);
     } else {
         form.showPage(startPage);
         QTest::mouseClick(form.Button14, Qt::LeftButton);
@@ -233,7 +233,7 @@ void TestUpdate::versionCheck() {
     QVERIFY(f.dialogs->errors.isEmpty());
     QVERIFY(!buttonDuringBox.contains(true));
     QVERIFY(form.Button14->isEnabled());
-    QVERIFY(!form.UpdateCheckDue);
+    QVERIFY(!form.updatePage().UpdateCheckDue);
     QCOMPARE(m_server.requestsTo(u"/Glossaro/versioninfo.txt"_s).size(), checksBefore + 1);
 
     const glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
@@ -294,8 +294,8 @@ void TestUpdate::checkFailure() {
     TForm1& form = f.open(cfg);
     form.show();
     if (automatic) {
-        form.UpdateCheckDue = true;
-        QTRY_VERIFY_WITH_TIMEOUT(!form.UpdateCheckDue, 20000);
+        form.updatePage().UpdateCheckDue = true;
+        QTRY_VERIFY_WITH_TIMEOUT(!form.updatePage().UpdateCheckDue, 20000);
     } else {
         form.showPage(2);
         QTest::mouseClick(form.Button14, Qt::LeftButton);
@@ -305,7 +305,7 @@ void TestUpdate::checkFailure() {
     QVERIFY(f.dialogs->errors.isEmpty());
     QCOMPARE(form.pc1->currentIndex(), automatic ? 0 : 2);
     QVERIFY(form.Button14->isEnabled());
-    QVERIFY(!form.UpdateCheckDue);
+    QVERIFY(!form.updatePage().UpdateCheckDue);
     QVERIFY(!glossaro::IniStore(f.path(u"settings.ini"_s).toStdString()).valueExists("param", "month"));
 }
 
@@ -500,7 +500,7 @@ void TestUpdate::cancelAndShowAgainDuringDownload() {
     QTest::mouseClick(form.Button16, Qt::LeftButton);
     QTest::mouseClick(form.Button18, Qt::LeftButton);
     QCOMPARE(form.pc1->currentIndex(), 0);
-    QVERIFY(form.Downloading);
+    QVERIFY(form.updatePage().Downloading);
 
     // Back on the page while the download runs: no second download can start.
     form.showPage(3);
@@ -540,7 +540,7 @@ void TestUpdate::versionCheckDuringDownloadLeavesTheBar() {
     form.showPage(2);
     QTest::mouseClick(form.Button14, Qt::LeftButton);
     QCOMPARE(f.dialogs->messages, QStringList{NoUpdateNeeded});
-    QVERIFY(form.Downloading);
+    QVERIFY(form.updatePage().Downloading);
     // The check's own transfer neither resized nor reset the download's bar.
     QCOMPARE(form.pb1->maximum(), int(m_installer.size()));
     QVERIFY(form.pb1->value() >= reached);
@@ -560,10 +560,10 @@ void TestUpdate::closingDuringDownload() {
     TForm1& form = openAnnounced(f, config(m_publicKey));
     QCOMPARE(form.pc1->currentIndex(), 3);
     QTest::mouseClick(form.Button16, Qt::LeftButton);
-    QVERIFY(form.Downloading);
-    f.close();
+    QVERIFY(form.updatePage().Downloading);
+    f.closeWindow();
 
-    QCOMPARE(Job::runningCount(), 0);
+    QCOMPARE(form.jobs().runningCount(), 0);
     QVERIFY(f.dialogs->messages.isEmpty());
     QVERIFY(f.dialogs->errors.isEmpty());
     QVERIFY(f.desktop->openedFiles.isEmpty());

@@ -2,17 +2,17 @@
 
 #include <QAbstractTableModel>
 
-class TForm1;
+#include <functional>
 
 namespace glossaro {
 
 // The model behind the virtual list view lv1: it holds only a row count and a column
-// caption, and asks the window for a row's text when the view paints it.
+// caption, and asks for a row's text when the view paints it.
 class SentenceListModel final : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    explicit SentenceListModel(const TForm1& form, QObject* parent = nullptr);
+    explicit SentenceListModel(std::function<QString(int)> rowText, QObject* parent = nullptr);
 
     void setRowCount(int rows);
     void setCaption(const QString& caption);
@@ -23,7 +23,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    const TForm1& m_form;
+    std::function<QString(int)> m_rowText;
     int m_rows = 0;
     QString m_caption;
 };

@@ -1,11 +1,13 @@
-#include "settings/online_request.h"
+#include "translate/online_request.h"
+
+#include "platform/text.h"
 
 namespace glossaro {
 
 namespace {
 
-constexpr std::size_t kMaxAnswerBytes = 255;
-constexpr std::string_view kTranslatePath = "/api/v1.5/tr.json/translate?lang=en-ru&key=";
+constexpr std::size_t MaxAnswerBytes = 255;
+constexpr std::string_view TranslatePath = "/api/v1.5/tr.json/translate?lang=en-ru&key=";
 
 // RFC 3986 encoding on bytes, as QUrl::toPercentEncoding does on UTF-8, but byte for byte:
 // a word cut inside a character must not turn into replacement characters.
@@ -28,22 +30,11 @@ std::string percentEncoded(std::string_view text, std::string_view keep) {
     return out;
 }
 
-// The last complete UTF-8 character within the limit ends the cut, so a long Cyrillic answer
-// does not end in half a letter.
-std::string cutToCharacters(std::string_view text, std::size_t limit) {
-    if (text.size() <= limit)
-        return std::string(text);
-    std::size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return std::string(text.substr(0, end));
-}
-
 } // namespace
 
 std::string onlineRequestUrl(std::string_view baseUrl, std::string_view apiKey) {
     std::string url(baseUrl);
-    url += kTranslatePath;
+    url += TranslatePath;
     url += percentEncoded(apiKey, {});
     return url;
 }
@@ -62,7 +53,8 @@ std::optional<std::string> cutOnlineAnswer(std::string_view answer) {
     const auto length = static_cast<std::ptrdiff_t>(close) - static_cast<std::ptrdiff_t>(open) - 3;
     if (length <= 0)
         return std::string();
-    return cutToCharacters(answer.substr(open + 2, static_cast<std::size_t>(length)), kMaxAnswerBytes);
+    return std::string(text::prefixAtCharacterBoundary(
+        answer.substr(open + 2, static_cast<std::size_t>(length)), MaxAnswerBytes));
 }
 
 } // namespace glossaro

@@ -1,11 +1,9 @@
-#include "app/sentence_list_model.h"
-
-#include "app/tform1.h"
+#include "source/sentence_list_model.h"
 
 namespace glossaro {
 
-SentenceListModel::SentenceListModel(const TForm1& form, QObject* parent)
-    : QAbstractTableModel(parent), m_form(form) {}
+SentenceListModel::SentenceListModel(std::function<QString(int)> rowText, QObject* parent)
+    : QAbstractTableModel(parent), m_rowText(std::move(rowText)) {}
 
 void SentenceListModel::setRowCount(int rows) {
     beginResetModel();
@@ -29,7 +27,7 @@ int SentenceListModel::columnCount(const QModelIndex& parent) const {
 QVariant SentenceListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows)
         return {};
-    return m_form.lv1Data(index.row());
+    return m_rowText(index.row());
 }
 
 QVariant SentenceListModel::headerData(int section, Qt::Orientation orientation, int role) const {

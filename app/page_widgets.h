@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QStringList>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+namespace glossaro {
+
+// The blue of the hints on the pages.
+inline const QColor HintBlue(0, 128, 255);
+
+// Controls as every page makes them: named for their designer names, at their usual sizes.
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption);
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption);
+QLineEdit* makeEdit(QWidget* parent, const char* name, const QString& text);
+// A list in report style: whole rows selected one at a time, no editing, a grid.
+QTableWidget* makeReportList(QWidget* parent, const char* name, const QStringList& columns);
+
+} // namespace glossaro

@@ -1,0 +1,430 @@
+#include "source/translation_page.h"
+
+#include "app/dialogs.h"
+#include "app/jobs.h"
+#include "app/page_widgets.h"
+#include "app/window_context.h"
+#include "platform/desktop.h"
+#include "platform/save_file.h"
+#include "source/sentence_list_model.h"
+#include "source/sentence_split.h"
+#include "source/source_text.h"
+#include "translate/sentence_translator.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QTextEdit>
+#include <QThread>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace glossaro {
+
+namespace {
+
+constexpr const char* OutputFile = "RU_text.txt";
+
+void saveTranslatedLines(const std::vector<std::string>& lines) {
+    saveFileAtomically(OutputFile, outputFileText(lines));
+}
+
+// The tree and the log are drawn once, when the whole sentence is in; also after a failure.
+class UpdatesPaused {
+public:
+    UpdatesPaused(QWidget* a, QWidget* b) : m_a(a), m_b(b) {
+        m_a->setUpdatesEnabled(false);
+        m_b->setUpdatesEnabled(false);
+    }
+    ~UpdatesPaused() {
+        m_a->setUpdatesEnabled(true);
+        m_b->setUpdatesEnabled(true);
+    }
+    UpdatesPaused(const UpdatesPaused&) = delete;
+    UpdatesPaused& operator=(const UpdatesPaused&) = delete;
+
+private:
+    QWidget* m_a;
+    QWidget* m_b;
+};
+
+} // namespace
+
+// Splits a loaded text into sentences.
+class tload final : public PageJob<tload, TranslationPage> {
+public:
+    using PageJob::PageJob;
+
+protected:
+    void Execute() override;
+};
+
+// One step of the sentence loop.
+class tread final : public PageJob<tread, TranslationPage> {
+public:
+    using PageJob::PageJob;
+
+protected:
+    void Execute() override {
+        RunOnWindowThread([this] { m_page.readStep(); });
+    }
+};
+
+TranslationPage::TranslationPage(WindowContext& window, SentenceTranslator& translator, QWidget* parent)
+    : QWidget(parent), m_window(window), m_translator(translator) {
+    setObjectName(u"TabSheet1"_s);
+    setAutoFillBackground(true);
+    build();
+    connectClicks<TranslationPage>(m_window, this,
+                                   {{Button1, &TranslationPage::Button1Click},
+                                    {Button2, &TranslationPage::Button2Click},
+                                    {Button3, &TranslationPage::Button3Click},
+                                    {Button4, &TranslationPage::Button4Click},
+                                    {Button5, &TranslationPage::Button5Click},
+                                    {Button19, &TranslationPage::Button19Click}});
+}
+
+void TranslationPage::build() {
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(8, 8, 8, 0);
+    page->setSpacing(8);
+
+    m_lv1Model = new SentenceListModel([this](int row) { return lv1Data(row); }, this);
+    lv1 = new QTableView(this);
+    lv1->setObjectName(u"lv1"_s);
+    lv1->setModel(m_lv1Model);
+    lv1->setShowGrid(true);
+    lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lv1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lv1->setSelectionMode(QAbstractItemView::SingleSelection);
+    lv1->verticalHeader()->hide();
+    // Fixed row heights keep a list of 100,000 sentences cheap: no row is measured.
+    lv1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    lv1->verticalHeader()->setDefaultSectionSize(lv1->fontMetrics().height() + 6);
+    lv1->horizontalHeader()->setStretchLastSection(true);
+    // The list and the fields below keep their heights; the panel stays docked at the bottom.
+    lv1->setFixedHeight(172);
+    page->addWidget(lv1);
+
+    auto* grid = new QGridLayout();
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(4);
+    Label1 = makeLabel(this, "Label1", u"//размер файла"_s);
+    cb1 = new QCheckBox(u"auto load and translate"_s, this);
+    cb1->setObjectName(u"cb1"_s);
+    Button4 = makeButton(this, "Button4", u"STOP"_s);
+    QFont bold = Button4->font();
+    bold.setBold(true);
+    Button4->setFont(bold);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(u"ProgressBar1"_s);
+    ProgressBar1->setFixedHeight(20);
+    ProgressBar1->setMinimumWidth(120);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setRange(0, 0);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    Label2 = makeLabel(this, "Label2", u"//всего предложений"_s);
+    Button1 = makeButton(this, "Button1", u"load next string"_s);
+    Label3 = makeLabel(this, "Label3", u"//позиция"_s);
+    Edit1 = makeEdit(this, "Edit1", u"english text"_s);
+    Label12 = makeLabel(this, "Label12", u"//записано"_s);
+    Button2 = makeButton(this, "Button2", u"translate"_s);
+    Edit2 = makeEdit(this, "Edit2", u"русский текст"_s);
+    Button5 = makeButton(this, "Button5", u"Save now"_s);
+    Button19 = makeButton(this, "Button19", u"Append"_s);
+
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(cb1, 0, 1);
+    grid->addWidget(Button4, 0, 2, Qt::AlignLeft);
+    grid->addWidget(ProgressBar1, 0, 3);
+    grid->addWidget(Label2, 1, 0);
+    grid->addWidget(Button1, 1, 1, Qt::AlignLeft);
+    grid->addWidget(Label3, 2, 0);
+    grid->addWidget(Edit1, 2, 2, 1, 2);
+    grid->addWidget(Label12, 3, 0);
+    grid->addWidget(Button2, 3, 1, Qt::AlignLeft);
+    grid->addWidget(Edit2, 4, 2, 1, 2);
+    grid->addWidget(Button5, 4, 0, Qt::AlignLeft);
+    grid->addWidget(Button19, 4, 1, Qt::AlignLeft);
+    grid->setColumnMinimumWidth(0, 160);
+    grid->setColumnMinimumWidth(1, 150);
+    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(3, 2);
+    page->addLayout(grid);
+    page->addStretch(1);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(u"Panel1"_s);
+    Panel1->setFixedHeight(212);
+    Panel1->setAutoFillBackground(true);
+    page->addWidget(Panel1);
+
+    auto* panel = new QVBoxLayout(Panel1);
+    panel->setContentsMargins(8, 8, 8, 8);
+    auto* header = new QHBoxLayout();
+    DividerBevel1 = new QWidget(Panel1);
+    DividerBevel1->setObjectName(u"DividerBevel1"_s);
+    DividerBevel1->setFixedWidth(240);
+    auto* bevel = new QHBoxLayout(DividerBevel1);
+    bevel->setContentsMargins(16, 0, 0, 0);
+    auto* heading = new QLabel(u"информация"_s, DividerBevel1);
+    heading->setObjectName(u"DividerBevel1Caption"_s);
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    heading->setFont(headingFont);
+    auto* line = new QFrame(DividerBevel1);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    bevel->addWidget(heading);
+    bevel->addWidget(line, 1);
+    Button3 = makeButton(Panel1, "Button3", u"clear"_s);
+    header->addWidget(DividerBevel1);
+    header->addStretch(1);
+    header->addWidget(Button3);
+    panel->addLayout(header);
+
+    Splitter1 = new QSplitter(Qt::Horizontal, Panel1);
+    Splitter1->setObjectName(u"Splitter1"_s);
+    Splitter1->setHandleWidth(8);
+    Splitter1->setChildrenCollapsible(false);
+    tv1 = new QTreeWidget(Splitter1);
+    tv1->setObjectName(u"tv1"_s);
+    tv1->setHeaderHidden(true);
+    tv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tv1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tv1->setRootIsDecorated(true);
+    tv1->setItemsExpandable(true);
+    tv1->setUniformRowHeights(true);
+    tv1->setMinimumWidth(200);
+    tv1->setStyleSheet(u"QTreeView::item { height: 22px; }"_s);
+    RichMemo1 = new QTextEdit(Splitter1);
+    RichMemo1->setObjectName(u"RichMemo1"_s);
+    RichMemo1->setReadOnly(true);
+    RichMemo1->setUndoRedoEnabled(false); // a log has nothing to undo; history would only grow
+    RichMemo1->setFrameShape(QFrame::NoFrame);
+    RichMemo1->setMinimumWidth(200);
+    RichMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    RichMemo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    RichMemo1->setLineWrapMode(QTextEdit::NoWrap);
+    Splitter1->addWidget(tv1);
+    Splitter1->addWidget(RichMemo1);
+    Splitter1->setSizes({282, 403});
+    panel->addWidget(Splitter1, 1);
+}
+
+void TranslationPage::close() {
+    TranslatedLines.clear();
+    Sentences.clear();
+    SourceLines.clear();
+}
+
+// --- text intake -------------------------------------------------------------------------
+
+void TranslationPage::MenuItem5Click() {
+    Button1->setEnabled(false);
+    const std::optional<QString> chosen = m_window.dialogs().chooseTextFile(m_window.dialogParent());
+    if (!chosen) {
+        Button1->setEnabled(true);
+        return;
+    }
+    const QString path = QFileInfo(*chosen).absoluteFilePath();
+    TranslatedLines.clear();
+    SentenceIndex = 0;
+    Label3->setText(u"0"_s);
+    setLv1ColumnCaption(path);
+    SourceLines = fileTextLines(readWholeFile(path.toStdString()));
+    Label1->setText(QString::number(textSize(SourceLines)));
+    Label12->setText(QString::number(TranslatedLines.size()));
+    startSplit();
+}
+
+void TranslationPage::MenuItem6Click() {
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty()) {
+        m_window.dialogs().showMessage(m_window.dialogParent(), u"Буфер обмена пуст!"_s);
+        return;
+    }
+    TranslatedLines.clear();
+    setLv1ColumnCaption(u"clipboard"_s);
+    SourceLines = unicodeTextLines(text.toStdString());
+    Label1->setText(QString::number(textSize(SourceLines)));
+    SentenceIndex = 0;
+    Label3->setText(u"0"_s);
+    Label12->setText(QString::number(TranslatedLines.size()));
+    startSplit();
+}
+
+void TranslationPage::startSplit() {
+    // Off from here, so that a second load cannot start before the split has taken the lines.
+    m_window.setMainMenuEnabled(false);
+    tload::Create(m_window.jobs(), *this);
+}
+
+void tload::Execute() {
+    std::vector<std::string> lines;
+    RunOnWindowThread([&] {
+        m_page.m_window.setMainMenuEnabled(false);
+        m_page.setLv1RowCount(0);
+        m_page.Sentences.clear();
+        lines.swap(m_page.SourceLines);
+    });
+
+    std::vector<std::string> sentences;
+    if (!splitSentences(lines, sentences, [this] { return cancelled(); }))
+        return;
+    std::vector<std::string>().swap(lines);
+
+    RunOnWindowThread([&] {
+        TranslationPage& p = m_page;
+        p.Sentences = std::move(sentences);
+        const int n = static_cast<int>(p.Sentences.size());
+        p.setLv1RowCount(n);
+        p.Label2->setText(QString::number(n));
+        // A range of 0..0 would turn the bar into a busy indicator; an empty text shows an
+        // empty bar instead.
+        p.ProgressBar1->setRange(0, n > 0 ? n : 1);
+        p.ProgressBar1->setValue(0);
+        p.Button1->setEnabled(true);
+        p.m_window.setMainMenuEnabled(true);
+    });
+}
+
+QString TranslationPage::lv1Data(int row) const {
+    if (row < 0 || row >= static_cast<int>(Sentences.size()))
+        return {};
+    return QString::fromStdString(Sentences[static_cast<std::size_t>(row)]);
+}
+
+void TranslationPage::setLv1RowCount(int rows) {
+    m_lv1Model->setRowCount(rows);
+}
+
+void TranslationPage::setLv1ColumnCaption(const QString& caption) {
+    m_lv1Model->setCaption(caption);
+}
+
+// --- sentence loop -----------------------------------------------------------------------
+
+void TranslationPage::Button1Click() {
+    if (Sentences.empty())
+        return;
+    Panel1->setEnabled(false);
+    Button1->setEnabled(false);
+    Button2->setEnabled(false);
+    Button19->setEnabled(false);
+    m_window.setMainMenuEnabled(false);
+    Edit2->clear();
+    tread::Create(m_window.jobs(), *this);
+}
+
+void TranslationPage::readStep() {
+    if (SentenceIndex < static_cast<int>(Sentences.size())) {
+        Edit1->setText(QString::fromStdString(Sentences[static_cast<std::size_t>(SentenceIndex)]));
+        ++SentenceIndex;
+        if (cb1->isChecked())
+            TranslateSentence();
+        else
+            Button4Click();
+        ProgressBar1->setValue(SentenceIndex);
+        return;
+    }
+    Button4Click();
+    SentenceIndex = 0;
+    if (!TranslatedLines.empty()) {
+        saveTranslatedLines(TranslatedLines);
+        m_window.addLogLine(u"Please, \"Show translate\" press"_s, false);
+        TranslatedLines.clear();
+    }
+    m_window.addLogLine(u"End!"_s, false);
+}
+
+void TranslationPage::Button4Click() {
+    cb1->setChecked(false);
+    Panel1->setEnabled(true);
+    m_window.setMainMenuEnabled(true);
+    Button1->setEnabled(true);
+    Button2->setEnabled(true);
+    Button19->setEnabled(true);
+    Label3->setText(QString::number(SentenceIndex));
+    Label12->setText(QString::number(TranslatedLines.size()));
+}
+
+void TranslationPage::Button5Click() {
+    if (TranslatedLines.empty()) {
+        m_window.dialogs().showMessage(m_window.dialogParent(), u"No data!"_s);
+        return;
+    }
+    saveTranslatedLines(TranslatedLines);
+    m_window.addLogLine(u"Show \"RU_text.txt\" file"_s, false);
+}
+
+void TranslationPage::Button19Click() {
+    TranslatedLines.push_back(Edit2->text().toStdString());
+    Label12->setText(QString::number(TranslatedLines.size()));
+}
+
+void TranslationPage::MenuItem3Click() {
+    const QFileInfo file(QString::fromLatin1(OutputFile));
+    if (!file.isFile())
+        return;
+    try {
+        m_window.desktop().openFile(file.absoluteFilePath());
+    } catch (...) {
+        // Whether the desktop could open it is not reported.
+    }
+}
+
+// --- translation -------------------------------------------------------------------------
+
+void TranslationPage::Button2Click() {
+    Button2->setEnabled(false);
+    TranslateSentence();
+}
+
+void TranslationPage::TranslateSentence() {
+    QThread::msleep(10);
+    {
+        UpdatesPaused paused(tv1, RichMemo1);
+        tv1->clear();
+        const SentenceTranslation result =
+            m_translator.TranslateSentence(Edit1->text().toStdString(), SentenceIndex);
+        QList<QTreeWidgetItem*> nodes;
+        nodes.reserve(static_cast<qsizetype>(result.tokens.size()));
+        for (const TranslatedToken& token : result.tokens) {
+            auto* node = new QTreeWidgetItem(QStringList{QString::fromStdString(token.token)});
+            for (const std::string& variant : token.variants)
+                new QTreeWidgetItem(node, QStringList{QString::fromStdString(variant)});
+            nodes.append(node);
+        }
+        tv1->addTopLevelItems(nodes);
+        // Set once: each rewrite lays out the whole field again.
+        Edit2->setText(QString::fromStdString(result.sentence));
+        tv1->expandAll();
+    }
+    if (cb1->isChecked()) {
+        TranslatedLines.push_back(Edit2->text().toStdString());
+        tread::Create(m_window.jobs(), *this);
+    } else {
+        Button2->setEnabled(true);
+    }
+}
+
+void TranslationPage::Button3Click() {
+    RichMemo1->clear();
+}
+
+} // namespace glossaro

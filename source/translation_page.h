@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QTableView;
+class QTextEdit;
+class QTreeWidget;
+
+namespace glossaro {
+
+class SentenceListModel;
+class SentenceTranslator;
+class WindowContext;
+
+// The controls of the translation page, under their designer names.
+struct TranslationControls {
+    QTableView* lv1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QCheckBox* cb1 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLabel* Label12 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QPushButton* Button19 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QWidget* DividerBevel1 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QTreeWidget* tv1 = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QTextEdit* RichMemo1 = nullptr; // the event log
+};
+
+// Page 0 of pc1: text intake, the sentence list, the sentence loop with its automatic mode,
+// the translation of one sentence, the output file, and the panel with the word tree and the
+// event log.
+class TranslationPage final : public QWidget, public TranslationControls {
+    Q_OBJECT
+
+public:
+    TranslationPage(WindowContext& window, SentenceTranslator& translator, QWidget* parent = nullptr);
+
+    // --- state ----------------------------------------------------------------------
+    std::vector<std::string> SourceLines; // the loaded text's lines in the 8-bit code page
+    std::vector<std::string> Sentences;
+    std::vector<std::string> TranslatedLines;
+    int SentenceIndex = 0;
+
+    // --- handlers -------------------------------------------------------------------
+    void MenuItem5Click();
+    void MenuItem6Click();
+    void MenuItem3Click();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button19Click();
+    void TabSheet1Show() {}
+    void TranslateSentence();
+    QString lv1Data(int row) const;
+    // lv1 is virtual: it shows as many rows as it is told and asks lv1Data for each.
+    void setLv1RowCount(int rows);
+    void setLv1ColumnCaption(const QString& caption);
+
+    // Shutdown: the lists go.
+    void close();
+
+private:
+    friend class tload;
+    friend class tread;
+
+    void build();
+    void startSplit();
+    void readStep();
+
+    WindowContext& m_window;
+    SentenceTranslator& m_translator;
+    SentenceListModel* m_lv1Model = nullptr;
+};
+
+} // namespace glossaro

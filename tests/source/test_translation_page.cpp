@@ -1,0 +1,184 @@
+// "translate" in the real window: the word tree, the translated sentence, automatic mode, and
+// a word that reaches the online service.
+#include "app/jobs.h"
+#include "app/tform1.h"
+#include "platform/ini_store.h"
+#include "source/translation_page.h"
+#include "tests/support/form_fixture.h"
+#include "tests/support/https_server.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString TranslatePath = u"/api/v1.5/tr.json/translate"_s;
+constexpr const char* FakeKey = "fake-key.Zq9x7";
+
+// Each word node as "token|variant|variant…".
+QStringList tree(const TForm1& form) {
+    QStringList nodes;
+    for (int i = 0; i < form.tv1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* node = form.tv1->topLevelItem(i);
+        QStringList parts{node->text(0)};
+        for (int c = 0; c < node->childCount(); ++c)
+            parts << node->child(c)->text(0);
+        nodes << parts.join(u'|');
+    }
+    return nodes;
+}
+
+TForm1& openEngine(FormFixture& f) {
+    f.copyData(u"engine"_s);
+    TForm1& form = f.open();
+    form.show();
+    return form;
+}
+
+void translate(TForm1& form, const QString& sentence) {
+    form.Edit1->setText(sentence);
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+}
+
+} // namespace
+
+class TestTranslationPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fillsTreeAndSentence() {
+        FormFixture f;
+        TForm1& form = openEngine(f);
+        form.Edit2->setText(u"old"_s);
+        QSignalSpy edits(form.Edit2, &QLineEdit::textChanged);
+        translate(form, u"  Hello, the cat  x-ray! a@b 12"_s);
+        QCOMPARE(tree(form), (QStringList{u"  "_s, u"Hello, |привет|здравствуйте"_s, u"the "_s,
+                                          u"cat  |кошка|кот"_s, u"x-ray! |x-ray"_s, u"a@b "_s, u"12"_s}));
+        QCOMPARE(form.Edit2->text(), u"  Привет, кошка  x-ray! a@b  12"_s);
+        // The field is set once per sentence, not once per word.
+        QCOMPARE(edits.count(), 1);
+        QVERIFY(form.tv1->topLevelItem(1)->isExpanded());
+        QVERIFY(form.Button2->isEnabled());
+        QVERIFY(form.translationPage().TranslatedLines.empty());
+        QCOMPARE(form.jobs().runningCount(), 0);
+        QCOMPARE(form.sentenceTranslator().DictSection, std::string("x-"));
+
+        // The next sentence replaces the tree and the result.
+        translate(form, u"Bye"_s);
+        QCOMPARE(tree(form), QStringList{u"Bye|пока"_s});
+        QCOMPARE(form.Edit2->text(), u"Пока"_s);
+        QCOMPARE(edits.count(), 2);
+    }
+
+    void stemSearchLogsItsBlock() {
+        FormFixture f;
+        TForm1& form = openEngine(f);
+        form.Button3->click();
+        translate(form, u"Walking"_s);
+        QCOMPARE(tree(form), QStringList{u"Walking|идти|ходить|+ing действие"_s});
+        QCOMPARE(f.logLines(), (QStringList{u"На входе.. > Walking"_s, u"Для перевода .. > walk"_s,
+                                            u"+ing действие"_s, u"*"_s}));
+        QCOMPARE(f.logColours(), (QList<QColor>{LogGreen, LogGreen, LogGreen, LogRed}));
+    }
+
+    // "translate" with the automatic mode on collects the result and runs the loop on.
+    void translateInAutomaticModeRunsTheLoop() {
+        FormFixture f;
+        TForm1& form = openEngine(f);
+        QGuiApplication::clipboard()->setText(u"A. B"_s);
+        form.MenuItem6->trigger();
+        QTRY_COMPARE(form.Label2->text(), u"2"_s);
+        QTRY_VERIFY(form.jobs().runningCount() == 0);
+        form.cb1->setChecked(true);
+        translate(form, u"cat"_s);
+        QVERIFY(!form.Button2->isEnabled());
+        QTRY_COMPARE(f.logLines().constLast(), u"End!"_s);
+        QTRY_VERIFY(form.jobs().runningCount() == 0);
+        QCOMPARE(f.readFile(u"RU_text.txt"_s), "кошка\r\nA.\r\n B\r\n"_ba);
+    }
+
+    // An empty sentence gives no node and an empty result, which automatic mode collects.
+    void emptySentence() {
+        FormFixture f;
+        TForm1& form = openEngine(f);
+        translate(form, QString());
+        QCOMPARE(form.tv1->topLevelItemCount(), 0);
+        QCOMPARE(form.Edit2->text(), QString());
+
+        form.cb1->setChecked(true);
+        translate(form, QString());
+        QTRY_COMPARE(f.logLines().constLast(), u"End!"_s);
+        QTRY_VERIFY(form.jobs().runningCount() == 0);
+        QCOMPARE(f.readFile(u"RU_text.txt"_s), "\r\n"_ba);
+    }
+
+    // A word no dictionary knows goes to the service with the key from the key store; the
+    // switch on the settings page stops further requests.
+    void unknownWordGoesOnline() {
+        QTemporaryDir dir;
+        TestCa ca;
+        TestCert cert;
+        QVERIFY2(ca.create(dir.path(), u"trusted"_s) && ca.issueLocalhost(&cert),
+                 qPrintable(ca.errorString()));
+        TestRoutes routes;
+        routes[TranslatePath] =
+            TestRoute::text(u"{\"code\":200,\"lang\":\"en-ru\",\"text\":[\"травы\"]}"_s.toUtf8());
+        TestHttpsServer server;
+        QVERIFY2(server.start(routes, cert), qPrintable(server.errorString()));
+
+        FormFixture f;
+        f.writeFile(u"Dictionary/h.ini"_s, "[he]\r\nhello=привет\r\n");
+        f.writeFile(u"Dictionary/g.ini"_s, "[gr]\r\ngreen=зелёный\r\n");
+        auto store = std::make_shared<MemoryKeyStore>();
+        store->key = FakeKey;
+        f.keyStore = store;
+        glossaro::AppConfig config = FormFixture::testConfig();
+        config.translateBaseUrl = server.baseUrl().toStdString();
+        config.extraCaFile = ca.caFile().toStdString();
+        TForm1& form = f.open(config);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const qsizetype linesBefore = f.logLines().size();
+
+        translate(form, u"Hello Herbs. Quick"_s);
+
+        // "Quick" has no letter file: it passes through without a request.
+        QCOMPARE(form.Edit2->text(), u"Привет Травы. Quick"_s);
+        QCOMPARE(form.tv1->topLevelItemCount(), 3);
+        QTreeWidgetItem* herbs = form.tv1->topLevelItem(1);
+        QCOMPARE(herbs->childCount(), 1);
+        QCOMPARE(herbs->child(0)->text(0), u"травы"_s);
+        QCOMPARE(f.logLines().mid(linesBefore),
+                 (QStringList{u"На входе.. > Herbs. "_s, u"Для перевода .. > Herbs"_s,
+                              u"yandex.translate: травы"_s, u"*"_s}));
+        QCOMPARE(f.logColours().mid(linesBefore), (QList<QColor>{LogGreen, LogGreen, LogGreen, LogRed}));
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(TestHttpsServer::requestBody(server.requests().constFirst()), QByteArray("text=herbs"));
+        QCOMPARE(glossaro::IniStore(f.path(u"new.ini"_s).toStdString()).readSection("words"),
+                 std::vector<std::string>{"herbs"});
+
+        // Switched off: the word is recorded, nothing is sent.
+        form.cb2->setChecked(true);
+        translate(form, u"Grass"_s);
+        QCOMPARE(form.Edit2->text(), u"Grass"_s);
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(glossaro::IniStore(f.path(u"new.ini"_s).toStdString()).readSection("words"),
+                 (std::vector<std::string>{"herbs", "grass"}));
+
+        f.close();
+        QVERIFY2(!f.folderHolds(FakeKey), "the key reached a file of the working folder");
+    }
+};
+
+QTEST_MAIN(TestTranslationPage)
+#include "test_translation_page.moc"
