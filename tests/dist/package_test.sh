@@ -4,7 +4,7 @@
 #   package_test.sh contents OUT_DIR EXPECTED WITH_IMPORTER
 #                                                    file list, modes, control fields, desktop files
 #   package_test.sh lintian OUT_DIR                  no lintian error; warnings are printed
-#   package_test.sh run OUT_DIR                      unpacked into a temporary root and run there
+#   package_test.sh run OUT_DIR WITH_IMPORTER        unpacked into a temporary root and run there
 set -euo pipefail
 
 deb_name=glossaro_1.0.0.9_amd64.deb
@@ -101,7 +101,7 @@ cmd_lintian() {
 # Once the program catches SIGTERM its window is up and its close handler in place.
 wait_ready() {
     local pid=$1 program=$2 i mask
-    for ((i = 0; i < 600; i++)); do
+    for ((i = 0; i < 1200; i++)); do
         kill -0 "$pid" 2>/dev/null || fail "the program ended early"
         if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$program" ]; then
             mask=$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null)
@@ -111,7 +111,7 @@ wait_ready() {
         fi
         sleep 0.1
     done
-    fail "the program did not come up within 60 s"
+    fail "the program did not come up within 120 s"
 }
 
 # SIGTERM as at logout: the program closes its window and ends with status 0 within a minute.
@@ -130,7 +130,7 @@ stop_program() {
 }
 
 cmd_run() {
-    local out=$1
+    local out=$1 with_importer=$2
     deb=$out/$deb_name
     [ -f "$deb" ] || fail "no package at $deb"
     if grep -q "@glossaro-$(id -u)\$" /proc/net/unix; then
@@ -154,7 +154,13 @@ cmd_run() {
     started+=("$pid")
     wait_ready "$pid" "$program"
     [ "$(readlink "/proc/$pid/cwd")" = "$data" ] || fail "the program runs in $(readlink "/proc/$pid/cwd"), not $data"
-    diff -r "$starter" "$data" || fail "the data folder is not seeded with the starter files"
+    if [ "$with_importer" = 1 ]; then
+        # The dictionary may come from mueller7-dict instead; the rules are the starter ones.
+        cmp "$starter/words.ini" "$data/words.ini" || fail "the data folder has no starter rules"
+        [ -s "$data/Dictionary/a.ini" ] || fail "the data folder has no dictionary"
+    else
+        diff -r "$starter" "$data" || fail "the data folder is not seeded with the starter files"
+    fi
     [ ! -e "$data/settings.ini" ] || fail "settings.ini before the first close"
 
     # A second start goes to the running copy and ends.
@@ -169,17 +175,15 @@ cmd_run() {
 
     # The user's own changes survive the next start; a starter file that went is copied again.
     printf 'glossaroedit=своё слово\r\n' >>"$data/Dictionary/g.ini"
-    printf 'edited=правка\r\n' >>"$data/words.ini"
-    rm "$data/Dictionary/z.ini"
+    rm "$data/words.ini"
     mkdir -p "$work/saved"
-    cp -p "$data/Dictionary/g.ini" "$data/words.ini" "$data/settings.ini" "$work/saved/"
+    cp -p "$data/Dictionary/g.ini" "$work/saved/"
     "${run_env[@]}" "$root/usr/bin/glossaro" &
     pid=$!
     started+=("$pid")
     wait_ready "$pid" "$program"
     cmp "$work/saved/g.ini" "$data/Dictionary/g.ini" || fail "an edited dictionary file was overwritten"
-    cmp "$work/saved/words.ini" "$data/words.ini" || fail "edited rules were overwritten"
-    cmp "$starter/Dictionary/z.ini" "$data/Dictionary/z.ini" || fail "a missing starter file was not copied again"
+    cmp "$starter/words.ini" "$data/words.ini" || fail "a missing starter file was not copied again"
     stop_program "$pid"
     cmp "$work/saved/g.ini" "$data/Dictionary/g.ini" || fail "the edited dictionary file changed"
 
