@@ -1,6 +1,7 @@
 #include "app/dialogs.h"
 #include "app/jobs.h"
 #include "app/single_instance.h"
+#include "app/termination.h"
 #include "app/tform1.h"
 #include "platform/app_config.h"
 #include "platform/desktop.h"
@@ -36,6 +37,7 @@ int main(int argc, char* argv[]) {
                                  Form1.guarded(
                                      [&] { Form1.UniqueInstance1OtherInstance(paramCount, params); });
                          });
+        glossaro::CloseOnTermination termination(&Form1);
         Form1.show();
         rc = QApplication::exec();
         // Jobs still running find the window closed and end; wait for them before it goes.

@@ -30,19 +30,30 @@ for f in "$data"/Dictionary/*.ini; do
     fi
 done
 
+# Copies one starter file where it is missing: written under a temporary name and linked into
+# place, so it appears whole and a file that is already there is never replaced.
+seed_file() {
+    local from=$1 to=$2 tmp
+    [ -e "$to" ] && return 0
+    mkdir -p "$(dirname "$to")"
+    tmp=$(mktemp "$to.seed.XXXXXX")
+    cp -p "$from" "$tmp"
+    ln "$tmp" "$to" 2>/dev/null || true
+    rm -f "$tmp"
+}
+
 # Starter files other than the dictionary, each only where it is missing.
 (cd "$starter" && find . -path ./Dictionary -prune -o -type f -print) | while IFS= read -r f; do
-    if [ ! -e "$data/$f" ]; then
-        mkdir -p "$(dirname "$data/$f")"
-        cp -p "$starter/$f" "$data/$f"
-    fi
+    seed_file "$starter/$f" "$data/$f"
 done
 
 $has_dictionary && exit 0
 
 copy_starter_dictionary() {
-    mkdir -p "$data/Dictionary"
-    cp -n "$starter"/Dictionary/*.ini "$data/Dictionary/"
+    local f
+    for f in "$starter"/Dictionary/*.ini; do
+        seed_file "$f" "$data/Dictionary/$(basename "$f")"
+    done
 }
 
 if [ ! -f "$index" ]; then
