@@ -15,6 +15,8 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Glossaro"));
+    // Lets a Wayland desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.glossaro.Glossaro"));
 
     glossaro::SingleInstance instance;
     if (!instance.claim(QCoreApplication::arguments().mid(1)))
