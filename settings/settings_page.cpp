@@ -182,6 +182,7 @@ bool SettingsPage::ReadSettings() {
     std::optional<std::string> stored;
     try {
         stored = m_window.keyStore().readKey();
+        m_apiKeyKnown = true;
     } catch (const KeyStoreError& e) {
         m_window.addLogLine(
             u"Защищённое хранилище ключей недоступно: API-ключ действует только до закрытия программы ("_s +
@@ -201,7 +202,10 @@ bool SettingsPage::ReadSettings() {
 void SettingsPage::WriteSettings() {
     bool keyStored = false;
     try {
-        keyStored = storeKey(m_window.keyStore(), m_online.apiKey());
+        // A key the store never gave us may be stale or empty: it must not replace the one
+        // the store holds (a keyring still locked or starting at start-up answers by now).
+        if (m_apiKeyKnown)
+            keyStored = storeKey(m_window.keyStore(), m_online.apiKey());
     } catch (const KeyStoreError&) {
         // Told at start-up; without a store the key lives for this session only.
     }
@@ -228,6 +232,7 @@ void SettingsPage::Button12Click() {
 
 void SettingsPage::Button15Click() {
     m_online.setApiKey(Edit5->text().toStdString());
+    m_apiKeyKnown = true;
     saveRulesList();
     m_window.showPage(TranslationPageIndex);
 }

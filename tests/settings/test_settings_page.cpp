@@ -69,6 +69,8 @@ private Q_SLOTS:
     void keyPageOpensInTheBrowser();
     void keyFieldAndSave();
     void oldKeyStaysUntilTheStoreHoldsIt();
+    void keyStoreLateAtStartUp_data();
+    void keyStoreLateAtStartUp();
 
     void addRule_data();
     void addRule();
@@ -212,6 +214,49 @@ void TestSettingsPage::oldKeyStaysUntilTheStoreHoldsIt() {
     QCOMPARE(store->writes, 1);
     glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
     QCOMPARE(settings.readString("param", "api-key", ""), "fake-old");
+}
+
+void TestSettingsPage::keyStoreLateAtStartUp_data() {
+    QTest::addColumn<QByteArray>("settingsKey"); // api-key in settings.ini; empty: none
+    QTest::addColumn<QString>("saved");          // typed and saved on the page; null: not saved
+    QTest::addColumn<QByteArray>("storeAfter");
+    QTest::addColumn<QByteArray>("settingsKeyAfter");
+    QTest::newRow("nothing saved") << QByteArray() << QString() << QByteArray("fake-real") << QByteArray();
+    QTest::newRow("old key in settings.ini")
+        << QByteArray("fake-old") << QString() << QByteArray("fake-real") << QByteArray("fake-old");
+    QTest::newRow("key saved on the page")
+        << QByteArray() << u"fake-new"_s << QByteArray("fake-new") << QByteArray();
+    QTest::newRow("key saved over an old one")
+        << QByteArray("fake-old") << u"fake-new"_s << QByteArray("fake-new") << QByteArray();
+    QTest::newRow("emptied on the page") << QByteArray() << u""_s << QByteArray("") << QByteArray();
+}
+
+// The store did not answer at start-up but does at close (a keyring unlocked late).
+void TestSettingsPage::keyStoreLateAtStartUp() {
+    QFETCH(QByteArray, settingsKey);
+    QFETCH(QString, saved);
+    QFETCH(QByteArray, storeAfter);
+    QFETCH(QByteArray, settingsKeyAfter);
+    FormFixture f;
+    if (!settingsKey.isEmpty())
+        f.writeFile(u"settings.ini"_s, "[param]\r\napi-key=" + settingsKey + "\r\n");
+    auto store = std::make_shared<MemoryKeyStore>();
+    store->key = "fake-real";
+    store->unavailable = true;
+    f.keyStore = store;
+    TForm1& form = openShown(f);
+    store->unavailable = false;
+    if (!saved.isNull()) {
+        form.MenuItem4->trigger();
+        form.Edit5->clear();
+        QTest::keyClicks(form.Edit5, saved);
+        click(form.Button15);
+    }
+    f.close();
+    QVERIFY(store->key.has_value());
+    QCOMPARE(QByteArray::fromStdString(*store->key), storeAfter);
+    glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
+    QCOMPARE(QByteArray::fromStdString(settings.readString("param", "api-key", "")), settingsKeyAfter);
 }
 
 void TestSettingsPage::addRule_data() {
