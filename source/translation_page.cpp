@@ -182,6 +182,7 @@ void TranslationPage::build() {
     auto* bevel = new QHBoxLayout(DividerBevel1);
     bevel->setContentsMargins(16, 0, 0, 0);
     auto* heading = new QLabel(u"информация"_s, DividerBevel1);
+    heading->setTextFormat(Qt::PlainText);
     heading->setObjectName(u"DividerBevel1Caption"_s);
     QFont headingFont = heading->font();
     headingFont.setBold(true);

@@ -1,15 +1,18 @@
 // The window as a user meets it: start-up, pages and menus, the log, close.
+#include "app/dialogs.h"
 #include "app/jobs.h"
 #include "app/tform1.h"
 #include "tests/support/form_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -65,6 +68,9 @@ private Q_SLOTS:
     void handOverIsOrderedAndCarriesFailures();
     void closingWhileAJobRunsIsSafe();
     void timerTicksOnce();
+    void boxesShowTextPlain_data();
+    void boxesShowTextPlain();
+    void labelsShowTextPlain();
 };
 
 void TestWindow::startsInAnEmptyFolder() {
@@ -323,6 +329,58 @@ void TestWindow::timerTicksOnce() {
     QVERIFY(form.Timer1->isActive());
     QCOMPARE(form.Timer1->interval(), 1000);
     QTRY_VERIFY_WITH_TIMEOUT(!form.Timer1->isActive(), 5000);
+}
+
+void TestWindow::boxesShowTextPlain_data() {
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("link in a reason phrase")
+        << false << u"HTTP 503 <a href=https://evil.example/setup>Download it here</a>"_s;
+    QTest::newRow("markup in an error") << true << u"<b>Cannot read file</b> <i>a.txt</i>"_s;
+    QTest::newRow("text that starts as a tag") << false << u"<qt>x</qt>"_s;
+}
+
+// The real boxes, with texts from outside that would read as markup.
+void TestWindow::boxesShowTextPlain() {
+    QFETCH(bool, error);
+    QFETCH(QString, text);
+    glossaro::SystemDialogs dialogs;
+    Qt::TextFormat boxFormat = Qt::AutoText;
+    Qt::TextFormat labelFormat = Qt::AutoText;
+    QString shown;
+    bool seen = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen = true;
+        boxFormat = box->textFormat();
+        if (const auto* label = box->findChild<QLabel*>(u"qt_msgbox_label"_s)) {
+            labelFormat = label->textFormat();
+            shown = label->text();
+        }
+        box->done(QMessageBox::Ok);
+    });
+    poll.start(10);
+    if (error)
+        dialogs.showError(nullptr, text);
+    else
+        dialogs.showMessage(nullptr, text);
+    QVERIFY(seen);
+    QCOMPARE(boxFormat, Qt::PlainText);
+    QCOMPARE(labelFormat, Qt::PlainText);
+    QCOMPARE(shown, text);
+}
+
+// Labels show words from files and texts from servers.
+void TestWindow::labelsShowTextPlain() {
+    FormFixture f;
+    TForm1& form = f.open();
+    const QList<QLabel*> labels = form.findChildren<QLabel*>();
+    QVERIFY(labels.size() >= 14);
+    for (const QLabel* label : labels)
+        QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
 }
 
 QTEST_MAIN(TestWindow)
