@@ -162,7 +162,9 @@ bool SettingsPage::eventFilter(QObject* watched, QEvent* event) {
 // --- start-up and shutdown ---------------------------------------------------------------
 
 bool SettingsPage::open() {
-    SettingsIni = openStore(m_window, "settings.ini");
+    SettingsIni = openStore(m_window, "settings.ini", &m_settingsUnread);
+    if (m_settingsUnread)
+        m_window.addLogLine(u"Настройки не будут записаны в settings.ini при закрытии программы"_s, true);
     WordsIni = openStore(m_window, "words.ini");
     m_endings.setStore(WordsIni.get());
     const bool due = ReadSettings();
@@ -209,6 +211,10 @@ void SettingsPage::WriteSettings() {
     } catch (const KeyStoreError&) {
         // Told at start-up; without a store the key lives for this session only.
     }
+    // The switches shown are defaults, not the file's values: writing them would replace the
+    // user's settings once the file can be read again.
+    if (m_settingsUnread)
+        return;
     if (keyStored && SettingsIni->valueExists(ParamSection, ApiKeyName))
         SettingsIni->deleteKey(ParamSection, ApiKeyName);
     SettingsIni->writeBool(ParamSection, "online", cb2->isChecked());

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void oldKeyStaysUntilTheStoreHoldsIt();
     void keyStoreLateAtStartUp_data();
     void keyStoreLateAtStartUp();
+    void unreadableSettingsAreNotWrittenAtClose();
 
     void addRule_data();
     void addRule();
@@ -257,6 +258,40 @@ void TestSettingsPage::keyStoreLateAtStartUp() {
     QCOMPARE(QByteArray::fromStdString(*store->key), storeAfter);
     glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
     QCOMPARE(QByteArray::fromStdString(settings.readString("param", "api-key", "")), settingsKeyAfter);
+}
+
+void TestSettingsPage::unreadableSettingsAreNotWrittenAtClose() {
+    FormFixture f;
+    const QByteArray content("[param]\r\nonline=1\r\nupdate=1\r\nmonth=3\r\n");
+    f.writeFile(u"settings.ini"_s, content);
+    const QString path = f.path(u"settings.ini"_s);
+    // Unreadable at start-up: no read permission, or for root, a symbolic link to itself.
+    QFile::setPermissions(path, {});
+    bool loop = false;
+    if (QFile probe(path); probe.open(QIODevice::ReadOnly)) {
+        probe.close();
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(u"settings.ini"_s, path));
+        loop = true;
+    }
+    TForm1& form = openShown(f);
+    QVERIFY(!form.cb2->isChecked());
+    QVERIFY(!form.cb3->isChecked());
+    const QStringList log = f.logLines();
+    QCOMPARE(log.size(), 3);
+    QVERIFY2(log.at(1).startsWith(u"Cannot read file settings.ini: "_s), qPrintable(log.at(1)));
+    QCOMPARE(log.at(2), u"Настройки не будут записаны в settings.ini при закрытии программы"_s);
+    QCOMPARE(f.logColours().mid(1), (QList<QColor>{Qt::red, Qt::red}));
+
+    // Readable again by the time the window closes.
+    if (loop) {
+        QVERIFY(QFile::remove(path));
+        f.writeFile(u"settings.ini"_s, content);
+    } else {
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    }
+    f.close();
+    QCOMPARE(f.readFile(u"settings.ini"_s), content);
 }
 
 void TestSettingsPage::addRule_data() {
