@@ -116,7 +116,11 @@ void TranslationPage::build() {
     lv1->verticalHeader()->setDefaultSectionSize(lv1->fontMetrics().height() + 6);
     lv1->horizontalHeader()->setStretchLastSection(true);
     // The list and the fields below keep their heights; the panel stays docked at the bottom.
-    lv1->setFixedHeight(172);
+    // Only in a window too short for all of them does the list give way (down to a few rows),
+    // so that the panel and the newest log lines stay whole.
+    lv1->setMaximumHeight(172);
+    lv1->setMinimumHeight(lv1->horizontalHeader()->sizeHint().height() +
+                          2 * lv1->verticalHeader()->defaultSectionSize() + 2 * lv1->frameWidth());
     page->addWidget(lv1);
 
     auto* grid = new QGridLayout();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void countsTheFixtureDictionary();
     void designCaptionsAndNames();
     void sizeRulesAndPanel();
+    void panelStaysWholeAtEveryHeight_data();
+    void panelStaysWholeAtEveryHeight();
     void pageShowEventsRunOnlyOnChange();
     void ctrlTabDoesNotSwitchPages_data();
     void ctrlTabDoesNotSwitchPages();
@@ -188,6 +191,42 @@ void TestWindow::sizeRulesAndPanel() {
     QCOMPARE(form.Panel1->width() - form.Button3->geometry().right(), button3Right);
     // The panel stays docked at the bottom of the page.
     QCOMPARE(form.Panel1->geometry().bottom(), form.TabSheet1->height() - 1);
+}
+
+void TestWindow::panelStaysWholeAtEveryHeight_data() {
+    QTest::addColumn<int>("height"); // 0: the size the window opens with
+    QTest::newRow("smallest") << 500;
+    QTest::newRow("530") << 530;
+    QTest::newRow("560") << 560;
+    QTest::newRow("as opened") << 0;
+    QTest::newRow("taller") << 800;
+}
+
+void TestWindow::panelStaysWholeAtEveryHeight() {
+    QFETCH(int, height);
+    FormFixture f;
+    TForm1& form = f.open();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const int opened = form.height();
+    if (height > 0) {
+        form.resize(680, height);
+        QTRY_COMPARE(form.height(), height);
+    }
+    // Docked at the bottom, whole, and with the log inside the page.
+    QTRY_COMPARE(form.Panel1->geometry().bottom(), form.TabSheet1->height() - 1);
+    QCOMPARE(form.Panel1->height(), 212);
+    const QRect log(form.RichMemo1->mapTo(form.TabSheet1, QPoint()), form.RichMemo1->size());
+    QVERIFY(form.TabSheet1->rect().contains(log));
+    // Nothing above runs into the panel.
+    for (const QWidget* above : {static_cast<QWidget*>(form.lv1), static_cast<QWidget*>(form.Edit1),
+                                 static_cast<QWidget*>(form.Edit2), static_cast<QWidget*>(form.Button5),
+                                 static_cast<QWidget*>(form.Button19)})
+        QVERIFY2(above->geometry().bottom() < form.Panel1->geometry().top(), qPrintable(above->objectName()));
+    QVERIFY(form.lv1->height() <= 172);
+    QVERIFY(form.lv1->height() > form.lv1->horizontalHeader()->height());
+    if (form.height() >= opened)
+        QCOMPARE(form.lv1->height(), 172);
 }
 
 void TestWindow::pageShowEventsRunOnlyOnChange() {
