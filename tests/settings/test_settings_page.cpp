@@ -27,6 +27,28 @@ public:
     int writes = 0;
 };
 
+// Notes, at each call, whether the window is on the screen.
+class WatchingKeyStore final : public glossaro::KeyStore {
+public:
+    std::optional<std::string> readKey() override {
+        note();
+        return key;
+    }
+    void writeKey(const std::string& value) override {
+        note();
+        key = value;
+    }
+    std::optional<std::string> key;
+    const QWidget* window = nullptr;
+    QList<bool> shownAtCall;
+
+private:
+    void note() {
+        if (window)
+            shownAtCall << window->isVisible();
+    }
+};
+
 TForm1& openShown(FormFixture& f) {
     TForm1& form = f.open();
     form.show();
@@ -72,6 +94,7 @@ private Q_SLOTS:
     void keyStoreLateAtStartUp_data();
     void keyStoreLateAtStartUp();
     void unreadableSettingsAreNotWrittenAtClose();
+    void keyIsStoredWithTheWindowHidden();
 
     void addRule_data();
     void addRule();
@@ -292,6 +315,25 @@ void TestSettingsPage::unreadableSettingsAreNotWrittenAtClose() {
     }
     f.close();
     QCOMPARE(f.readFile(u"settings.ini"_s), content);
+}
+
+// The store may take seconds to answer at close: the window is gone from the screen by then.
+void TestSettingsPage::keyIsStoredWithTheWindowHidden() {
+    FormFixture f;
+    auto store = std::make_shared<WatchingKeyStore>();
+    store->key = "fake-old";
+    f.keyStore = store;
+    TForm1& form = openShown(f);
+    store->window = &form;
+    form.MenuItem4->trigger();
+    form.Edit5->clear();
+    QTest::keyClicks(form.Edit5, u"fake-new"_s);
+    click(form.Button15);
+    QVERIFY(store->shownAtCall.isEmpty());
+    f.close();
+    QVERIFY(store->key == std::optional<std::string>("fake-new"));
+    QVERIFY(!store->shownAtCall.isEmpty());
+    QVERIFY(!store->shownAtCall.contains(true));
 }
 
 void TestSettingsPage::addRule_data() {
