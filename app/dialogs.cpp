@@ -6,12 +6,24 @@
 
 namespace glossaro {
 
+namespace {
+
+// Box texts often come from outside (a server's reason phrase, a file name, an error): as
+// plain text, markup in them can never become a link or change what the box says.
+void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
+    QMessageBox box(icon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace
+
 void SystemDialogs::showMessage(QWidget* parent, const QString& text) {
-    QMessageBox::information(parent, QApplication::applicationName(), text, QMessageBox::Ok);
+    showBox(parent, QMessageBox::Information, text);
 }
 
 void SystemDialogs::showError(QWidget* parent, const QString& text) {
-    QMessageBox::critical(parent, QApplication::applicationName(), text, QMessageBox::Ok);
+    showBox(parent, QMessageBox::Critical, text);
 }
 
 std::optional<QString> SystemDialogs::chooseTextFile(QWidget* parent) {

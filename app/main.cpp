@@ -32,6 +32,7 @@ int main(int argc, char* argv[]) {
     int rc = 0;
     {
         TForm1 Form1(config, services);
+        instance.stopListeningWhenClosing(&Form1);
         QObject::connect(&instance, &glossaro::SingleInstance::otherInstance, &Form1,
                          [&Form1](int paramCount, const QStringList& params) {
                              // A copy started while this one shuts down gets no box without a window.

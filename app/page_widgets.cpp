@@ -20,6 +20,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption) {
     auto* l = new QLabel(caption, parent);
     l->setObjectName(QString::fromLatin1(name));
+    // Labels show words from files and texts from servers: never as markup.
+    l->setTextFormat(Qt::PlainText);
     return l;
 }
 

@@ -1,6 +1,7 @@
 #include "app/single_instance.h"
 
 #include <QDataStream>
+#include <QEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -68,6 +69,17 @@ bool SingleInstance::claim(const QStringList& arguments) {
     }
     // The name is held by something that is not our copy: run without the guard.
     return true;
+}
+
+void SingleInstance::stopListeningWhenClosing(QObject* window) {
+    m_window = window;
+    window->installEventFilter(this);
+}
+
+bool SingleInstance::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && event->type() == QEvent::Close && m_server)
+        m_server->close();
+    return QObject::eventFilter(watched, event);
 }
 
 bool SingleInstance::notifyRunningCopy(const QStringList& arguments) {

@@ -21,10 +21,16 @@ public:
     // Becomes the running copy, or, when another copy of this user already runs, sends it
     // the notice and returns false.
     bool claim(const QStringList& arguments);
+    // Stops listening as soon as the window's close begins: a copy started while this one still
+    // ends its work (up to a minute) then starts normally instead of notifying a closing copy.
+    void stopListeningWhenClosing(QObject* window);
 
 Q_SIGNALS:
     // A later copy was started; delivered on this object's thread.
     void otherInstance(int paramCount, const QStringList& params);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool notifyRunningCopy(const QStringList& arguments);
@@ -32,6 +38,7 @@ private:
 
     QString m_name;
     QLocalServer* m_server = nullptr;
+    QObject* m_window = nullptr;
 };
 
 } // namespace glossaro

@@ -103,8 +103,12 @@ bool TForm1::pagesEnabled() const {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (!isClosed())
+    if (!isClosed()) {
+        // Off the screen first: the close may wait seconds on a key store that does not answer,
+        // and a window that no longer reacts would look hung.
+        hide();
         guarded([this] { FormClose(); });
+    }
     event->accept();
 }
 

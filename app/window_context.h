@@ -59,8 +59,9 @@ public:
 };
 
 // A store whose file exists but cannot be read starts empty and refuses changes, so the
-// file is never replaced by an empty memory; the log says so once.
-std::unique_ptr<IniStore> openStore(WindowContext& window, const char* path);
+// file is never replaced by an empty memory; the log says so once. `unread`, when given, tells
+// whether that happened.
+std::unique_ptr<IniStore> openStore(WindowContext& window, const char* path, bool* unread = nullptr);
 
 // Connects a signal to a handler that runs under the window's failure guard.
 template <typename Sender, typename Signal>

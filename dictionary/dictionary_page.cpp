@@ -11,9 +11,11 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -103,7 +105,12 @@ void DictionaryPage::build() {
     Label6 = makeLabel(this, "Label6", u"Новые слова (выдели элемент для редактирования)"_s);
     ListView1 = makeReportList(this, "ListView1", {u"слово"_s, u"перевод"_s});
     ListView1->setColumnWidth(0, 300);
-    ListView1->viewport()->installEventFilter(this);
+    // Both columns take the width of their contents (set as the list fills): no word is cut.
+    ListView1->horizontalHeader()->setStretchLastSection(false);
+    for (QWidget* part : {ListView1->viewport(), ListView1->horizontalHeader()->viewport(),
+                          static_cast<QWidget*>(ListView1->verticalScrollBar()),
+                          static_cast<QWidget*>(ListView1->horizontalScrollBar())})
+        part->installEventFilter(this);
     Button10 = makeButton(this, "Button10", u"clear list"_s);
     Button11 = makeButton(this, "Button11", u"Close dictionary page"_s);
 
@@ -136,7 +143,13 @@ void DictionaryPage::build() {
 }
 
 bool DictionaryPage::eventFilter(QObject* watched, QEvent* event) {
-    if (ListView1 && watched == ListView1->viewport() && event->type() == QEvent::MouseButtonRelease)
+    // A release anywhere over the list counts: its rows, its header and its scroll bars.
+    const auto overListView1 = [this, watched] {
+        return ListView1 &&
+               (watched == ListView1->viewport() || watched == ListView1->horizontalHeader()->viewport() ||
+                watched == ListView1->verticalScrollBar() || watched == ListView1->horizontalScrollBar());
+    };
+    if (event->type() == QEvent::MouseButtonRelease && overListView1())
         m_window.guarded([this] { ListView1MouseUp(); });
     return QWidget::eventFilter(watched, event);
 }
@@ -285,6 +298,7 @@ void tdict::Execute() {
             }
             QTableWidget& list = *p.ListView1;
             if (p.NewWordList.empty()) {
+                list.resizeColumnsToContents();
                 list.setUpdatesEnabled(true);
                 p.m_window.setPagesEnabled(true);
                 p.Label5->setText(QString());
@@ -300,6 +314,8 @@ void tdict::Execute() {
             list.setItem(row, 0, new QTableWidgetItem(QString::fromStdString(key)));
             list.setItem(row, 1, new QTableWidgetItem(QString::fromStdString(value)));
             if (sincePainted.elapsed() >= PaintIntervalMs) {
+                // Measures the rows in view and a bounded number around them, not the whole list.
+                list.resizeColumnsToContents();
                 list.setUpdatesEnabled(true);
                 list.repaint();
                 list.setUpdatesEnabled(false);

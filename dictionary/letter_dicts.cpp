@@ -21,6 +21,11 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool isSymbolicLink(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 std::string parentOf(const std::string& folder) {
     const auto slash = folder.find_last_of('/');
     if (slash == std::string::npos)
@@ -79,8 +84,11 @@ void LetterDicts::watchFolder() {
 }
 
 void LetterDicts::refreshExistence() {
-    for (const char letter : Letters)
-        m_exists[static_cast<std::size_t>(letter - 'a')] = letterFileExists(letter);
+    for (const char letter : Letters) {
+        const auto index = static_cast<std::size_t>(letter - 'a');
+        m_exists[index] = letterFileExists(letter);
+        m_linked[index] = isSymbolicLink(letterFilePath(letter));
+    }
 }
 
 void LetterDicts::noticeChanges() {
@@ -115,9 +123,12 @@ void LetterDicts::noticeChanges() {
 IniStore* LetterDicts::cachedStoreFor(std::string_view word) {
     if (word.empty() || !isLetter(word.front()))
         return nullptr;
-    if (m_inotify < 0)
-        return storeFor(word); // no change reports here: ask the disk each time
-    if (!m_exists[static_cast<std::size_t>(word.front() - 'a')])
+    const auto index = static_cast<std::size_t>(word.front() - 'a');
+    // No change reports here, or a link whose target may come and go elsewhere unreported:
+    // ask the disk each time.
+    if (m_inotify < 0 || m_linked[index])
+        return storeFor(word);
+    if (!m_exists[index])
         return nullptr;
     return &store(word.front());
 }

@@ -39,7 +39,8 @@ public:
     // Word translation asks for thousands of words a second; a disk test for each would
     // cost more than the lookup itself. It asks cachedStoreFor instead, whose answers follow
     // the disk as of the last noticeChanges(): that call takes in what the kernel reported
-    // about the folder since (one system call when nothing changed).
+    // about the folder since (one system call when nothing changed). A letter file that is a
+    // symbolic link is asked of the disk at each use, as its target changes unreported.
     void noticeChanges();
     IniStore* cachedStoreFor(std::string_view word);
 
@@ -51,6 +52,7 @@ private:
     int m_inotify = -1; // change reports of the folder and of the folder that holds it
     int m_folderWatch = -1;
     std::array<bool, 26> m_exists{};
+    std::array<bool, 26> m_linked{}; // the letter file is a symbolic link
     std::array<std::unique_ptr<IniStore>, 26> m_stores;
     std::int64_t m_total = 0;
     std::vector<std::string> m_unreadable;

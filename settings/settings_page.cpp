@@ -162,7 +162,9 @@ bool SettingsPage::eventFilter(QObject* watched, QEvent* event) {
 // --- start-up and shutdown ---------------------------------------------------------------
 
 bool SettingsPage::open() {
-    SettingsIni = openStore(m_window, "settings.ini");
+    SettingsIni = openStore(m_window, "settings.ini", &m_settingsUnread);
+    if (m_settingsUnread)
+        m_window.addLogLine(u"Настройки не будут записаны в settings.ini при закрытии программы"_s, true);
     WordsIni = openStore(m_window, "words.ini");
     m_endings.setStore(WordsIni.get());
     const bool due = ReadSettings();
@@ -182,6 +184,7 @@ bool SettingsPage::ReadSettings() {
     std::optional<std::string> stored;
     try {
         stored = m_window.keyStore().readKey();
+        m_apiKeyKnown = true;
     } catch (const KeyStoreError& e) {
         m_window.addLogLine(
             u"Защищённое хранилище ключей недоступно: API-ключ действует только до закрытия программы ("_s +
@@ -201,10 +204,17 @@ bool SettingsPage::ReadSettings() {
 void SettingsPage::WriteSettings() {
     bool keyStored = false;
     try {
-        keyStored = storeKey(m_window.keyStore(), m_online.apiKey());
+        // A key the store never gave us may be stale or empty: it must not replace the one
+        // the store holds (a keyring still locked or starting at start-up answers by now).
+        if (m_apiKeyKnown)
+            keyStored = storeKey(m_window.keyStore(), m_online.apiKey());
     } catch (const KeyStoreError&) {
         // Told at start-up; without a store the key lives for this session only.
     }
+    // The switches shown are defaults, not the file's values: writing them would replace the
+    // user's settings once the file can be read again.
+    if (m_settingsUnread)
+        return;
     if (keyStored && SettingsIni->valueExists(ParamSection, ApiKeyName))
         SettingsIni->deleteKey(ParamSection, ApiKeyName);
     SettingsIni->writeBool(ParamSection, "online", cb2->isChecked());
@@ -228,6 +238,7 @@ void SettingsPage::Button12Click() {
 
 void SettingsPage::Button15Click() {
     m_online.setApiKey(Edit5->text().toStdString());
+    m_apiKeyKnown = true;
     saveRulesList();
     m_window.showPage(TranslationPageIndex);
 }

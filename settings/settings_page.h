@@ -81,6 +81,8 @@ private:
     WindowContext& m_window;
     OnlineTranslator& m_online;
     EndingRules& m_endings;
+    bool m_apiKeyKnown = false;    // the key store answered at start-up, or the user saved a key
+    bool m_settingsUnread = false; // settings.ini could not be read at start-up
 };
 
 } // namespace glossaro

@@ -8,8 +8,9 @@
 namespace glossaro {
 
 // The lines of a chosen text file, in the code page. A file that is UTF-8 (it begins with a
-// byte-order mark, or it is valid UTF-8 holding non-ASCII characters) is converted into the
-// code page exactly like clipboard text; any other file is taken as code-page bytes.
+// byte-order mark, or it is valid UTF-8 holding non-ASCII characters) or well-formed UTF-16
+// with a byte-order mark is converted into the code page exactly like clipboard text; any
+// other file is taken as code-page bytes.
 std::vector<std::string> fileTextLines(std::string_view fileBytes);
 
 // The lines of Unicode text (the clipboard's), converted into the code page.

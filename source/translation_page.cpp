@@ -19,14 +19,18 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QThread>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -37,6 +41,25 @@ namespace glossaro {
 namespace {
 
 constexpr const char* OutputFile = "RU_text.txt";
+
+// The whole text of a word or variant that the tree's column cuts off, as plain text.
+void showCutOffText(QTreeWidget* tree, const QPoint& pos, const QPoint& globalPos) {
+    const QTreeWidgetItem* item = tree->itemAt(pos);
+    if (!item) {
+        QToolTip::hideText();
+        return;
+    }
+    const QString text = item->text(0);
+    const QRect cell = tree->visualItemRect(item).intersected(tree->viewport()->rect());
+    // The item's text keeps this margin on either side, as the style draws it.
+    const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+    if (tree->fontMetrics().horizontalAdvance(text) <= cell.width() - 2 * margin) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(globalPos, Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap), tree->viewport(),
+                       cell);
+}
 
 void saveTranslatedLines(const std::vector<std::string>& lines) {
     saveFileAtomically(OutputFile, outputFileText(lines));
@@ -97,6 +120,15 @@ TranslationPage::TranslationPage(WindowContext& window, SentenceTranslator& tran
                                     {Button19, &TranslationPage::Button19Click}});
 }
 
+bool TranslationPage::eventFilter(QObject* watched, QEvent* event) {
+    if (tv1 && watched == tv1->viewport() && event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        showCutOffText(tv1, help->pos(), help->globalPos());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TranslationPage::build() {
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(8, 8, 8, 0);
@@ -116,7 +148,11 @@ void TranslationPage::build() {
     lv1->verticalHeader()->setDefaultSectionSize(lv1->fontMetrics().height() + 6);
     lv1->horizontalHeader()->setStretchLastSection(true);
     // The list and the fields below keep their heights; the panel stays docked at the bottom.
-    lv1->setFixedHeight(172);
+    // Only in a window too short for all of them does the list give way (down to a few rows),
+    // so that the panel and the newest log lines stay whole.
+    lv1->setMaximumHeight(172);
+    lv1->setMinimumHeight(lv1->horizontalHeader()->sizeHint().height() +
+                          2 * lv1->verticalHeader()->defaultSectionSize() + 2 * lv1->frameWidth());
     page->addWidget(lv1);
 
     auto* grid = new QGridLayout();
@@ -182,6 +218,7 @@ void TranslationPage::build() {
     auto* bevel = new QHBoxLayout(DividerBevel1);
     bevel->setContentsMargins(16, 0, 0, 0);
     auto* heading = new QLabel(u"информация"_s, DividerBevel1);
+    heading->setTextFormat(Qt::PlainText);
     heading->setObjectName(u"DividerBevel1Caption"_s);
     QFont headingFont = heading->font();
     headingFont.setBold(true);
@@ -211,6 +248,7 @@ void TranslationPage::build() {
     tv1->setUniformRowHeights(true);
     tv1->setMinimumWidth(200);
     tv1->setStyleSheet(u"QTreeView::item { height: 22px; }"_s);
+    tv1->viewport()->installEventFilter(this); // tooltips with the text of cut-off items
     RichMemo1 = new QTextEdit(Splitter1);
     RichMemo1->setObjectName(u"RichMemo1"_s);
     RichMemo1->setReadOnly(true);

@@ -81,6 +81,9 @@ public:
     // Shutdown: the lists go.
     void close();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     friend class tload;
     friend class tread;

@@ -36,6 +36,12 @@ int barValue(qint64 bytes) {
     return static_cast<int>(std::clamp<qint64>(bytes, 0, INT_MAX));
 }
 
+// A maximum of 0 turns the bar into a busy animation that never ends; a transfer of unknown or
+// zero length keeps an empty bar instead.
+int barMaximum(qint64 expected) {
+    return std::max(1, barValue(expected));
+}
+
 // Throws, with the message for the user, unless update.exe is what the key signed.
 void verifyInstallerOnDisk(const std::string& publicKey) {
     const std::string installer = readWholeFile(InstallerFile);
@@ -178,7 +184,7 @@ void UpdatePage::Button18Click() {
 }
 
 void UpdatePage::httpWorkBegin(HttpClient::Direction, qint64 expected) {
-    pb1->setRange(0, barValue(expected));
+    pb1->setRange(0, barMaximum(expected));
     pb1->setValue(0);
 }
 

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void secondCopyNotifiesTheFirst();
     void crashedCopyBlocksNothing();
     void secondProgramStartShowsNothingAndWritesNothing();
+    void copyStartedWhileTheFirstClosesRuns();
 
 private:
     static QString uniqueName() { return u"glossaro-test-"_s + QUuid::createUuid().toString(QUuid::Id128); }
@@ -75,6 +76,26 @@ void TestSingleInstance::secondProgramStartShowsNothingAndWritesNothing() {
     QCOMPARE(second.exitCode(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(notices.count(), 1, 1500);
     QCOMPARE(QDir(work.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void TestSingleInstance::copyStartedWhileTheFirstClosesRuns() {
+    FormFixture f;
+    TForm1& form = f.open();
+    form.show();
+    const QString name = uniqueName();
+    glossaro::SingleInstance first(name);
+    QVERIFY(first.claim({}));
+    first.stopListeningWhenClosing(&form);
+    QSignalSpy notices(&first, &glossaro::SingleInstance::otherInstance);
+
+    QCOMPARE(runProbe(name, u"while open"_s), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(notices.count(), 1, 1500);
+
+    // The close has begun; the process may still be ending its jobs for a while.
+    form.close();
+    QVERIFY(form.isClosed());
+    QCOMPARE(runProbe(name, u"while closing"_s), 1);
+    QCOMPARE(notices.count(), 1);
 }
 
 QTEST_MAIN(TestSingleInstance)

@@ -1,15 +1,19 @@
 // The window as a user meets it: start-up, pages and menus, the log, close.
+#include "app/dialogs.h"
 #include "app/jobs.h"
 #include "app/tform1.h"
 #include "tests/support/form_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -56,6 +60,8 @@ private Q_SLOTS:
     void countsTheFixtureDictionary();
     void designCaptionsAndNames();
     void sizeRulesAndPanel();
+    void panelStaysWholeAtEveryHeight_data();
+    void panelStaysWholeAtEveryHeight();
     void pageShowEventsRunOnlyOnChange();
     void ctrlTabDoesNotSwitchPages_data();
     void ctrlTabDoesNotSwitchPages();
@@ -65,6 +71,9 @@ private Q_SLOTS:
     void handOverIsOrderedAndCarriesFailures();
     void closingWhileAJobRunsIsSafe();
     void timerTicksOnce();
+    void boxesShowTextPlain_data();
+    void boxesShowTextPlain();
+    void labelsShowTextPlain();
 };
 
 void TestWindow::startsInAnEmptyFolder() {
@@ -182,6 +191,42 @@ void TestWindow::sizeRulesAndPanel() {
     QCOMPARE(form.Panel1->width() - form.Button3->geometry().right(), button3Right);
     // The panel stays docked at the bottom of the page.
     QCOMPARE(form.Panel1->geometry().bottom(), form.TabSheet1->height() - 1);
+}
+
+void TestWindow::panelStaysWholeAtEveryHeight_data() {
+    QTest::addColumn<int>("height"); // 0: the size the window opens with
+    QTest::newRow("smallest") << 500;
+    QTest::newRow("530") << 530;
+    QTest::newRow("560") << 560;
+    QTest::newRow("as opened") << 0;
+    QTest::newRow("taller") << 800;
+}
+
+void TestWindow::panelStaysWholeAtEveryHeight() {
+    QFETCH(int, height);
+    FormFixture f;
+    TForm1& form = f.open();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const int opened = form.height();
+    if (height > 0) {
+        form.resize(680, height);
+        QTRY_COMPARE(form.height(), height);
+    }
+    // Docked at the bottom, whole, and with the log inside the page.
+    QTRY_COMPARE(form.Panel1->geometry().bottom(), form.TabSheet1->height() - 1);
+    QCOMPARE(form.Panel1->height(), 212);
+    const QRect log(form.RichMemo1->mapTo(form.TabSheet1, QPoint()), form.RichMemo1->size());
+    QVERIFY(form.TabSheet1->rect().contains(log));
+    // Nothing above runs into the panel.
+    for (const QWidget* above : {static_cast<QWidget*>(form.lv1), static_cast<QWidget*>(form.Edit1),
+                                 static_cast<QWidget*>(form.Edit2), static_cast<QWidget*>(form.Button5),
+                                 static_cast<QWidget*>(form.Button19)})
+        QVERIFY2(above->geometry().bottom() < form.Panel1->geometry().top(), qPrintable(above->objectName()));
+    QVERIFY(form.lv1->height() <= 172);
+    QVERIFY(form.lv1->height() > form.lv1->horizontalHeader()->height());
+    if (form.height() >= opened)
+        QCOMPARE(form.lv1->height(), 172);
 }
 
 void TestWindow::pageShowEventsRunOnlyOnChange() {
@@ -323,6 +368,58 @@ void TestWindow::timerTicksOnce() {
     QVERIFY(form.Timer1->isActive());
     QCOMPARE(form.Timer1->interval(), 1000);
     QTRY_VERIFY_WITH_TIMEOUT(!form.Timer1->isActive(), 5000);
+}
+
+void TestWindow::boxesShowTextPlain_data() {
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("link in a reason phrase")
+        << false << u"HTTP 503 <a href=https://evil.example/setup>Download it here</a>"_s;
+    QTest::newRow("markup in an error") << true << u"<b>Cannot read file</b> <i>a.txt</i>"_s;
+    QTest::newRow("text that starts as a tag") << false << u"<qt>x</qt>"_s;
+}
+
+// The real boxes, with texts from outside that would read as markup.
+void TestWindow::boxesShowTextPlain() {
+    QFETCH(bool, error);
+    QFETCH(QString, text);
+    glossaro::SystemDialogs dialogs;
+    Qt::TextFormat boxFormat = Qt::AutoText;
+    Qt::TextFormat labelFormat = Qt::AutoText;
+    QString shown;
+    bool seen = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen = true;
+        boxFormat = box->textFormat();
+        if (const auto* label = box->findChild<QLabel*>(u"qt_msgbox_label"_s)) {
+            labelFormat = label->textFormat();
+            shown = label->text();
+        }
+        box->done(QMessageBox::Ok);
+    });
+    poll.start(10);
+    if (error)
+        dialogs.showError(nullptr, text);
+    else
+        dialogs.showMessage(nullptr, text);
+    QVERIFY(seen);
+    QCOMPARE(boxFormat, Qt::PlainText);
+    QCOMPARE(labelFormat, Qt::PlainText);
+    QCOMPARE(shown, text);
+}
+
+// Labels show words from files and texts from servers.
+void TestWindow::labelsShowTextPlain() {
+    FormFixture f;
+    TForm1& form = f.open();
+    const QList<QLabel*> labels = form.findChildren<QLabel*>();
+    QVERIFY(labels.size() >= 14);
+    for (const QLabel* label : labels)
+        QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
 }
 
 QTEST_MAIN(TestWindow)

@@ -8,10 +8,12 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -150,6 +152,9 @@ private Q_SLOTS:
     void deleteFollowsTheFileOnDisk_data();
     void deleteFollowsTheFileOnDisk();
     void selectedKeyShowsInSmallLetters();
+    void listColumnsFitTheirText();
+    void releaseAnywhereOverTheList_data();
+    void releaseAnywhereOverTheList();
 };
 
 void TestDictionaryPage::search_data() {
@@ -659,6 +664,75 @@ void TestDictionaryPage::selectedKeyShowsInSmallLetters() {
     QTest::mouseClick(form.ListView1->viewport(), Qt::LeftButton, {}, row.center());
     QCOMPARE(form.Edit3->text(), u"new-york"_s);
     QCOMPARE(form.Edit4->text(), u"New-York"_s);
+}
+
+namespace {
+
+const QString LongWord = u"pneumonoultramicroscopicsilicovolcanoconiosis-and-more-letters"_s;
+const QString LongTranslation =
+    u"очень длинный перевод, который никак не помещается в узкую колонку списка"_s;
+
+// The dictionary page listing a long word first and enough short ones to scroll.
+TForm1& openLongList(FormFixture& f) {
+    QByteArray file = "[words]\r\n" + LongWord.toUtf8() + '=' + LongTranslation.toUtf8() + "\r\n";
+    for (int i = 0; i < 60; ++i)
+        file += "w" + QByteArray::number(i) + "=в" + QByteArray::number(i) + "\r\n";
+    f.writeFile(u"new.ini"_s, file);
+    TForm1& form = openPage(f);
+    if (!QTest::qWaitForWindowExposed(&form))
+        qWarning("window not exposed");
+    return form;
+}
+
+} // namespace
+
+void TestDictionaryPage::listColumnsFitTheirText() {
+    FormFixture f;
+    TForm1& form = openLongList(f);
+    const QTableWidget& list = *form.ListView1;
+    QCOMPARE(list.rowCount(), 61);
+    const QFontMetrics metrics = list.fontMetrics();
+    QVERIFY(list.columnWidth(0) > metrics.horizontalAdvance(LongWord));
+    QVERIFY(list.columnWidth(1) > metrics.horizontalAdvance(LongTranslation));
+}
+
+void TestDictionaryPage::releaseAnywhereOverTheList_data() {
+    QTest::addColumn<QString>("part"); // where the button is released
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("rows, right button") << u"rows"_s << Qt::RightButton;
+    QTest::newRow("header, left button") << u"header"_s << Qt::LeftButton;
+    QTest::newRow("header, right button") << u"header"_s << Qt::RightButton;
+    QTest::newRow("vertical scroll bar, left button") << u"vertical"_s << Qt::LeftButton;
+    QTest::newRow("horizontal scroll bar, middle button") << u"horizontal"_s << Qt::MiddleButton;
+}
+
+void TestDictionaryPage::releaseAnywhereOverTheList() {
+    QFETCH(QString, part);
+    QFETCH(Qt::MouseButton, button);
+    FormFixture f;
+    TForm1& form = openLongList(f);
+    QTableWidget& list = *form.ListView1;
+    QCOMPARE(list.rowCount(), 61);
+    // Both bars shown whatever the widths, so that each can be released over.
+    list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    QWidget* target = list.viewport();
+    if (part == u"header"_s)
+        target = list.horizontalHeader()->viewport();
+    else if (part == u"vertical"_s)
+        target = list.verticalScrollBar();
+    else if (part == u"horizontal"_s)
+        target = list.horizontalScrollBar();
+    QTRY_VERIFY(target->isVisible());
+    const QPoint at =
+        part == u"rows"_s ? QPoint(target->width() / 2, target->height() - 2) : target->rect().center();
+    list.selectRow(0);
+    form.Edit3->setText(u"zzz"_s);
+    form.Edit4->setText(u"zzz"_s);
+    QTest::mouseRelease(target, button, {}, at);
+    QCOMPARE(form.Edit3->text(), LongWord);
+    QCOMPARE(form.Edit4->text(), LongTranslation);
 }
 
 QTEST_MAIN(TestDictionaryPage)

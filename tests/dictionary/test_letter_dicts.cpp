@@ -58,6 +58,8 @@ private Q_SLOTS:
     void storeFor();
     void storeFollowsTheDisk();
     void cachedAnswersFollowNoticedChanges();
+    void linkedLetterFileFollowsItsTarget_data();
+    void linkedLetterFileFollowsItsTarget();
     void unreadableLetterFile();
 };
 
@@ -210,6 +212,44 @@ void TestLetterDicts::cachedAnswersFollowNoticedChanges() {
     putFile(later + "/a.ini"_L1, "[ap]\r\napple=яблоко\r\n");
     late.noticeChanges();
     QCOMPARE(late.cachedStoreFor("apple"), &late.store('a'));
+}
+
+void TestLetterDicts::linkedLetterFileFollowsItsTarget_data() {
+    QTest::addColumn<bool>("targetAtStart");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("target removed") << true << u"remove"_s << false;
+    QTest::newRow("target put in place") << false << u"create"_s << true;
+    QTest::newRow("target replaced") << true << u"replace"_s << true;
+    QTest::newRow("dangling link stays dangling") << false << QString() << false;
+}
+
+// Dictionary/h.ini is a symbolic link to a file in another folder, whose changes the folder's
+// own change reports never mention.
+void TestLetterDicts::linkedLetterFileFollowsItsTarget() {
+    QFETCH(bool, targetAtStart);
+    QFETCH(QString, change);
+    QFETCH(bool, found);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = makeDictionary(dir, {});
+    QVERIFY(!folder.isEmpty());
+    QVERIFY(QDir().mkpath(dir.filePath(u"elsewhere"_s)));
+    const QString target = dir.filePath(u"elsewhere/h.ini"_s);
+    const QByteArray content = fileBytes(FixtureDir + u"/h.ini"_s);
+    if (targetAtStart)
+        putFile(target, content);
+    QVERIFY(QFile::link(target, folder + u"/h.ini"_s));
+
+    LetterDicts dicts(s(folder));
+    QCOMPARE(dicts.cachedStoreFor("hello") != nullptr, targetAtStart);
+    if (change == u"remove"_s)
+        QVERIFY(QFile::remove(target));
+    else if (!change.isEmpty())
+        putFile(target, content);
+    dicts.noticeChanges();
+    QCOMPARE(dicts.cachedStoreFor("hello") != nullptr, found);
+    QCOMPARE(dicts.storeFor("hello") != nullptr, found);
 }
 
 void TestLetterDicts::unreadableLetterFile() {

@@ -27,6 +27,28 @@ public:
     int writes = 0;
 };
 
+// Notes, at each call, whether the window is on the screen.
+class WatchingKeyStore final : public glossaro::KeyStore {
+public:
+    std::optional<std::string> readKey() override {
+        note();
+        return key;
+    }
+    void writeKey(const std::string& value) override {
+        note();
+        key = value;
+    }
+    std::optional<std::string> key;
+    const QWidget* window = nullptr;
+    QList<bool> shownAtCall;
+
+private:
+    void note() {
+        if (window)
+            shownAtCall << window->isVisible();
+    }
+};
+
 TForm1& openShown(FormFixture& f) {
     TForm1& form = f.open();
     form.show();
@@ -69,6 +91,10 @@ private Q_SLOTS:
     void keyPageOpensInTheBrowser();
     void keyFieldAndSave();
     void oldKeyStaysUntilTheStoreHoldsIt();
+    void keyStoreLateAtStartUp_data();
+    void keyStoreLateAtStartUp();
+    void unreadableSettingsAreNotWrittenAtClose();
+    void keyIsStoredWithTheWindowHidden();
 
     void addRule_data();
     void addRule();
@@ -212,6 +238,102 @@ void TestSettingsPage::oldKeyStaysUntilTheStoreHoldsIt() {
     QCOMPARE(store->writes, 1);
     glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
     QCOMPARE(settings.readString("param", "api-key", ""), "fake-old");
+}
+
+void TestSettingsPage::keyStoreLateAtStartUp_data() {
+    QTest::addColumn<QByteArray>("settingsKey"); // api-key in settings.ini; empty: none
+    QTest::addColumn<QString>("saved");          // typed and saved on the page; null: not saved
+    QTest::addColumn<QByteArray>("storeAfter");
+    QTest::addColumn<QByteArray>("settingsKeyAfter");
+    QTest::newRow("nothing saved") << QByteArray() << QString() << QByteArray("fake-real") << QByteArray();
+    QTest::newRow("old key in settings.ini")
+        << QByteArray("fake-old") << QString() << QByteArray("fake-real") << QByteArray("fake-old");
+    QTest::newRow("key saved on the page")
+        << QByteArray() << u"fake-new"_s << QByteArray("fake-new") << QByteArray();
+    QTest::newRow("key saved over an old one")
+        << QByteArray("fake-old") << u"fake-new"_s << QByteArray("fake-new") << QByteArray();
+    QTest::newRow("emptied on the page") << QByteArray() << u""_s << QByteArray("") << QByteArray();
+}
+
+// The store did not answer at start-up but does at close (a keyring unlocked late).
+void TestSettingsPage::keyStoreLateAtStartUp() {
+    QFETCH(QByteArray, settingsKey);
+    QFETCH(QString, saved);
+    QFETCH(QByteArray, storeAfter);
+    QFETCH(QByteArray, settingsKeyAfter);
+    FormFixture f;
+    if (!settingsKey.isEmpty())
+        f.writeFile(u"settings.ini"_s, "[param]\r\napi-key=" + settingsKey + "\r\n");
+    auto store = std::make_shared<MemoryKeyStore>();
+    store->key = "fake-real";
+    store->unavailable = true;
+    f.keyStore = store;
+    TForm1& form = openShown(f);
+    store->unavailable = false;
+    if (!saved.isNull()) {
+        form.MenuItem4->trigger();
+        form.Edit5->clear();
+        QTest::keyClicks(form.Edit5, saved);
+        click(form.Button15);
+    }
+    f.close();
+    QVERIFY(store->key.has_value());
+    QCOMPARE(QByteArray::fromStdString(*store->key), storeAfter);
+    glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
+    QCOMPARE(QByteArray::fromStdString(settings.readString("param", "api-key", "")), settingsKeyAfter);
+}
+
+void TestSettingsPage::unreadableSettingsAreNotWrittenAtClose() {
+    FormFixture f;
+    const QByteArray content("[param]\r\nonline=1\r\nupdate=1\r\nmonth=3\r\n");
+    f.writeFile(u"settings.ini"_s, content);
+    const QString path = f.path(u"settings.ini"_s);
+    // Unreadable at start-up: no read permission, or for root, a symbolic link to itself.
+    QFile::setPermissions(path, {});
+    bool loop = false;
+    if (QFile probe(path); probe.open(QIODevice::ReadOnly)) {
+        probe.close();
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(u"settings.ini"_s, path));
+        loop = true;
+    }
+    TForm1& form = openShown(f);
+    QVERIFY(!form.cb2->isChecked());
+    QVERIFY(!form.cb3->isChecked());
+    const QStringList log = f.logLines();
+    QCOMPARE(log.size(), 3);
+    QVERIFY2(log.at(1).startsWith(u"Cannot read file settings.ini: "_s), qPrintable(log.at(1)));
+    QCOMPARE(log.at(2), u"Настройки не будут записаны в settings.ini при закрытии программы"_s);
+    QCOMPARE(f.logColours().mid(1), (QList<QColor>{Qt::red, Qt::red}));
+
+    // Readable again by the time the window closes.
+    if (loop) {
+        QVERIFY(QFile::remove(path));
+        f.writeFile(u"settings.ini"_s, content);
+    } else {
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    }
+    f.close();
+    QCOMPARE(f.readFile(u"settings.ini"_s), content);
+}
+
+// The store may take seconds to answer at close: the window is gone from the screen by then.
+void TestSettingsPage::keyIsStoredWithTheWindowHidden() {
+    FormFixture f;
+    auto store = std::make_shared<WatchingKeyStore>();
+    store->key = "fake-old";
+    f.keyStore = store;
+    TForm1& form = openShown(f);
+    store->window = &form;
+    form.MenuItem4->trigger();
+    form.Edit5->clear();
+    QTest::keyClicks(form.Edit5, u"fake-new"_s);
+    click(form.Button15);
+    QVERIFY(store->shownAtCall.isEmpty());
+    f.close();
+    QVERIFY(store->key == std::optional<std::string>("fake-new"));
+    QVERIFY(!store->shownAtCall.isEmpty());
+    QVERIFY(!store->shownAtCall.contains(true));
 }
 
 void TestSettingsPage::addRule_data() {

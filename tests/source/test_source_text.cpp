@@ -11,6 +11,22 @@ Q_DECLARE_METATYPE(Strings)
 
 namespace cp = glossaro::codepage;
 
+namespace {
+
+// The text as a UTF-16 file with its byte-order mark.
+std::string utf16File(const QString& text, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const QChar c : text) {
+        const char high = static_cast<char>(c.unicode() >> 8);
+        const char low = static_cast<char>(c.unicode() & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
+    return out;
+}
+
+} // namespace
+
 class TestSourceText : public QObject {
     Q_OBJECT
 
@@ -101,6 +117,17 @@ private Q_SLOTS:
                                                       << Strings{"\xEF\xBB\xBF\xCF\xF0\xE8\xE2\xE5\xF2"};
         QTest::newRow("UTF-8 lacking characters")
             << std::string("na\xC3\xAFve \xE2\x80\x94 \xE2\x80\xA6") << Strings{"na?ve \x97 \x85"};
+        const QString text = QString::fromUtf8("Привет. Мир\r\nx\r\n");
+        QTest::newRow("UTF-16 LE") << utf16File(text, false) << russian;
+        QTest::newRow("UTF-16 BE") << utf16File(text, true) << russian;
+        QTest::newRow("UTF-16 beyond the first plane")
+            << utf16File(QString::fromUtf8("Ёлка\r\n\xF0\x9F\x8C\xB2 tree"), false)
+            << Strings{"\xA8\xEB\xEA\xE0", "? tree"};
+        QTest::newRow("UTF-16 mark only") << std::string("\xFF\xFE") << Strings{};
+        QTest::newRow("UTF-16 mark before an odd byte count")
+            << std::string("\xFF\xFE\xCF\xF0\xE8") << Strings{"\xFF\xFE\xCF\xF0\xE8"};
+        QTest::newRow("UTF-16 mark before a lone surrogate")
+            << std::string("\xFE\xFF\xD8\x3D\x04\x1F") << Strings{"\xFE\xFF\xD8\x3D\x04\x1F"};
     }
     void readsFiles() {
         QFETCH(std::string, file);

@@ -7,6 +7,7 @@
 #include "tests/support/form_fixture.h"
 #include "tests/support/https_server.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -56,6 +59,52 @@ class TestTranslationPage : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void cutOffItemsShowTheirWholeText_data() {
+        const QString longWord = u"Pneumonoultramicroscopicsilicovolcanoconiosis-and-even-more-letters"_s;
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<int>("word");    // the word node
+        QTest::addColumn<int>("variant"); // its variant, or -1 for the word itself
+        QTest::addColumn<bool>("tip");
+        QTest::newRow("long word") << longWord << 0 << -1 << true;
+        QTest::newRow("markup in a long word") << u"<b>"_s + longWord + u"</b>"_s << 0 << -1 << true;
+        QTest::newRow("long variant") << u"quux"_s << 0 << 0 << true;
+        QTest::newRow("short word") << u"Hello"_s << 0 << -1 << false;
+        QTest::newRow("short variant") << u"Hello"_s << 0 << 0 << false;
+    }
+    void cutOffItemsShowTheirWholeText() {
+        QFETCH(QString, sentence);
+        QFETCH(int, word);
+        QFETCH(int, variant);
+        QFETCH(bool, tip);
+        FormFixture f;
+        f.copyData(u"engine"_s);
+        f.writeFile(
+            u"Dictionary/q.ini"_s,
+            u"[qu]\r\nquux=очень длинный вариант перевода <i>с разметкой</i>, шире дерева\r\n"_s.toUtf8());
+        TForm1& form = f.open();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        translate(form, sentence);
+        QTreeWidgetItem* item = form.tv1->topLevelItem(word);
+        QVERIFY(item);
+        if (variant >= 0)
+            item = item->child(variant);
+        QVERIFY(item);
+
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        const QPoint at = form.tv1->visualItemRect(item).center();
+        QHelpEvent help(QEvent::ToolTip, at, form.tv1->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(form.tv1->viewport(), &help);
+        if (!tip) {
+            QVERIFY(!QToolTip::isVisible());
+            return;
+        }
+        QTRY_VERIFY(QToolTip::isVisible());
+        // What the tip shows is the item's text as it is, markup included.
+        QCOMPARE(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText(), item->text(0));
+    }
+
     void fillsTreeAndSentence() {
         FormFixture f;
         TForm1& form = openEngine(f);

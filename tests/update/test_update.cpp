@@ -204,6 +204,7 @@ void TestUpdate::versionCheck_data() {
         << QByteArray("1.0.0.9\n") << false << true << QStringList();
     QTest::newRow("older version, automatic") << QByteArray("1.0.0.8") << true << true << QStringList();
     QTest::newRow("markup is shown as text") << QByteArray("<b>2.0</b>") << false << true << QStringList();
+    QTest::newRow("empty answer") << QByteArray() << false << true << QStringList();
 }
 
 void TestUpdate::versionCheck() {
@@ -244,8 +245,9 @@ void TestUpdate::versionCheck() {
         QCOMPARE(settings.readInteger("param", "month", 0), QDate::currentDate().month());
         QVERIFY(form.Button16->isEnabled());
         QVERIFY(!form.Button17->isEnabled());
-        // The check's own transfer resets the bar and sizes it, but never moves it.
-        QCOMPARE(form.pb1->maximum(), version.size());
+        // The check's own transfer resets the bar and sizes it, but never moves it; an empty
+        // answer leaves an empty bar, not a busy one.
+        QCOMPARE(form.pb1->maximum(), std::max<int>(int(version.size()), 1));
         QCOMPARE(form.pb1->value(), 0);
     } else {
         QCOMPARE(form.pc1->currentIndex(), startPage);
@@ -332,6 +334,8 @@ void TestUpdate::downloadVerifyAndInstall() {
     TForm1& form = openAnnounced(f, config(m_publicKey));
     QCOMPARE(form.pc1->currentIndex(), 3);
     QSignalSpy moves(form.pb1, &QProgressBar::valueChanged);
+    QList<int> maxima; // the bar's maximum at each move: 0 would make it a busy animation
+    connect(form.pb1, &QProgressBar::valueChanged, this, [&] { maxima << form.pb1->maximum(); });
 
     QTest::mouseClick(form.Button16, Qt::LeftButton);
     QVERIFY(!form.Button16->isEnabled());
@@ -345,7 +349,11 @@ void TestUpdate::downloadVerifyAndInstall() {
     QList<int> values;
     for (const QList<QVariant>& move : moves)
         values << move.at(0).toInt();
-    QVERIFY2(values.size() >= 4, qPrintable(u"bar moved only %1 times"_s.arg(values.size())));
+    QVERIFY(!maxima.contains(0));
+    if (noContentLength) // nothing to measure against: empty until the installer is in
+        QCOMPARE(values, QList<int>{n});
+    else
+        QVERIFY2(values.size() >= 4, qPrintable(u"bar moved only %1 times"_s.arg(values.size())));
     QVERIFY(std::is_sorted(values.begin(), values.end()));
     QCOMPARE(values.constLast(), n);
     QVERIFY(form.Button16->isEnabled());
