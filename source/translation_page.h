@@ -86,6 +86,7 @@ private:
     friend class tread;
 
     void build();
+    void addKeys();
     void startSplit();
     void readStep();
 
