@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 
 #include <limits>
@@ -45,6 +46,17 @@ QTableWidget* makeReportList(QWidget* parent, const char* name, const QStringLis
     t->verticalHeader()->hide();
     t->horizontalHeader()->setStretchLastSection(true);
     return t;
+}
+
+void addClickKeys(QAbstractButton* button, const QList<QKeySequence>& keys) {
+    // Owned by the button: the shortcut is live exactly while the button is visible and enabled.
+    auto* shortcut = new QShortcut(button);
+    shortcut->setKeys(keys);
+    shortcut->setContext(Qt::WindowShortcut);
+    shortcut->setAutoRepeat(false);
+    QObject::connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+    button->setToolTip(button->text() + QStringLiteral(" (") +
+                       keys.constFirst().toString(QKeySequence::NativeText) + QLatin1Char(')'));
 }
 
 } // namespace glossaro

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QKeySequence>
+#include <QList>
 #include <QStringList>
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -20,5 +23,10 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption);
 QLineEdit* makeEdit(QWidget* parent, const char* name, const QString& text);
 // A list in report style: whole rows selected one at a time, no editing, a grid.
 QTableWidget* makeReportList(QWidget* parent, const char* name, const QStringList& columns);
+
+// Keys that click the button from anywhere in its window, but only while the button could be
+// clicked: on a hidden page or while the button is off they do nothing. A held key clicks once,
+// so a slow hand does not collect a translation twice. The first key is named in the tooltip.
+void addClickKeys(QAbstractButton* button, const QList<QKeySequence>& keys);
 
 } // namespace glossaro

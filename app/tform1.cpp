@@ -94,6 +94,10 @@ void TForm1::setMainMenuEnabled(bool enabled) {
         item->setEnabled(enabled);
 }
 
+bool TForm1::mainMenuEnabled() const {
+    return MenuItem3->isEnabled();
+}
+
 void TForm1::setPagesEnabled(bool enabled) {
     pc1->setEnabled(enabled);
 }

@@ -71,6 +71,7 @@ public:
     glossaro::HttpClient::Hooks windowRequestHooks() override;
     JobRegistry& jobs() override { return *m_jobs; }
     void setMainMenuEnabled(bool enabled) override;
+    bool mainMenuEnabled() const override;
     void setPagesEnabled(bool enabled) override;
     bool pagesEnabled() const override;
     void showPage(int index) override;

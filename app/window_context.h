@@ -50,6 +50,7 @@ public:
     virtual JobRegistry& jobs() = 0;
     // The four items of the menu bar; off while a text is split or the sentence loop runs.
     virtual void setMainMenuEnabled(bool enabled) = 0;
+    virtual bool mainMenuEnabled() const = 0;
     // All pages at once; off while the new-words list fills.
     virtual void setPagesEnabled(bool enabled) = 0;
     virtual bool pagesEnabled() const = 0;

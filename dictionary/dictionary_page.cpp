@@ -53,6 +53,8 @@ DictionaryPage::DictionaryPage(WindowContext& window, QWidget* parent) : QWidget
                                    {Button9, &DictionaryPage::Button9Click},
                                    {Button10, &DictionaryPage::Button10Click},
                                    {Button11, &DictionaryPage::Button11Click}});
+    // Return in the word field looks the word up, as the button would.
+    connect(Edit3, &QLineEdit::returnPressed, Button6, &QAbstractButton::click);
 }
 
 DictionaryPage::~DictionaryPage() = default;

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
@@ -118,6 +119,25 @@ TranslationPage::TranslationPage(WindowContext& window, SentenceTranslator& tran
                                     {Button4, &TranslationPage::Button4Click},
                                     {Button5, &TranslationPage::Button5Click},
                                     {Button19, &TranslationPage::Button19Click}});
+    addKeys();
+}
+
+// Stepping through a text from the keyboard, with the keys of translation tools: each key
+// stands for a button and is live only while that button could be clicked.
+void TranslationPage::addKeys() {
+    addClickKeys(Button1, {QKeySequence(Qt::CTRL | Qt::Key_N)});
+    addClickKeys(Button2, {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    addClickKeys(Button19, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)});
+    addClickKeys(Button5, {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    addClickKeys(Button4, {QKeySequence(Qt::Key_Escape)});
+    // "Show translate" is a menu item: its key works on this page, while the menu is on.
+    auto* showTranslate = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+    showTranslate->setContext(Qt::WindowShortcut);
+    showTranslate->setAutoRepeat(false);
+    connect(showTranslate, &QShortcut::activated, this, [this] {
+        if (m_window.mainMenuEnabled())
+            m_window.guarded([this] { MenuItem3Click(); });
+    });
 }
 
 bool TranslationPage::eventFilter(QObject* watched, QEvent* event) {

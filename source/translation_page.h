@@ -89,6 +89,7 @@ private:
     friend class tread;
 
     void build();
+    void addKeys();
     void startSplit();
     void readStep();
 

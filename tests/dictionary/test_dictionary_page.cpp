@@ -6,6 +6,7 @@
 #include "tests/support/form_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -131,6 +132,8 @@ class TestDictionaryPage : public QObject {
 private Q_SLOTS:
     void search_data();
     void search();
+    void returnInWordFieldSearches_data();
+    void returnInWordFieldSearches();
     void saveWritesBothStores_data();
     void saveWritesBothStores();
     void saveKeepsSectionAndEntryOrder();
@@ -188,6 +191,48 @@ void TestDictionaryPage::search() {
     QCOMPARE(form.Label5->text(), status);
     QVERIFY(f.dialogs->messages.isEmpty());
     QVERIFY(f.dialogs->errors.isEmpty());
+}
+
+void TestDictionaryPage::returnInWordFieldSearches_data() {
+    QTest::addColumn<QString>("field"); // where Return is pressed
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("keypad");   // Enter of the keypad instead of Return
+    QTest::addColumn<QString>("found"); // Edit4 afterwards; it held "before" until then
+
+    QTest::newRow("word field, present") << u"Edit3"_s << u"HeLLo"_s << false << u"привет,здравствуйте"_s;
+    QTest::newRow("word field, absent") << u"Edit3"_s << u"hexagon"_s << false << u"no found!"_s;
+    QTest::newRow("word field, keypad Enter") << u"Edit3"_s << u"help"_s << true << u"помощь"_s;
+    QTest::newRow("translation field") << u"Edit4"_s << u"hello"_s << false << u"before"_s;
+}
+
+void TestDictionaryPage::returnInWordFieldSearches() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, keypad);
+    QFETCH(QString, found);
+    FormFixture f;
+    f.copyData(u"dictpage"_s);
+    TForm1& form = openPage(f);
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Edit4->setText(u"before"_s);
+
+    form.Edit3->setFocus();
+    form.Edit3->selectAll();
+    QTest::keyClicks(form.Edit3, typed);
+    QCOMPARE(form.Edit3->text(), typed.toLower());
+    auto* target = form.findChild<QLineEdit*>(field);
+    QVERIFY(target);
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(target));
+    if (keypad)
+        QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
+    else
+        QTest::keyClick(target, Qt::Key_Return);
+
+    QCOMPARE(form.Edit4->text(), found);
+    QCOMPARE(form.pc1->currentIndex(), 1);
+    QVERIFY(f.dialogs->messages.isEmpty());
 }
 
 void TestDictionaryPage::saveWritesBothStores_data() {
