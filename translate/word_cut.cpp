@@ -185,8 +185,13 @@ std::string capitalizeFirst(std::string_view variant) {
             return result;
         }
     }
-    const QByteArray upper =
-        QString::fromUtf8(variant.data(), static_cast<qsizetype>(len)).toUpper().toUtf8();
+    // Built from the code point, not decoded as UTF-8: the decoder drops a leading U+FEFF.
+    char32_t cp = len == 2 ? (b0 & 0x1Fu) : len == 3 ? (b0 & 0x0Fu) : (b0 & 0x07u);
+    for (std::size_t k = 1; k < len; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(variant[k]) & 0x3Fu);
+    const QChar units[2] = {QChar(QChar::highSurrogate(cp)), QChar(QChar::lowSurrogate(cp))};
+    const QString first = QChar::requiresSurrogates(cp) ? QString(units, 2) : QString(QChar(char16_t(cp)));
+    const QByteArray upper = first.toUpper().toUtf8();
     result.replace(0, len, upper.constData(), static_cast<std::size_t>(upper.size()));
     return result;
 }
