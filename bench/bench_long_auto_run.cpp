@@ -86,6 +86,8 @@ QString makeText(FormFixture& f) {
             text += s % 5 == 0 ? "\r\n" : " ";
         for (int i = 0, n = 6 + int(rng() % 9); i < n; ++i) {
             std::string w = rng() % 40 == 0 ? unknown[rng() % unknown.size()] : known[rng() % known.size()];
+            if (rng() % 12 == 0)
+                w += "ing"; // found through an ending rule, which writes a block to the log
             if (i == 0)
                 w[0] = char(w[0] - 'a' + 'A');
             text += w;
@@ -100,6 +102,7 @@ struct Mark {
     double cpu = 0;
     double rss = 0;
     double logChars = 0;
+    double translatedBytes = 0;
 };
 
 void BM_LongAutoRun(benchmark::State& state) {
@@ -133,6 +136,8 @@ void BM_LongAutoRun(benchmark::State& state) {
             m.cpu = threadCpuSeconds() - cpuStart;
             m.rss = residentMegabytes();
             m.logChars = form.RichMemo1->document()->characterCount();
+            for (const std::string& line : form.TranslatedLines)
+                m.translatedBytes += double(line.size());
         };
         form.cb1->setChecked(true);
         wall.start();
@@ -172,9 +177,14 @@ void BM_LongAutoRun(benchmark::State& state) {
         // Memory added from 10 % to 100 %, per character the log gained meanwhile.
         state.counters["rss_bytes_per_log_char"] = (marks[10].rss - marks[1].rss) * 1024 * 1024 /
                                                    std::max(1.0, marks[10].logChars - marks[1].logChars);
+        // The collected translations stay in memory until the end writes RU_text.txt.
+        state.counters["translated_mb_90pct"] = marks[9].translatedBytes / (1024 * 1024);
         for (std::size_t i = 1; i <= 10; ++i)
-            std::fprintf(stderr, "%3zu%%  wall %7.1f s  cpu %6.1f s  rss %7.1f MB  log %9.0f chars\n", i * 10,
-                         marks[i].wall, marks[i].cpu, marks[i].rss, marks[i].logChars);
+            std::fprintf(
+                stderr,
+                "%3zu%%  wall %7.1f s  cpu %6.1f s  rss %7.1f MB  log %9.0f chars  translations %6.2f MB\n",
+                i * 10, marks[i].wall, marks[i].cpu, marks[i].rss, marks[i].logChars,
+                marks[i].translatedBytes / (1024 * 1024));
         f.close();
     }
 }
