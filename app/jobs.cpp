@@ -40,20 +40,28 @@ void Job::RunOnWindowThread(const std::function<void()>& work) {
     bool ran = false;
     std::exception_ptr failure;
     const QPointer<TForm1> form = m_form;
+    // Qt orders the two threads through a semaphore that ThreadSanitizer cannot see; this
+    // release/acquire pair states the same order in a form it checks.
+    std::atomic<bool> handedOver{true};
+    std::atomic<bool> handedBack{false};
+    handedOver.store(true, std::memory_order_release);
     // Whether the window is still there is decided on its own thread, where it is destroyed.
     const bool delivered = QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [&] {
-            if (!form || form->isClosed() || s_shuttingDown)
-                return;
-            ran = true;
-            try {
-                work();
-            } catch (...) {
-                failure = std::current_exception();
+            (void)handedOver.load(std::memory_order_acquire);
+            if (form && !form->isClosed() && !s_shuttingDown) {
+                ran = true;
+                try {
+                    work();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
             }
+            handedBack.store(true, std::memory_order_release);
         },
         Qt::BlockingQueuedConnection);
+    (void)handedBack.load(std::memory_order_acquire);
     if (!delivered || !ran)
         throw WindowGone();
     if (failure)
