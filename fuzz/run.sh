@@ -6,7 +6,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-25}
 build=${2:-$root/build-fuzz}
-work=$(mktemp -d)
+# The INI store target rewrites a file on every input: in memory where the machine allows.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then work=$(mktemp -d -p /dev/shm); else work=$(mktemp -d); fi
 trap 'rm -rf "$work"' EXIT
 export GLOSSARO_FUZZ_TMP="$work"
 status=0
