@@ -100,14 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     expected[std::pair(folded(section), folded(key))] = value;
     glossaro::IniStore reopened(path);
-    // More may read now than before (a first line of blanks and a byte-order mark loses its
-    // blanks on the rewrite and then reads as a heading), but nothing that read changes.
-    const Entries after = readable(reopened);
-    for (const auto& [name, text] : expected) {
-        const auto found = after.find(name);
-        if (found == after.end() || found->second != text)
-            std::abort();
-    }
+    if (readable(reopened) != expected)
+        std::abort();
     if (reopened.readString(section, key, "\x01missing") != value)
         std::abort();
     return 0;
