@@ -460,12 +460,21 @@ struct IniStore::Impl {
             load();
     }
 
+    // The text of the file. A first line that begins like a byte-order mark was read with
+    // something before it (only a mark at the very start is skipped); a blank in front keeps it
+    // that line, where a mark at the start would turn the rest into a heading of its own.
+    static std::string fileText(const Content& c) {
+        std::string out = serialize(c);
+        if (std::string_view(out).substr(0, Bom.size()) == Bom)
+            out.insert(out.begin(), ' ');
+        return out;
+    }
+
     void save() {
-        std::string out = serialize(content);
-        // A text that starts like a byte-order mark (only if a first line did) reads back without it.
-        while (reparse || std::string_view(out).substr(0, Bom.size()) == Bom) {
+        std::string out = fileText(content);
+        while (reparse) {
             content = parse(out);
-            out = serialize(content);
+            out = fileText(content);
             reparse = false;
         }
         try {

@@ -175,6 +175,13 @@ void TestIniStore::operations_data() {
     QTest::newRow("byte-order mark skipped, not written")
         << "x.ini" << QByteArray("\xEF\xBB\xBF[s]\r\na=1\r\n") << L({"sections", "write|s|b|2"}) << L({"s"})
         << QByteArray("[s]\r\na=1\r\nb=2\r\n");
+    // Written back without the blank, the mark would be skipped and "[p]" would become the
+    // first section, hiding the real one.
+    QTest::newRow("byte-order mark after a blank stays a plain line")
+        << "x.ini" << QByteArray(" \xEF\xBB\xBF[p]\r\na=1\r\n[p]\r\na=2\r\n")
+        << L({"read|p|a|-", "write|s|k|v", "read|p|a|-", "write|s|m|a\nb", "read|p|a|-", "sections"})
+        << L({"2", "2", "2", "p,s"})
+        << QByteArray(" \xEF\xBB\xBF[p]\r\na=1\r\n[p]\r\na=2\r\n\r\n[s]\r\nk=v\r\nm=a\r\nb\r\n");
     QTest::newRow("write in place, append, new section")
         << "x.ini" << QByteArray("[a]\nx=1\ny=2\n[b]\nz=3\n")
         << L({"write|A|X|9", "write|a|w|4", "write|c|k|v", "keys|a"}) << L({"x,y,w"})

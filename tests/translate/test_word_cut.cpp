@@ -153,6 +153,12 @@ private Q_SLOTS:
                                                                          "a");
         QTest::newRow("Cyrillic outside the block") << std::string("\xD2\x91") << std::string("\xD2\x90");
         QTest::newRow("three-byte letter") << std::string("\xE2\x93\x90y") << std::string("\xE2\x92\xB6y");
+        QTest::newRow("four-byte letter")
+            << std::string("\xF0\x90\x90\xA8z") << std::string("\xF0\x90\x90\x80z");
+        QTest::newRow("byte-order mark stays") << std::string("\xEF\xBB\xBF"
+                                                              "да")
+                                               << std::string("\xEF\xBB\xBF"
+                                                              "да");
         QTest::newRow("empty") << std::string() << std::string();
     }
     void capitalises() {
