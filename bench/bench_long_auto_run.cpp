@@ -151,7 +151,8 @@ void BM_LongAutoRun(benchmark::State& state) {
             }
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             const bool ended = !form.cb1->isChecked() && form.jobs().runningCount() == 0;
-            while (next <= 10 && (form.translationPage().SentenceIndex >= next * SentenceCount / 10 || (next == 10 && ended)))
+            while (next <= 10 && (form.translationPage().SentenceIndex >= next * SentenceCount / 10 ||
+                                  (next == 10 && ended)))
                 take(marks[std::size_t(next++)]);
         }
         // The last mark: the loop has wrapped to 0 and written RU_text.txt.
