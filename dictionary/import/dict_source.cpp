@@ -2,6 +2,7 @@
 
 #include "dictionary/import/gzip_file.h"
 #include "dictionary/import/import_error.h"
+#include "platform/text.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -49,18 +50,14 @@ std::string offsetError(const std::string& file, std::uint64_t offset, const std
     return file + ", byte offset " + std::to_string(offset) + ": " + what;
 }
 
-unsigned char asciiLower(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
-}
-
 // dictd writes its index in one of two orders: all bytes, case folded (with the
 // 00-database-allchars flag), or "dictionary order" that looks only at letters, digits and
 // blanks, case folded. Either is accepted.
 int compareFolded(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char x = asciiLower(static_cast<unsigned char>(a[i]));
-        const unsigned char y = asciiLower(static_cast<unsigned char>(b[i]));
+        const unsigned char x = static_cast<unsigned char>(text::asciiLower(a[i]));
+        const unsigned char y = static_cast<unsigned char>(text::asciiLower(b[i]));
         if (x != y)
             return x < y ? -1 : 1;
     }
@@ -74,7 +71,7 @@ std::string dictionaryOrderKey(std::string_view s) {
         const auto c = static_cast<unsigned char>(ch);
         if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ' ' ||
             c >= 0x80)
-            key.push_back(static_cast<char>(asciiLower(c)));
+            key.push_back(text::asciiLower(static_cast<char>(c)));
     }
     return key;
 }
@@ -161,7 +158,7 @@ std::string lowerTagName(std::string_view tag) {
     if (i < tag.size() && tag[i] == '/')
         name.push_back(tag[i++]);
     while (i < tag.size() && (std::isalnum(static_cast<unsigned char>(tag[i])) != 0))
-        name.push_back(static_cast<char>(asciiLower(static_cast<unsigned char>(tag[i++]))));
+        name.push_back(text::asciiLower(tag[i++]));
     return name;
 }
 
@@ -233,31 +230,9 @@ std::size_t invalidUtf8At(const std::string& text) {
         }
         if (i >= n)
             break;
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len = 0;
-        std::uint32_t min = 0;
-        std::uint32_t code = 0;
-        if ((c & 0xE0) == 0xC0) {
-            len = 2, min = 0x80, code = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3, min = 0x800, code = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4, min = 0x10000, code = c & 0x07;
-        } else {
-            return i;
-        }
-        if (i + len > n)
-            return i;
-        for (std::size_t k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return i;
-            code = (code << 6) | (p[i + k] & 0x3F);
-        }
-        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        char32_t code = 0;
+        const std::size_t len = glossaro::text::decodeUtf8(std::string_view(text).substr(i), code);
+        if (len == 0)
             return i;
         i += len;
     }
