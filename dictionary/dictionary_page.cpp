@@ -145,13 +145,8 @@ void DictionaryPage::build() {
 }
 
 bool DictionaryPage::eventFilter(QObject* watched, QEvent* event) {
-    // A release anywhere over the list counts: its rows, its header and its scroll bars.
-    const auto overListView1 = [this, watched] {
-        return ListView1 &&
-               (watched == ListView1->viewport() || watched == ListView1->horizontalHeader()->viewport() ||
-                watched == ListView1->verticalScrollBar() || watched == ListView1->horizontalScrollBar());
-    };
-    if (event->type() == QEvent::MouseButtonRelease && overListView1())
+    // Watches only the list's parts (rows, header, scroll bars): a release on any of them counts.
+    if (event->type() == QEvent::MouseButtonRelease)
         m_window.guarded([this] { ListView1MouseUp(); });
     return QWidget::eventFilter(watched, event);
 }

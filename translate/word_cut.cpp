@@ -160,9 +160,7 @@ std::string capitalizeFirst(std::string_view variant) {
         }
     }
     // Built from the code point, not decoded as UTF-8: the decoder drops a leading U+FEFF.
-    const QChar units[2] = {QChar(QChar::highSurrogate(cp)), QChar(QChar::lowSurrogate(cp))};
-    const QString first = QChar::requiresSurrogates(cp) ? QString(units, 2) : QString(QChar(char16_t(cp)));
-    const QByteArray upper = first.toUpper().toUtf8();
+    const QByteArray upper = QStringView(QChar::fromUcs4(cp)).toString().toUpper().toUtf8();
     result.replace(0, len, upper.constData(), static_cast<std::size_t>(upper.size()));
     return result;
 }
