@@ -1,11 +1,11 @@
-#include "app/dialogs.h"
-#include "app/jobs.h"
 #include "app/single_instance.h"
 #include "app/termination.h"
 #include "app/tform1.h"
 #include "platform/app_config.h"
 #include "platform/desktop.h"
 #include "settings/keychain_store.h"
+#include "window/dialogs.h"
+#include "window/jobs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "app/tform1.h"
 
-#include "app/dialogs.h"
-#include "app/jobs.h"
-#include "app/log_panel.h"
 #include "platform/version.h"
+#include "window/dialogs.h"
+#include "window/jobs.h"
+#include "window/log_panel.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/window_context.h"
 #include "dictionary/dictionary_page.h"
 #include "platform/app_config.h"
 #include "platform/http_client.h"
@@ -11,6 +10,7 @@
 #include "translate/online_translator.h"
 #include "translate/sentence_translator.h"
 #include "update/update_page.h"
+#include "window/window_context.h"
 
 #include <QMainWindow>
 

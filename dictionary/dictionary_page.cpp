@@ -1,12 +1,12 @@
 #include "dictionary/dictionary_page.h"
 
-#include "app/dialogs.h"
-#include "app/jobs.h"
-#include "app/page_widgets.h"
-#include "app/window_context.h"
 #include "dictionary/letter_dicts.h"
 #include "dictionary/word_checks.h"
 #include "platform/ini_store.h"
+#include "window/dialogs.h"
+#include "window/jobs.h"
+#include "window/page_widgets.h"
+#include "window/window_context.h"
 
 #include <QElapsedTimer>
 #include <QEvent>

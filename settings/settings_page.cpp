@@ -1,7 +1,5 @@
 #include "settings/settings_page.h"
 
-#include "app/page_widgets.h"
-#include "app/window_context.h"
 #include "platform/app_config.h"
 #include "platform/desktop.h"
 #include "platform/ini_store.h"
@@ -9,6 +7,8 @@
 #include "settings/settings_rules.h"
 #include "translate/ending_rules.h"
 #include "translate/online_translator.h"
+#include "window/page_widgets.h"
+#include "window/window_context.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

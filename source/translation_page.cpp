@@ -1,15 +1,15 @@
 #include "source/translation_page.h"
 
-#include "app/dialogs.h"
-#include "app/jobs.h"
-#include "app/page_widgets.h"
-#include "app/window_context.h"
 #include "platform/desktop.h"
 #include "platform/save_file.h"
 #include "source/sentence_list_model.h"
 #include "source/sentence_split.h"
 #include "source/source_text.h"
 #include "translate/sentence_translator.h"
+#include "window/dialogs.h"
+#include "window/jobs.h"
+#include "window/page_widgets.h"
+#include "window/window_context.h"
 
 #include <QCheckBox>
 #include <QClipboard>

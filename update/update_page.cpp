@@ -1,14 +1,14 @@
 #include "update/update_page.h"
 
-#include "app/dialogs.h"
-#include "app/jobs.h"
-#include "app/page_widgets.h"
-#include "app/window_context.h"
 #include "platform/app_config.h"
 #include "platform/desktop.h"
 #include "platform/save_file.h"
 #include "platform/version.h"
 #include "update/signature.h"
+#include "window/dialogs.h"
+#include "window/jobs.h"
+#include "window/page_widgets.h"
+#include "window/window_context.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // The window as a user meets it: start-up, pages and menus, the log, close.
-#include "app/dialogs.h"
-#include "app/jobs.h"
 #include "app/tform1.h"
 #include "tests/support/form_fixture.h"
+#include "window/dialogs.h"
+#include "window/jobs.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // Loading a text and stepping through it in the real window: by hand, automatically, and the
 // output file.
-#include "app/jobs.h"
 #include "app/tform1.h"
 #include "tests/support/form_fixture.h"
+#include "window/jobs.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // Stepping through a text from the keyboard in the real window: each key does what its button
 // does, and nothing while the button is off or its page is not shown.
-#include "app/jobs.h"
 #include "app/tform1.h"
 #include "tests/support/form_fixture.h"
+#include "window/jobs.h"
 
 #include <QAction>
 #include <QApplication>

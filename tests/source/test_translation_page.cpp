@@ -1,11 +1,11 @@
 // "translate" in the real window: the word tree, the translated sentence, automatic mode, and
 // a word that reaches the online service.
-#include "app/jobs.h"
 #include "app/tform1.h"
 #include "platform/ini_store.h"
 #include "source/translation_page.h"
 #include "tests/support/form_fixture.h"
 #include "tests/support/https_server.h"
+#include "window/jobs.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/dialogs.h"
 #include "app/tform1.h"
 #include "dictionary/dictionary_page.h"
 #include "platform/desktop.h"
@@ -8,6 +7,7 @@
 #include "settings/settings_page.h"
 #include "source/translation_page.h"
 #include "update/update_page.h"
+#include "window/dialogs.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "app/window_context.h"
+#include "window/window_context.h"
 
 #include "platform/ini_store.h"
 

@@ -1,4 +1,4 @@
-#include "app/page_widgets.h"
+#include "window/page_widgets.h"
 
 #include <QHeaderView>
 #include <QLabel>

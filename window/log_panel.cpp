@@ -1,4 +1,4 @@
-#include "app/log_panel.h"
+#include "window/log_panel.h"
 
 #include <QTextCharFormat>
 #include <QTextCursor>

@@ -1,4 +1,4 @@
-#include "app/jobs.h"
+#include "window/jobs.h"
 
 #include <chrono>
 #include <exception>
