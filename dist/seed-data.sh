@@ -77,6 +77,11 @@ else
     fi
 fi
 rm -f "$work.log"
+# The core laid down, so that update-core.sh can tell its entries from the user's later.
+if [ -s "$work/core/a.ini" ]; then
+    cp -p "$starter/core.tsv" "$work/core-applied"
+    mv -f "$work/core-applied" "$data/.core.tsv"
+fi
 if [ -d "$data/Dictionary" ]; then
     for f in "$result"/*.ini; do
         if [ -e "$f" ]; then mv -n "$f" "$data/Dictionary/"; fi

@@ -4,8 +4,9 @@
 # Gives a data folder seeded before the core lexicon existed (or with an older one) the core of
 # STARTER_FOLDER/core.tsv, laid over what was imported, while the user's own entries win:
 #   - an entry whose value differs from what the imported dictionary gives (mueller7-dict, or
-#     the dictd index named by GLOSSARO_DICTD_INDEX), or that it lacks, is the user's and stays
-#     exactly as it is;
+#     the dictd index named by GLOSSARO_DICTD_INDEX) and from what the core last laid down
+#     gave (DATA_FOLDER/.core.tsv, kept by seeding and by this script), or that both lack, is
+#     the user's and stays exactly as it is;
 #   - every other entry the core knows takes the core's value;
 #   - words the folder lacks are added from the core, then from the imported dictionary.
 # Without the imported dictionary every entry counts as the user's: the core only fills gaps.
@@ -60,12 +61,30 @@ entries() {
         }' "$@" </dev/null
 }
 
-entries "$work"/imported/*.ini /dev/null >"$work/imported.tsv"
+# A core file's entries the same way: variants trimmed, empty ones dropped.
+core_entries() {
+    awk -F '\t' '
+        /^#/ || NF < 2 { next }
+        {
+            n = split($2, parts, ",")
+            value = ""
+            for (i = 1; i <= n; ++i) {
+                gsub(/^[ \t]+|[ \t]+$/, "", parts[i])
+                if (parts[i] != "") value = value (value == "" ? "" : ",") parts[i]
+            }
+            print tolower($1) "\t" value
+        }' "$@" </dev/null
+}
+
+{
+    entries "$work"/imported/*.ini /dev/null
+    if [ -f "$data/.core.tsv" ]; then core_entries "$data/.core.tsv"; fi
+} >"$work/laid.tsv"
 entries "$dict"/*.ini >"$work/current.tsv"
-# The user's keys: entries the imported dictionary lacks or gives differently.
-awk -F '\t' 'NR == FNR { imported[$1] = $2; next }
-             !($1 in imported) || imported[$1] != $2 { print $1 }' \
-    "$work/imported.tsv" "$work/current.tsv" >"$work/mine.txt"
+# The user's keys: entries that neither the imported dictionary nor the last core gave.
+awk -F '\t' 'NR == FNR { laid[$1 "\t" $2] = 1; next }
+             !(($1 "\t" $2) in laid) { print $1 }' \
+    "$work/laid.tsv" "$work/current.tsv" >"$work/mine.txt"
 # The core without the user's words, to be laid over the rest.
 awk -F '\t' 'NR == FNR { mine[$1] = 1; next }
              /^#/ || $0 == "" { print; next }
@@ -85,4 +104,7 @@ cp -p "$dict"/*.ini "$work/new/"
 for f in "$work"/new/*.ini; do
     mv -f "$f" "$dict/"
 done
+# The core now laid down, so that the next update knows its entries from the user's.
+cp -p "$starter/core.tsv" "$work/core-applied"
+mv -f "$work/core-applied" "$data/.core.tsv"
 echo "update-core: $dict has the core lexicon of $starter/core.tsv; $(wc -l <"$work/mine.txt") entries of your own kept" >&2

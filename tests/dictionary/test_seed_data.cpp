@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,14 +26,14 @@ struct Run {
     QString errors;
 };
 
-Run runScript(const QString& script, const QString& data, const QString& importProgram,
-              const QString& index) {
+Run runScript(const QString& script, const QString& data, const QString& importProgram, const QString& index,
+              const QString& starter = Starter) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!index.isEmpty())
         env.insert(u"GLOSSARO_DICTD_INDEX"_s, index);
     p.setProcessEnvironment(env);
-    p.start(u"bash"_s, {SourceDir + u"/dist/"_s + script, data, importProgram, Starter});
+    p.start(u"bash"_s, {SourceDir + u"/dist/"_s + script, data, importProgram, starter});
     if (!p.waitForFinished(300000))
         return {};
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
@@ -42,8 +43,8 @@ Run seed(const QString& data, const QString& importProgram, const QString& index
     return runScript(u"seed-data.sh"_s, data, importProgram, index);
 }
 
-Run updateCore(const QString& data, const QString& index) {
-    return runScript(u"update-core.sh"_s, data, QStringLiteral(GLOSSARO_IMPORT_PROGRAM), index);
+Run updateCore(const QString& data, const QString& index, const QString& starter = Starter) {
+    return runScript(u"update-core.sh"_s, data, QStringLiteral(GLOSSARO_IMPORT_PROGRAM), index, starter);
 }
 
 // The value the core lexicon gives a word, as a letter file holds it.
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void failedImportFallsBackToTheStarter();
     void missingPackageFallsBackToTheStarter();
     void usedFolderIsLeftAlone();
+    void coreLexiconImportsWhole();
     void coreWinsOverTheImport();
     void updateLaysTheCoreUnderTheUsersEntries();
 };
@@ -177,6 +179,52 @@ void TestSeedData::usedFolderIsLeftAlone() {
     QVERIFY(noImportLeftovers(data));
 }
 
+// Every line of the core must become the entry it says, so a mistyped key or value shows here.
+void TestSeedData::coreLexiconImportsWhole() {
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(QStringLiteral(GLOSSARO_IMPORT_PROGRAM),
+            {u"--exact"_s, u"--dictionary"_s, dir.path(), Starter + u"/core.tsv"_s});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    const QString summary = QString::fromUtf8(p.readAllStandardOutput());
+    const bool phrasesSkipped = summary.contains(u"multi-word headword"_s);
+
+    static const QRegularExpression keyForm(uR"(^[a-z][a-z'\-]*( [a-z][a-z'\-]*){0,4}$)"_s);
+    static const QRegularExpression variantForm(uR"(^[\x{0400}-\x{04FF}][\x{0400}-\x{04FF} '\-]*$)"_s);
+    QSet<QString> keys;
+    int words = 0;
+    LetterDicts dicts(dir.path().toStdString());
+    const QStringList lines = QString::fromUtf8(readFile(Starter + u"/core.tsv"_s)).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QString where = u"core.tsv line "_s + QString::number(i + 1) + u": "_s + line;
+        const QString key = line.section(u'\t', 0, 0);
+        QVERIFY2(line.count(u'\t') == 1 && keyForm.match(key).hasMatch(), qPrintable(where));
+        QVERIFY2(!keys.contains(key), qPrintable(where));
+        keys.insert(key);
+        const QString translation = line.section(u'\t', 1);
+        QStringList variants;
+        if (!translation.isEmpty())
+            for (const QString& v : translation.split(u','))
+                variants.push_back(v.trimmed());
+        QVERIFY2(variants.size() <= 5, qPrintable(where));
+        for (const QString& v : variants)
+            QVERIFY2(variantForm.match(v).hasMatch() && !v.endsWith(u' '), qPrintable(where));
+        if (key.contains(u' ') && phrasesSkipped)
+            continue;
+        words += key.contains(u' ') ? 0 : 1;
+        const std::string k = key.toStdString();
+        IniStore* store = dicts.storeFor(k);
+        QVERIFY2(store && store->valueExists(LetterDicts::dictSection(k), k), qPrintable(where));
+        QCOMPARE(QString::fromStdString(store->readString(LetterDicts::dictSection(k), k, "")),
+                 variants.join(u','));
+    }
+    QVERIFY2(words >= 2000, qPrintable(QString::number(words)));
+}
+
 void TestSeedData::coreWinsOverTheImport() {
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath(u"src"_s));
@@ -224,6 +272,17 @@ void TestSeedData::updateLaysTheCoreUnderTheUsersEntries() {
     QCOMPARE(valueOf(data, u"hallo"_s), u"привет,алло,звать"_s);
     QVERIFY(readFile(h) != before);
     QVERIFY(QDir(data).entryList({u".dictionary-update*"_s}, QDir::AllEntries | QDir::Hidden).isEmpty());
+
+    // A later core replaces what the earlier one laid down, and still not the user's entries.
+    const QString newer = dir.filePath(u"newer"_s);
+    QDir().mkpath(newer);
+    writeFile(newer + u"/core.tsv"_s, "hello\tздравствуй, привет\nhouse\tздание\nglossary\tглоссарий, словарь\n");
+    const Run later = updateCore(data, index, newer);
+    QVERIFY2(later.exitCode == 0, qPrintable(later.errors));
+    QCOMPARE(valueOf(data, u"hello"_s), u"здравствуй,привет"_s);
+    QCOMPARE(valueOf(data, u"house"_s), u"мой дом, \"изба\""_s);
+    QCOMPARE(valueOf(data, u"glossary"_s), u"глоссарий,словарь"_s);
+    QCOMPARE(valueOf(data, u"hallo"_s), u"привет,алло,звать"_s);
 
     // A folder without a dictionary is refused and left alone.
     const QString empty = dir.filePath(u"empty"_s);
