@@ -180,6 +180,12 @@ void leadByUsage(KeyArticles& entry, bool verb, bool nounOrAdjective) {
     }
 }
 
+std::string skipReasonOf(std::string_view headword) {
+    if (headword.find(' ') != std::string_view::npos)
+        return "multi-word headword";
+    return "headword not a word of a-z, hyphen and apostrophe";
+}
+
 // A finished entry's value: the variants separated by commas, each trimmed; empty pieces go.
 std::string finishedValue(const std::string& file, const SourceArticle& article) {
     std::string value;
@@ -207,12 +213,6 @@ std::string finishedValue(const std::string& file, const SourceArticle& article)
         pos = end + 1;
     }
     return value;
-}
-
-std::string skipReasonOf(std::string_view headword) {
-    if (headword.find(' ') != std::string_view::npos)
-        return "multi-word headword";
-    return "headword not a word of a-z, hyphen and apostrophe";
 }
 
 // A letter file taken apart the way the INI store reads it, keeping every line's text.
