@@ -7,7 +7,7 @@ packages=(cmake g++ ninja-build pkg-config qt6-base-dev libssl-dev libcurl4-open
     xvfb xauth x11-apps x11-utils imagemagick fonts-dejavu-core fonts-liberation2 ca-certificates
     zlib1g-dev libinih-dev libsimpleini-dev
     dpkg-dev fakeroot file librsvg2-bin desktop-file-utils appstream lintian)
-# The default dictionary; without it the program starts on the bundled starter dictionary.
+# The default dictionary, imported under the core lexicon; without it the core alone is the dictionary.
 optional=(mueller7-dict)
 missing=()
 for p in "${packages[@]}"; do
@@ -26,6 +26,6 @@ for p in "${optional[@]}"; do
         $updated || "${sudo_cmd[@]}" apt-get update || true
         updated=true
         DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "$p" ||
-            echo "install-deps: $p could not be installed; the starter dictionary will be used" >&2
+            echo "install-deps: $p could not be installed; the core lexicon alone will be the dictionary" >&2
     fi
 done

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds a Release build and starts the program in its data
-# folder (./run), seeded on first use with the Mueller English-Russian dictionary (imported
-# from the Debian package mueller7-dict), or the bundled starter dictionary without it.
+# folder (./run), seeded on first use with the core lexicon (dist/data/core.tsv) and, under it,
+# the Mueller English-Russian dictionary of the Debian package mueller7-dict when installed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/dev/install-deps.sh"

@@ -2,9 +2,10 @@
 # seed-data.sh DATA_FOLDER IMPORT_PROGRAM STARTER_FOLDER
 #
 # Makes the data folder and copies into it every starter file it lacks; nothing there is ever
-# overwritten. A data folder without a dictionary (no Dictionary/*.ini) gets the Debian
-# English-Russian dictionary (mueller7-dict), imported with IMPORT_PROGRAM; when that package
-# is not installed or the import fails, it gets the starter dictionary instead.
+# overwritten. A data folder without a dictionary (no Dictionary/*.ini) gets one made with
+# IMPORT_PROGRAM: the core lexicon (STARTER_FOLDER/core.tsv) and, under it, the Debian
+# English-Russian dictionary (mueller7-dict); where both know a word the core's entry wins.
+# When that package is not installed or its import fails, the core alone is the dictionary.
 # GLOSSARO_DICTD_INDEX names another dictd index to import in place of the Debian one.
 set -euo pipefail
 if [ $# -ne 3 ]; then
@@ -43,40 +44,48 @@ seed_file() {
 }
 
 # Starter files other than the dictionary, each only where it is missing.
-(cd "$starter" && find . -path ./Dictionary -prune -o -type f -print) | while IFS= read -r f; do
+(cd "$starter" && find . \( -path ./Dictionary -o -path ./core.tsv \) -prune -o -type f -print) | while IFS= read -r f; do
     seed_file "$starter/$f" "$data/$f"
 done
 
 $has_dictionary && exit 0
 
-copy_starter_dictionary() {
-    local f
-    for f in "$starter"/Dictionary/*.ini; do
-        seed_file "$f" "$data/Dictionary/$(basename "$f")"
-    done
-}
-
-if [ ! -f "$index" ]; then
-    echo "seed-data: $index not found (Debian package mueller7-dict); using the starter dictionary" >&2
-    copy_starter_dictionary
-    exit 0
-fi
-
-# The import goes to a folder of its own, moved in place only when complete.
+# The dictionary is layered in a folder of its own, moved in place only when complete: the core
+# lexicon first, then the imported dictionary under it (the importer keeps every entry already
+# there, so the core's entry wins where both know a word).
 work=$(mktemp -d "$data/.dictionary-import.XXXXXX")
 chmod a+rx "$work"
-trap 'rm -rf "$work"' EXIT
-echo "Importing $index into $data/Dictionary ..." >&2
-if "$import" --dictionary "$work" "$index" >"$work.log" 2>&1; then
-    rm -f "$work.log"
-    if [ -d "$data/Dictionary" ]; then
-        mv -n "$work"/*.ini "$data/Dictionary/"
-    else
-        mv "$work" "$data/Dictionary"
-    fi
-else
-    echo "seed-data: importing $index failed; using the starter dictionary instead:" >&2
+trap 'rm -rf "$work" "$work.log"' EXIT
+mkdir "$work/core"
+if ! "$import" --exact --dictionary "$work/core" "$starter/core.tsv" >"$work.log" 2>&1; then
+    echo "seed-data: importing the core lexicon $starter/core.tsv failed:" >&2
     cat "$work.log" >&2 || true
-    rm -f "$work.log"
-    copy_starter_dictionary
+    rm -rf "$work/core"
+    mkdir "$work/core"
+fi
+result=$work/core
+if [ ! -f "$index" ]; then
+    echo "seed-data: $index not found (Debian package mueller7-dict); the dictionary is the core lexicon alone" >&2
+else
+    cp -a "$work/core" "$work/full"
+    echo "Importing $index into $data/Dictionary ..." >&2
+    if "$import" --dictionary "$work/full" "$index" >"$work.log" 2>&1; then
+        result=$work/full
+    else
+        echo "seed-data: importing $index failed; the dictionary is the core lexicon alone:" >&2
+        cat "$work.log" >&2 || true
+    fi
+fi
+rm -f "$work.log"
+# The core laid down, so that update-core.sh can tell its entries from the user's later.
+if [ -s "$work/core/a.ini" ]; then
+    cp -p "$starter/core.tsv" "$work/core-applied"
+    mv -f "$work/core-applied" "$data/.core.tsv"
+fi
+if [ -d "$data/Dictionary" ]; then
+    for f in "$result"/*.ini; do
+        if [ -e "$f" ]; then mv -n "$f" "$data/Dictionary/"; fi
+    done
+else
+    mv "$result" "$data/Dictionary"
 fi

@@ -25,7 +25,8 @@ const char* const Description = R"(Imports English-Russian dictionaries into Glo
 An entry is the headword in small letters (one word of a-z, hyphen, apostrophe) and its
 Russian variants, main sense first. Cross-references ("= hallo", "_p. от come") take the
 variants of the word they point at. Entries already in the folder win unless --replace is
-given; comments and other lines stay, and each letter file is written once. Bad input
+given; comments and other lines stay, and each letter file is written once. With --exact a
+.tsv holds finished entries (Glossaro's own core lexicon): no conversion. Bad input
 changes no file and ends with an error naming the file.)";
 
 class ProgressBar {
@@ -96,7 +97,12 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption folder(u"dictionary"_s,
                                     u"Letter-file folder to import into (default: Dictionary)."_s,
                                     u"FOLDER"_s, u"Dictionary"_s);
+    const QCommandLineOption exact(
+        u"exact"_s, u"The files are tab-separated lists of finished entries: each translation is stored as "
+                    u"written (variants separated by commas, main sense first; an empty one translates "
+                    u"to nothing)."_s);
     parser.addOption(replace);
+    parser.addOption(exact);
     parser.addOption(folder);
     parser.addPositionalArgument(u"FILE"_s, u"Dictionary files: .index (dictd), .ifo (StarDict), .tsv."_s,
                                  u"FILE…"_s);
@@ -110,6 +116,7 @@ int main(int argc, char* argv[]) {
     ImportOptions options;
     options.folder = parser.value(folder).toStdString();
     options.replace = parser.isSet(replace);
+    options.exact = parser.isSet(exact);
     std::vector<std::string> names;
     for (const QString& file : files)
         names.push_back(file.toStdString());

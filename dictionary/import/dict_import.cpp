@@ -186,6 +186,35 @@ std::string skipReasonOf(std::string_view headword) {
     return "headword not a word of a-z, hyphen and apostrophe";
 }
 
+// A finished entry's value: the variants separated by commas, each trimmed; empty pieces go.
+std::string finishedValue(const std::string& file, const SourceArticle& article) {
+    std::string value;
+    std::size_t pos = 0;
+    const std::string& text = article.text;
+    while (pos <= text.size()) {
+        std::size_t end = text.find(',', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::size_t first = pos, last = end;
+        while (first < last && (text[first] == ' ' || text[first] == '\t'))
+            ++first;
+        while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t'))
+            --last;
+        const std::string_view variant(text.data() + first, last - first);
+        // A leading double quote would make the translator read the list differently.
+        if (variant.find('"') != std::string_view::npos)
+            throw ImportError(file + ": the translation of \"" + article.headword +
+                              "\" holds a double quote");
+        if (!variant.empty()) {
+            if (!value.empty())
+                value.push_back(',');
+            value += variant;
+        }
+        pos = end + 1;
+    }
+    return value;
+}
+
 // A letter file taken apart the way the INI store reads it, keeping every line's text.
 struct LetterFile {
     struct Section {
@@ -280,9 +309,27 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
         const SourceArticle* article;
         bool smallLetters;
     };
+    // Finished entries are taken as they are and win over what other files give for the word.
+    std::map<std::string, std::string> entries;
+    for (const SourceDictionary& source : sources) {
+        if (!source.finished)
+            continue;
+        summary.articles += static_cast<std::int64_t>(source.articles.size());
+        for (const SourceArticle& article : source.articles) {
+            if (!isImportableHeadword(article.headword)) {
+                ++summary.skipped[skipReasonOf(article.headword)];
+                continue;
+            }
+            if (!entries.emplace(importKey(article.headword), finishedValue(source.file, article)).second)
+                throw ImportError(source.file + ": \"" + article.headword + "\" is given twice");
+        }
+    }
+
     std::unordered_map<std::string, std::vector<Pending>> pending;
     std::vector<std::string> order; // keys in the order first met
     for (const SourceDictionary& source : sources) {
+        if (source.finished)
+            continue;
         summary.articles += static_cast<std::int64_t>(source.articles.size());
         if (source.infoEntries > 0)
             summary.skipped["entry about the dictionary itself"] += source.infoEntries;
@@ -292,6 +339,8 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
                 continue;
             }
             std::string key = importKey(article.headword);
+            if (entries.count(key))
+                continue;
             auto [it, fresh] = pending.try_emplace(key);
             if (fresh)
                 order.push_back(key);
@@ -301,8 +350,9 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
 
     UsageCounts usage;
     for (const SourceDictionary& source : sources)
-        for (const SourceArticle& article : source.articles)
-            usage.addText(article.text);
+        if (!source.finished)
+            for (const SourceArticle& article : source.articles)
+                usage.addText(article.text);
 
     std::unordered_map<std::string, KeyArticles> byKey;
     byKey.reserve(pending.size());
@@ -344,7 +394,7 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
                 continue;
             }
             const std::string key = importKey(word);
-            if (byKey.count(key))
+            if (byKey.count(key) || entries.count(key))
                 continue;
             KeyArticles entry;
             entry.homonyms.resize(1);
@@ -355,7 +405,6 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
         }
     }
 
-    std::map<std::string, std::string> entries;
     const Resolver resolver(byKey);
     for (const std::string& key : order) {
         if (!byKey.count(key))
@@ -462,7 +511,15 @@ ImportSummary importDictionaries(const std::vector<std::string>& files, const Im
     std::vector<SourceDictionary> sources;
     std::int64_t done = 0;
     for (const std::string& file : files) {
-        sources.push_back(readDictionary(file));
+        if (options.exact) {
+            const QString name = QString::fromStdString(file);
+            if (!name.endsWith(u".tsv") && !name.endsWith(u".tab") && !name.endsWith(u".txt"))
+                throw ImportError(file + ": --exact takes tab-separated files only (.tsv, .tab, .txt)");
+            sources.push_back(readTabSeparated(file));
+            sources.back().finished = true;
+        } else {
+            sources.push_back(readDictionary(file));
+        }
         if (progress)
             progress("reading", ++done, static_cast<std::int64_t>(files.size()));
     }

@@ -14,6 +14,7 @@ namespace glossaro {
 struct ImportOptions {
     std::string folder = "Dictionary";
     bool replace = false; // an imported entry replaces one that is already there
+    bool exact = false;   // the files are tab-separated lists of finished entries (see SourceDictionary)
 };
 
 struct ImportSummary {
@@ -42,7 +43,8 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
 void mergeIntoFolder(const std::map<std::string, std::string>& entries, const ImportOptions& options,
                      ImportSummary& summary, const ImportProgress& progress = {});
 
-// Reads, converts and merges the named dictionary files. Throws ImportError naming the file
+// Reads, converts and merges the named dictionary files; with exact, only tab-separated files
+// are taken, and their entries are stored as written. Throws ImportError naming the file
 // for bad input; then no letter file has changed.
 ImportSummary importDictionaries(const std::vector<std::string>& files, const ImportOptions& options,
                                  const ImportProgress& progress = {});

@@ -20,6 +20,10 @@ struct SourceDictionary {
     // Alternative headwords (StarDict .syn): the word and the headword of its article.
     std::vector<std::pair<std::string, std::string>> synonyms;
     std::int64_t infoEntries = 0; // entries that describe the dictionary itself, not words
+    // The articles are finished entries (a tab-separated file imported with --exact): the text
+    // is the variants as they are to be stored, separated by commas; an empty one translates
+    // to nothing.
+    bool finished = false;
 };
 
 // dictd: NAME.index with NAME.dict.dz or NAME.dict beside it.

@@ -62,6 +62,9 @@ private Q_SLOTS:
     void dictdAndStarDictGiveTheSameEntries();
     void starDictSynonymsTakeTheirArticle();
     void tabSeparated();
+    void exactTakesEntriesAsWritten();
+    void exactRefusesBadInput_data();
+    void exactRefusesBadInput();
     void convertsArticles_data();
     void convertsArticles();
     void mergeKeepsWhatIsThere_data();
@@ -165,6 +168,70 @@ void TestDictImport::tabSeparated() {
     QCOMPARE(valueIn(dicts, u"pear"_s, &found), u"груша,груша-дичок,грушевое дерево"_s);
     QCOMPARE(valueIn(dicts, u"x-ray"_s, &found), u"рентген"_s);
     QVERIFY(found);
+}
+
+void TestDictImport::exactTakesEntriesAsWritten() {
+    QTemporaryDir dir;
+    const QString tsv = dir.filePath(u"core.tsv"_s);
+    // Without --exact, "форма" reads as a description and only three variants are taken.
+    writeFile(tsv, "# our words\n"
+                   "the\t\n"
+                   "form\tформа, вид ,  бланк\n"
+                   "can\tмочь, уметь, может, банка, жестянка\r\n"
+                   "Can't\tне могу,,\n"
+                   "house\tдом\n");
+    ImportOptions options;
+    options.folder = dir.filePath(u"Dictionary"_s).toStdString();
+    options.exact = true;
+    QDir().mkpath(QString::fromStdString(options.folder));
+    writeFile(QString::fromStdString(options.folder) + u"/h.ini"_s, "[ho]\r\nhouse=мой дом\r\n");
+    const ImportSummary summary = importDictionaries({tsv.toStdString()}, options);
+    QCOMPARE(summary.imported, 4);
+    QCOMPARE(summary.kept, 1);
+    LetterDicts dicts(options.folder);
+    const Entries expected = {{u"the"_s, QString()},
+                              {u"form"_s, u"форма,вид,бланк"_s},
+                              {u"can"_s, u"мочь,уметь,может,банка,жестянка"_s},
+                              {u"can't"_s, u"не могу"_s},
+                              {u"house"_s, u"мой дом"_s}};
+    for (const auto& [key, value] : expected) {
+        bool found = false;
+        QCOMPARE(valueIn(dicts, key, &found), value);
+        QVERIFY2(found, qPrintable(key));
+    }
+}
+
+void TestDictImport::exactRefusesBadInput_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("where");
+    QTest::newRow("double quote in a variant")
+        << u"core.tsv"_s << QByteArray("apple\tяблоко\npear\tгруша, \"дичок\"\n") << u"pear"_s;
+    QTest::newRow("word given twice")
+        << u"core.tsv"_s << QByteArray("apple\tяблоко\nApple\tяблоня\n") << u"twice"_s;
+    QTest::newRow("not a tab-separated file")
+        << u"core.index"_s << QByteArray("apple\tяблоко\n") << u"tab-separated"_s;
+}
+
+void TestDictImport::exactRefusesBadInput() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, where);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"Dictionary"_s);
+    QDir().mkpath(folder);
+    writeFile(folder + u"/a.ini"_s, "[ap]\r\napple=моё яблоко\r\n");
+    const auto before = folderBytes(folder);
+    const QString file = dir.filePath(name);
+    writeFile(file, text);
+
+    QProcess tool;
+    tool.start(importProgram(), {u"--exact"_s, u"--dictionary"_s, folder, file});
+    QVERIFY(tool.waitForFinished(60000));
+    const QString error = QString::fromUtf8(tool.readAllStandardError());
+    QVERIFY(tool.exitCode() != 0);
+    QVERIFY2(error.contains(file) && error.contains(where), qPrintable(error));
+    QCOMPARE(folderBytes(folder), before);
 }
 
 void TestDictImport::convertsArticles_data() {
@@ -370,8 +437,8 @@ void TestDictImport::helpNamesTheFormats() {
     QVERIFY(tool.waitForFinished(30000));
     QCOMPARE(tool.exitCode(), 0);
     const QString help = QString::fromUtf8(tool.readAllStandardOutput());
-    for (const QString& word :
-         {u".index"_s, u".dict.dz"_s, u".ifo"_s, u".syn"_s, u".tsv"_s, u"--replace"_s, u"--dictionary"_s})
+    for (const QString& word : {u".index"_s, u".dict.dz"_s, u".ifo"_s, u".syn"_s, u".tsv"_s, u"--replace"_s,
+                                u"--dictionary"_s, u"--exact"_s})
         QVERIFY2(help.contains(word), qPrintable(word));
 }
 

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,16 +26,44 @@ struct Run {
     QString errors;
 };
 
-Run seed(const QString& data, const QString& importProgram, const QString& index = {}) {
+Run runScript(const QString& script, const QString& data, const QString& importProgram, const QString& index,
+              const QString& starter = Starter) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!index.isEmpty())
         env.insert(u"GLOSSARO_DICTD_INDEX"_s, index);
     p.setProcessEnvironment(env);
-    p.start(u"bash"_s, {SourceDir + u"/dist/seed-data.sh"_s, data, importProgram, Starter});
+    p.start(u"bash"_s, {SourceDir + u"/dist/"_s + script, data, importProgram, starter});
     if (!p.waitForFinished(300000))
         return {};
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+}
+
+Run seed(const QString& data, const QString& importProgram, const QString& index = {}) {
+    return runScript(u"seed-data.sh"_s, data, importProgram, index);
+}
+
+Run updateCore(const QString& data, const QString& index, const QString& starter = Starter) {
+    return runScript(u"update-core.sh"_s, data, QStringLiteral(GLOSSARO_IMPORT_PROGRAM), index, starter);
+}
+
+// The value the core lexicon gives a word, as a letter file holds it.
+QString coreValue(const QString& key) {
+    for (const QString& line : QString::fromUtf8(readFile(Starter + u"/core.tsv"_s)).split(u'\n')) {
+        if (line.section(u'\t', 0, 0) == key)
+            return line.section(u'\t', 1)
+                .split(u',')
+                .replaceInStrings(QRegularExpression(u"^ +| +$"_s), {})
+                .join(u',');
+    }
+    return u"(not in the core)"_s;
+}
+
+QString valueOf(const QString& data, const QString& key) {
+    LetterDicts dicts((data + u"/Dictionary"_s).toStdString());
+    const std::string k = key.toStdString();
+    IniStore* store = dicts.storeFor(k);
+    return store ? QString::fromStdString(store->readString(LetterDicts::dictSection(k), k, "")) : QString();
 }
 
 // Nothing of an interrupted or failed import may stay behind.
@@ -41,12 +71,19 @@ bool noImportLeftovers(const QString& data) {
     return QDir(data).entryList({u".dictionary-import*"_s}, QDir::AllEntries | QDir::Hidden).isEmpty();
 }
 
-bool sameAsStarterDictionary(const QString& data) {
-    const QStringList names = QDir(Starter + u"/Dictionary"_s).entryList(QDir::Files);
-    if (QDir(data + u"/Dictionary"_s).entryList(QDir::Files) != names)
+// Whether the data folder's dictionary is the core lexicon alone, file for file.
+bool holdsTheCoreAlone(const QString& data) {
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(QStringLiteral(GLOSSARO_IMPORT_PROGRAM),
+            {u"--exact"_s, u"--dictionary"_s, dir.path(), Starter + u"/core.tsv"_s});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return false;
+    const QStringList names = QDir(dir.path()).entryList(QDir::Files);
+    if (names.size() < 20 || QDir(data + u"/Dictionary"_s).entryList(QDir::Files) != names)
         return false;
     for (const QString& name : names)
-        if (readFile(data + u"/Dictionary/"_s + name) != readFile(Starter + u"/Dictionary/"_s + name))
+        if (readFile(data + u"/Dictionary/"_s + name) != readFile(dir.path() + u'/' + name))
             return false;
     return true;
 }
@@ -61,6 +98,9 @@ private Q_SLOTS:
     void failedImportFallsBackToTheStarter();
     void missingPackageFallsBackToTheStarter();
     void usedFolderIsLeftAlone();
+    void coreLexiconImportsWhole();
+    void coreWinsOverTheImport();
+    void updateLaysTheCoreUnderTheUsersEntries();
 };
 
 void TestSeedData::freshFolderGetsTheDebianDictionary() {
@@ -76,15 +116,19 @@ void TestSeedData::freshFolderGetsTheDebianDictionary() {
     IniStore* h = dicts.storeFor("house");
     QVERIFY(h);
     QCOMPARE(QString::fromStdString(h->readString("ho", "house", "")).section(u',', 0, 0), u"дом"_s);
+    // The core's word wins over the import's.
+    QCOMPARE(valueOf(data, u"can"_s), coreValue(u"can"_s));
     QVERIFY(noImportLeftovers(data));
 }
 
 void TestSeedData::failedImportFallsBackToTheStarter() {
     QTemporaryDir dir;
-    // An import that writes part of a letter file and then fails.
+    // An import that writes part of a letter file and then fails; the core imports as usual.
     const QString failing = dir.filePath(u"failing-import"_s);
-    writeFile(failing, "#!/bin/sh\nwhile [ $# -gt 1 ]; do [ \"$1\" = --dictionary ] && out=$2; shift; done\n"
-                       "printf '[ho]\\r\\nhouse=' > \"$out/h.ini\"\necho 'broken input' >&2\nexit 1\n");
+    writeFile(failing,
+              "#!/bin/sh\nfor a; do [ \"$a\" = --exact ] && exec '" GLOSSARO_IMPORT_PROGRAM "' \"$@\"; done\n"
+              "while [ $# -gt 1 ]; do [ \"$1\" = --dictionary ] && out=$2; shift; done\n"
+              "printf '[ho]\\r\\nhouse=' > \"$out/h.ini\"\necho 'broken input' >&2\nexit 1\n");
     QFile(failing).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     QDir().mkpath(dir.filePath(u"src"_s));
     const QString index = writeDictd(dir.filePath(u"src"_s), testArticles(), false);
@@ -94,7 +138,7 @@ void TestSeedData::failedImportFallsBackToTheStarter() {
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.errors.contains(u"failed"_s) && run.errors.contains(u"broken input"_s),
              qPrintable(run.errors));
-    QVERIFY(sameAsStarterDictionary(data));
+    QVERIFY(holdsTheCoreAlone(data));
     QVERIFY(noImportLeftovers(data));
 }
 
@@ -104,8 +148,10 @@ void TestSeedData::missingPackageFallsBackToTheStarter() {
     const Run run = seed(data, QStringLiteral(GLOSSARO_IMPORT_PROGRAM), dir.filePath(u"absent.index"_s));
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.errors.contains(u"absent.index"_s), qPrintable(run.errors));
-    QVERIFY(sameAsStarterDictionary(data));
+    QVERIFY(holdsTheCoreAlone(data));
     QVERIFY(QFileInfo::exists(data + u"/words.ini"_s));
+    QVERIFY(!QFileInfo::exists(data + u"/core.tsv"_s));
+    QVERIFY(noImportLeftovers(data));
 }
 
 void TestSeedData::usedFolderIsLeftAlone() {
@@ -127,11 +173,124 @@ void TestSeedData::usedFolderIsLeftAlone() {
     QFile::remove(data + u"/Dictionary/h.ini"_s);
     const Run again = seed(data, QStringLiteral(GLOSSARO_IMPORT_PROGRAM), index);
     QCOMPARE(again.exitCode, 0);
-    LetterDicts dicts((data + u"/Dictionary"_s).toStdString());
-    QCOMPARE(QString::fromStdString(dicts.store('h').readString("ho", "house", "")),
-             u"дом,жилище,семья,поселять"_s);
+    QCOMPARE(valueOf(data, u"house"_s), coreValue(u"house"_s));
+    QCOMPARE(valueOf(data, u"hallo"_s), u"привет,алло,звать"_s);
     QCOMPARE(readFile(data + u"/words.ini"_s), QByteArray("[ending]\r\ning=моё правило\r\n"));
     QVERIFY(noImportLeftovers(data));
+}
+
+// Every line of the core must become the entry it says, so a mistyped key or value shows here.
+void TestSeedData::coreLexiconImportsWhole() {
+    QTemporaryDir dir;
+    QProcess p;
+    p.start(QStringLiteral(GLOSSARO_IMPORT_PROGRAM),
+            {u"--exact"_s, u"--dictionary"_s, dir.path(), Starter + u"/core.tsv"_s});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    const QString summary = QString::fromUtf8(p.readAllStandardOutput());
+    const bool phrasesSkipped = summary.contains(u"multi-word headword"_s);
+
+    static const QRegularExpression keyForm(uR"(^[a-z][a-z'\-]*( [a-z][a-z'\-]*){0,4}$)"_s);
+    static const QRegularExpression variantForm(uR"(^[\x{0400}-\x{04FF}][\x{0400}-\x{04FF} '\-]*$)"_s);
+    QSet<QString> keys;
+    int words = 0;
+    LetterDicts dicts(dir.path().toStdString());
+    const QStringList lines = QString::fromUtf8(readFile(Starter + u"/core.tsv"_s)).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QString where = u"core.tsv line "_s + QString::number(i + 1) + u": "_s + line;
+        const QString key = line.section(u'\t', 0, 0);
+        QVERIFY2(line.count(u'\t') == 1 && keyForm.match(key).hasMatch(), qPrintable(where));
+        QVERIFY2(!keys.contains(key), qPrintable(where));
+        keys.insert(key);
+        const QString translation = line.section(u'\t', 1);
+        QStringList variants;
+        if (!translation.isEmpty())
+            for (const QString& v : translation.split(u','))
+                variants.push_back(v.trimmed());
+        QVERIFY2(variants.size() <= 5, qPrintable(where));
+        for (const QString& v : variants)
+            QVERIFY2(variantForm.match(v).hasMatch() && !v.endsWith(u' '), qPrintable(where));
+        if (key.contains(u' ') && phrasesSkipped)
+            continue;
+        words += key.contains(u' ') ? 0 : 1;
+        const std::string k = key.toStdString();
+        IniStore* store = dicts.storeFor(k);
+        QVERIFY2(store && store->valueExists(LetterDicts::dictSection(k), k), qPrintable(where));
+        QCOMPARE(QString::fromStdString(store->readString(LetterDicts::dictSection(k), k, "")),
+                 variants.join(u','));
+    }
+    QVERIFY2(words >= 2000, qPrintable(QString::number(words)));
+}
+
+void TestSeedData::coreWinsOverTheImport() {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(u"src"_s));
+    const QString index = writeDictd(dir.filePath(u"src"_s), testArticles(), false);
+    const QString data = dir.filePath(u"run"_s);
+    const Run run = seed(data, QStringLiteral(GLOSSARO_IMPORT_PROGRAM), index);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    // Both know these words: the core's entry is the one kept.
+    for (const QString& word : {u"house"_s, u"hello"_s, u"children"_s, u"the"_s})
+        QCOMPARE(valueOf(data, word), coreValue(word));
+    QVERIFY(coreValue(u"house"_s) != u"дом,жилище,семья,поселять"_s);
+    // Only the import knows this one.
+    QCOMPARE(valueOf(data, u"hallo"_s), u"привет,алло,звать"_s);
+    // Only the core knows this one.
+    QCOMPARE(valueOf(data, u"can't"_s), coreValue(u"can't"_s));
+    QVERIFY(noImportLeftovers(data));
+}
+
+void TestSeedData::updateLaysTheCoreUnderTheUsersEntries() {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(u"src"_s));
+    const QString index = writeDictd(dir.filePath(u"src"_s), testArticles(), false);
+    const QString data = dir.filePath(u"run"_s);
+    QDir().mkpath(data + u"/Dictionary"_s);
+    // A folder seeded with the import alone, then edited by its user.
+    QProcess p;
+    p.start(QStringLiteral(GLOSSARO_IMPORT_PROGRAM), {u"--dictionary"_s, data + u"/Dictionary"_s, index});
+    QVERIFY(p.waitForFinished(60000) && p.exitCode() == 0);
+    const QString h = data + u"/Dictionary/h.ini"_s;
+    writeFile(h, readFile(h).replace("house=дом,жилище,семья,поселять", "house=  мой дом, \"изба\""));
+    writeFile(data + u"/Dictionary/g.ini"_s, "; my words\r\n[gl]\r\nglossaroedit=своё слово\r\n");
+    const QByteArray before = readFile(h);
+
+    const Run run = updateCore(data, index);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
+    // The user's entries win over both, byte for byte.
+    QCOMPARE(valueOf(data, u"house"_s), u"мой дом, \"изба\""_s);
+    QVERIFY(readFile(h).contains("house=  мой дом, \"изба\""));
+    QVERIFY(readFile(data + u"/Dictionary/g.ini"_s)
+                .startsWith("; my words\r\n[gl]\r\nglossaroedit=своё слово\r\n"));
+    // The core wins over what was imported, and fills what the folder lacked.
+    QCOMPARE(valueOf(data, u"hello"_s), coreValue(u"hello"_s));
+    QCOMPARE(valueOf(data, u"children"_s), coreValue(u"children"_s));
+    QCOMPARE(valueOf(data, u"can't"_s), coreValue(u"can't"_s));
+    QCOMPARE(valueOf(data, u"hallo"_s), u"привет,алло,звать"_s);
+    QVERIFY(readFile(h) != before);
+    QVERIFY(QDir(data).entryList({u".dictionary-update*"_s}, QDir::AllEntries | QDir::Hidden).isEmpty());
+
+    // A later core replaces what the earlier one laid down, and still not the user's entries.
+    const QString newer = dir.filePath(u"newer"_s);
+    QDir().mkpath(newer);
+    writeFile(newer + u"/core.tsv"_s, "hello\tздравствуй, привет\nhouse\tздание\nglossary\tглоссарий, словарь\n");
+    const Run later = updateCore(data, index, newer);
+    QVERIFY2(later.exitCode == 0, qPrintable(later.errors));
+    QCOMPARE(valueOf(data, u"hello"_s), u"здравствуй,привет"_s);
+    QCOMPARE(valueOf(data, u"house"_s), u"мой дом, \"изба\""_s);
+    QCOMPARE(valueOf(data, u"glossary"_s), u"глоссарий,словарь"_s);
+    QCOMPARE(valueOf(data, u"hallo"_s), u"привет,алло,звать"_s);
+
+    // A folder without a dictionary is refused and left alone.
+    const QString empty = dir.filePath(u"empty"_s);
+    QDir().mkpath(empty);
+    const Run refused = updateCore(empty, index);
+    QVERIFY(refused.exitCode != 0);
+    QVERIFY2(refused.errors.contains(u"seed-data"_s), qPrintable(refused.errors));
+    QCOMPARE(QDir(empty).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestSeedData)
