@@ -122,6 +122,7 @@ struct Transfer {
     bool headersDone = false;
 
     std::string failure; // our own reason for stopping the transfer, when we stopped it
+    bool tooLarge = false;
     bool cancelled = false;
     std::exception_ptr callbackError;
 
@@ -145,6 +146,7 @@ struct Transfer {
         }
         if (contentLength > cap) {
             failure = tooLargeMessage();
+            tooLarge = true;
             return false;
         }
         headersDone = true;
@@ -221,6 +223,7 @@ std::size_t writeCallback(char* data, std::size_t size, std::size_t count, void*
     }
     if (t->received + static_cast<std::int64_t>(bytes) > t->cap) {
         t->failure = t->tooLargeMessage();
+        t->tooLarge = true;
         return 0;
     }
     t->sink->append(data, bytes);
@@ -337,6 +340,8 @@ void HttpClient::Impl::perform(const std::string& url, Kind kind, const std::str
     t.url = url;
     t.sink = &sink;
     t.cap = kind == Kind::Stream ? t.settings.maxStreamBytes : t.settings.maxTextBytes;
+    if (hooks.maxBytes)
+        t.cap = std::min(t.cap, *hooks.maxBytes);
     if (t.abortCheck && t.abortCheck())
         throw HttpError("Request to " + t.safeAddress + " cancelled");
 
@@ -415,6 +420,8 @@ void HttpClient::Impl::perform(const std::string& url, Kind kind, const std::str
     }
     if (result != CURLE_OK) {
         sink.resize(sinkStart);
+        if (t.tooLarge && !t.cancelled)
+            throw HttpAnswerTooLarge(failureMessage(result, t, errorBuffer, url));
         throw HttpError(failureMessage(result, t, errorBuffer, url));
     }
     long status = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -14,6 +15,12 @@ namespace glossaro {
 class HttpError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The answer was larger than the request's cap; it was not read further.
+class HttpAnswerTooLarge final : public HttpError {
+public:
+    using HttpError::HttpError;
 };
 
 struct HttpSettings {
@@ -40,7 +47,8 @@ public:
     struct Hooks {
         WorkBegin onWorkBegin;
         Work onWork;
-        std::function<bool()> abortCheck; // the request fails soon after this returns true
+        std::function<bool()> abortCheck;     // the request fails soon after this returns true
+        std::optional<std::int64_t> maxBytes; // a smaller cap on the answer than the settings'
     };
 
     explicit HttpClient(HttpSettings settings = {});

@@ -485,6 +485,30 @@ struct IniStore::Impl {
         stamp = stampOf(path);
     }
 
+    // Sets the entry in memory; the caller saves.
+    void put(std::string_view section, std::string_view key, std::string_view value) {
+        Content& c = content;
+        Section* s = c.find(section);
+        if (!s) {
+            if (hasLineBreak(section))
+                reparse = true;
+            c.sections.push_back(Section{std::string(section), {}, {}, {}, 0});
+            c.indexSection(static_cast<std::uint32_t>(c.sections.size() - 1));
+            s = &c.sections.back();
+        }
+        if (const Line* found = s->find(key)) {
+            // The key keeps its spelling and place; only the value changes.
+            const auto pos = static_cast<std::size_t>(found - s->lines.data());
+            const LineText line = entryLine(s->keyOf(*found), value);
+            s->replace(pos, line);
+            if (s->lines[pos].kind != LineKind::Entry)
+                s->reindex();
+        } else {
+            s->add(entryLine(key, value));
+            s->indexLine(static_cast<std::uint32_t>(s->lines.size() - 1));
+        }
+    }
+
     // The line "key=value" as reading it back gives it; odd texts (line breaks, a heading or a
     // comment in disguise) are stored raw and the whole store is re-read from its own text.
     LineText entryLine(std::string_view key, std::string_view value) {
@@ -521,6 +545,17 @@ const std::string& IniStore::path() const {
     return d->path;
 }
 
+void IniStore::reload() {
+    try {
+        d->load();
+    } catch (const IniError&) {
+        d->content = Content();
+        d->readFailed = true;
+        d->reparse = false;
+        throw;
+    }
+}
+
 std::string IniStore::readString(std::string_view section, std::string_view key, std::string_view def) const {
     if (const Section* s = d->content.find(section))
         if (const Line* line = s->find(key))
@@ -548,26 +583,7 @@ void IniStore::writeString(std::string_view section, std::string_view key, std::
     if (!findable(section) || !findable(key))
         return;
     d->prepareChange();
-    Content& c = d->content;
-    Section* s = c.find(section);
-    if (!s) {
-        if (hasLineBreak(section))
-            d->reparse = true;
-        c.sections.push_back(Section{std::string(section), {}, {}, {}, 0});
-        c.indexSection(static_cast<std::uint32_t>(c.sections.size() - 1));
-        s = &c.sections.back();
-    }
-    if (const Line* found = s->find(key)) {
-        // The key keeps its spelling and place; only the value changes.
-        const auto pos = static_cast<std::size_t>(found - s->lines.data());
-        const LineText line = d->entryLine(s->keyOf(*found), value);
-        s->replace(pos, line);
-        if (s->lines[pos].kind != LineKind::Entry)
-            s->reindex();
-    } else {
-        s->add(d->entryLine(key, value));
-        s->indexLine(static_cast<std::uint32_t>(s->lines.size() - 1));
-    }
+    d->put(section, key, value);
     d->save();
 }
 
@@ -627,6 +643,33 @@ bool IniStore::deleteKey(std::string_view section, std::string_view key) {
     s->reindex();
     d->save();
     return true;
+}
+
+void IniStore::replaceSection(std::string_view section,
+                              const std::vector<std::pair<std::string, std::string>>& entries) {
+    if (!findable(section))
+        return;
+    d->prepareChange();
+    Content& c = d->content;
+    bool changed = false;
+    if (Section* s = c.find(section)) {
+        c.sections.erase(c.sections.begin() + (s - c.sections.data()));
+        c.reindex();
+        changed = true;
+    }
+    for (const auto& [key, value] : entries) {
+        if (!findable(key))
+            continue;
+        d->put(section, key, value);
+        // An odd text is read back first, as a write of its own would have been.
+        if (d->reparse) {
+            d->content = parse(Impl::fileText(d->content));
+            d->reparse = false;
+        }
+        changed = true;
+    }
+    if (changed)
+        d->save();
 }
 
 void IniStore::eraseSection(std::string_view section) {

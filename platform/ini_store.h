@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace glossaro {
@@ -33,6 +34,11 @@ public:
 
     const std::string& path() const;
 
+    // Memory becomes the file's content again, e.g. after a change the file did not take.
+    // Throws IniError when the file cannot be read; the store is then empty and refuses
+    // changes, as after a failed first read.
+    void reload();
+
     std::string readString(std::string_view section, std::string_view key, std::string_view def) const;
     int readInteger(std::string_view section, std::string_view key, int def) const;
     bool readBool(std::string_view section, std::string_view key, bool def) const;
@@ -51,6 +57,11 @@ public:
     // True when the entry was there (on disk, after a refresh) and is gone now.
     bool deleteKey(std::string_view section, std::string_view key);
     void eraseSection(std::string_view section);
+    // eraseSection, then writeString of each entry in order, in one rewrite of the file: on
+    // failure the file keeps the old section. Writes nothing when there was no section and
+    // no entry.
+    void replaceSection(std::string_view section,
+                        const std::vector<std::pair<std::string, std::string>>& entries);
 
 private:
     struct Impl;

@@ -228,7 +228,8 @@ void SettingsPage::rememberCheckMonth() {
 // --- the page ----------------------------------------------------------------------------
 
 void SettingsPage::TabSheet3Show() {
-    Edit5->setText(QString::fromStdString(m_online.apiKey()));
+    m_shownKey = QString::fromStdString(m_online.apiKey());
+    Edit5->setText(m_shownKey);
     refillRulesList();
 }
 
@@ -237,9 +238,16 @@ void SettingsPage::Button12Click() {
 }
 
 void SettingsPage::Button15Click() {
-    m_online.setApiKey(Edit5->text().toStdString());
-    m_apiKeyKnown = true;
-    saveRulesList();
+    // Only a key the user typed or changed is theirs: the field may show a stale key, or none,
+    // when the store did not answer at start-up, and that must not replace the stored one.
+    if (Edit5->isModified() || Edit5->text() != m_shownKey) {
+        m_online.setApiKey(Edit5->text().toStdString());
+        m_apiKeyKnown = true;
+        m_shownKey = Edit5->text();
+        Edit5->setModified(false);
+    }
+    if (!saveRulesList())
+        return;
     m_window.showPage(TranslationPageIndex);
 }
 
@@ -252,13 +260,28 @@ void SettingsPage::refillRulesList() {
                   QString::fromStdString(WordsIni->readString(EndingSection, ending, "")));
 }
 
-void SettingsPage::saveRulesList() {
+bool SettingsPage::saveRulesList() {
     m_endings.Endings.clear();
-    WordsIni->eraseSection(EndingSection);
+    std::vector<std::pair<std::string, std::string>> rules;
     for (int row = 0; row < ListView2->rowCount(); ++row)
-        WordsIni->writeString(EndingSection, cellText(ListView2, row, 0).toStdString(),
-                              cellText(ListView2, row, 1).toStdString());
+        rules.emplace_back(cellText(ListView2, row, 0).toStdString(),
+                           cellText(ListView2, row, 1).toStdString());
+    try {
+        // One rewrite: a failure leaves the file with all its old rules, not a part of them.
+        WordsIni->replaceSection(EndingSection, rules);
+    } catch (const IniError& e) {
+        // The failed change lives in memory only: translate with the rules the file holds.
+        try {
+            WordsIni->reload();
+        } catch (const IniError&) {
+            // Unreadable too: the store keeps refusing changes, as after a failed start-up read.
+        }
+        m_endings.ReadEndings();
+        m_window.addLogLine(QString::fromUtf8(e.what()), true);
+        return false;
+    }
     m_endings.ReadEndings();
+    return true;
 }
 
 // The checks refuse silently: the fields keep their text for the user to correct.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <memory>
@@ -76,13 +77,16 @@ private:
     // ListView2 rebuilt from the endings and words.ini; unsaved rows are dropped.
     void refillRulesList();
     // words.ini [ending] rewritten from ListView2's rows, in row order, and the endings read again.
-    void saveRulesList();
+    // False when the file could not be written: the log says so and the rules in use stay those
+    // of the file.
+    bool saveRulesList();
 
     WindowContext& m_window;
     OnlineTranslator& m_online;
     EndingRules& m_endings;
     bool m_apiKeyKnown = false;    // the key store answered at start-up, or the user saved a key
     bool m_settingsUnread = false; // settings.ini could not be read at start-up
+    QString m_shownKey;            // what the key field was given when the page was shown
 };
 
 } // namespace glossaro

@@ -5,6 +5,7 @@
 #include "platform/save_file.h"
 #include "platform/version.h"
 #include "update/signature.h"
+#include "update/version_answer.h"
 #include "window/dialogs.h"
 #include "window/jobs.h"
 #include "window/page_widgets.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -124,9 +126,28 @@ void UpdatePage::Button14Click() {
         }
     } finally{*this};
 
+    const std::string server = m_window.config().updateServerUrl;
     try {
-        const std::string version = m_window.httpClient().get(
-            m_window.config().updateServerUrl + "/Glossaro/versioninfo.txt", windowRequestHooks());
+        HttpClient::Hooks hooks = windowRequestHooks();
+        hooks.maxBytes = VersionAnswerMaxBytes;
+        std::string version;
+        bool answered = true;
+        try {
+            version = m_window.httpClient().get(server + "/Glossaro/versioninfo.txt", hooks);
+        } catch (const HttpAnswerTooLarge&) {
+            answered = false;
+        }
+        // A captive portal's page, an empty or a runaway answer is no news of a version: the
+        // month stays unrecorded, so the next check asks again.
+        if (!answered || !isVersionAnswer(version)) {
+            const QString named =
+                QUrl(QString::fromStdString(server))
+                    .toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+            m_window.addLogLine(u"Проверка обновления не удалась: сервер обновлений "_s + named +
+                                    u" ответил не номером версии"_s,
+                                true);
+            return;
+        }
         if (version != ProgramVersion) {
             if (m_onNewVersion)
                 m_onNewVersion();

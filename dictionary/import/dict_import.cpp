@@ -445,7 +445,10 @@ void mergeIntoFolder(const std::map<std::string, std::string>& entries, const Im
             continue;
         const std::string path = options.folder + "/" + static_cast<char>('a' + letter) + ".ini";
         std::string original;
-        if (QFileInfo::exists(QString::fromStdString(path))) {
+        // A link that leads nowhere readable is not a missing file: writing through it would
+        // replace whatever the user keeps there.
+        const QFileInfo info(QString::fromStdString(path));
+        if (info.exists() || info.isSymLink()) {
             try {
                 original = readWholeFile(path);
             } catch (const std::exception& e) {

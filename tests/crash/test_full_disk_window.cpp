@@ -1,11 +1,16 @@
 // Each kind of save in the real window on a full disk: the old file stays as it was, and the
 // user sees which file could not be written.
 #include "app/tform1.h"
+#include "platform/ini_store.h"
 #include "tests/support/form_fixture.h"
+#include "translate/ending_rules.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <csignal>
@@ -37,7 +42,7 @@ private:
     bool m_ok = false;
 };
 
-enum class Save { OutputFile, LetterFile, NewWord };
+enum class Save { OutputFile, LetterFile, NewWord, Rules };
 
 } // namespace
 
@@ -59,6 +64,7 @@ void TestFullDiskWindow::oldFileStaysAndTheErrorIsShown_data() {
     QTest::newRow("letter file by the dictionary's Save")
         << Save::LetterFile << u"Dictionary/h.ini"_s << true;
     QTest::newRow("new.ini by the online step") << Save::NewWord << u"new.ini"_s << false;
+    QTest::newRow("words.ini by Save and Close settings") << Save::Rules << u"words.ini"_s << false;
 }
 
 void TestFullDiskWindow::oldFileStaysAndTheErrorIsShown() {
@@ -69,6 +75,7 @@ void TestFullDiskWindow::oldFileStaysAndTheErrorIsShown() {
     f.copyData(u"startup"_s);
     f.writeFile(u"RU_text.txt"_s, "старый перевод\r\n");
     f.writeFile(u"new.ini"_s, "[my_dict]\r\nalpha=альфа\r\n\r\n[words]\r\nbeta=beta\r\n");
+    f.writeFile(u"words.ini"_s, "[ending]\r\ning=-ние\r\ned=прош.\r\n");
     TForm1& form = f.open();
     form.show();
     const QByteArray letterBefore = f.readFile(u"Dictionary/h.ini"_s);
@@ -94,6 +101,15 @@ void TestFullDiskWindow::oldFileStaysAndTheErrorIsShown() {
             form.cb2->setChecked(true); // no service call: only the record of the word
             QCOMPARE(form.TranslateOnline("zebra"), std::string("zebra"));
             break;
+        case Save::Rules:
+            form.MenuItem4->trigger();
+            form.ListView2->selectRow(0);
+            form.MenuItem7->trigger();
+            form.le1->setText(u"ly"_s);
+            form.le2->setText(u"нареч."_s);
+            QTest::mouseClick(form.Button13, Qt::LeftButton);
+            QTest::mouseClick(form.Button15, Qt::LeftButton);
+            break;
         }
     }
 
@@ -109,6 +125,16 @@ void TestFullDiskWindow::oldFileStaysAndTheErrorIsShown() {
     if (!inErrorBox)
         QCOMPARE(f.logColours().at(int(failure - shown.begin())), QColor(0xFF, 0x00, 0x00));
     QVERIFY(inErrorBox || f.dialogs->errors.isEmpty());
+
+    if (save == Save::Rules) {
+        // Translation goes on with the rules of the file; the unsaved rows wait on the page.
+        const std::vector<std::string> onDisk{"ing", "ed"};
+        QVERIFY(form.endingRules().Endings == onDisk);
+        QCOMPARE(form.endingRules().ApplyEndingRule("ing"), std::string("ing -ние"));
+        QVERIFY(!form.endingRules().store()->valueExists("ending", "ly"));
+        QCOMPARE(form.pc1->currentWidget(), form.TabSheet3);
+        QCOMPARE(tableRows(form.ListView2), (QStringList{u"ed=прош."_s, u"ly=нареч."_s}));
+    }
 
     // With room again the same save goes through.
     if (save == Save::OutputFile) {

@@ -71,6 +71,10 @@ private Q_SLOTS:
     void mergeKeepsWhatIsThere();
     void badInputChangesNoFile_data();
     void badInputChangesNoFile();
+    void dictdIndexOrders_data();
+    void dictdIndexOrders();
+    void unreadableLetterFileChangesNoFile_data();
+    void unreadableLetterFileChangesNoFile();
     void helpNamesTheFormats();
 };
 
@@ -401,6 +405,11 @@ void TestDictImport::badInputChangesNoFile_data() {
         writeFile(f + u"/test.dict"_s, readFile(f + u"/test.dict"_s).left(100));
         return ifo;
     }) << u"test.idx"_s << u"past the end"_s;
+    QTest::newRow("synonym one past the last headword") << Spoil([=](const QString& f) {
+        StarDictOptions options;
+        options.synonyms = {{"hullo", 6}, {"beyond", int(testArticles().size())}};
+        return writeStarDict(f, testArticles(), options);
+    }) << u"test.syn"_s << u"synonym points at entry 13 of 13"_s;
     QTest::newRow("tab-separated line without a tab") << Spoil([](const QString& f) {
         const QString tsv = f + u"/words.tsv"_s;
         writeFile(tsv, "apple\tяблоко\npear груша\n");
@@ -429,6 +438,90 @@ void TestDictImport::badInputChangesNoFile() {
     QVERIFY2(error.contains(dir.path() + u'/' + named), qPrintable(error));
     QVERIFY2(error.contains(where), qPrintable(error));
     QCOMPARE(folderBytes(folder), before);
+}
+
+// dictd sorts its index by all bytes, case folded, or in "dictionary order" (letters, digits and
+// blanks only, case folded). Each fixture is sorted in one of them and not the other.
+void TestDictImport::dictdIndexOrders_data() {
+    QTest::addColumn<QByteArrayList>("headwords");
+    QTest::addColumn<QString>("refused"); // empty: accepted; else the line the error names
+    QTest::newRow("all bytes, case folded, only") << QByteArrayList{"co-op", "Coat", "cop"} << QString();
+    QTest::newRow("dictionary order only") << QByteArrayList{"coat", "Co-op", "cop"} << QString();
+    QTest::newRow("neither order") << QByteArrayList{"coat", "co-op", "coa"} << u"line 4"_s;
+}
+
+void TestDictImport::dictdIndexOrders() {
+    QFETCH(QByteArrayList, headwords);
+    QFETCH(QString, refused);
+    const QMap<QByteArray, QByteArray> senses{
+        {"coat", "пальто"}, {"co-op", "кооператив"}, {"cop", "полицейский"}, {"coa", "кока"}};
+    QList<Article> articles;
+    for (const QByteArray& word : headwords)
+        articles.append({word, "   _n. " + senses.value(word.toLower()) + "\n"});
+    QTemporaryDir dir;
+    const QString index = writeDictd(dir.path(), articles, false);
+    ImportOptions options;
+    options.folder = dir.filePath(u"Dictionary"_s).toStdString();
+    try {
+        const ImportSummary summary = importDictionaries({index.toStdString()}, options);
+        QVERIFY2(refused.isEmpty(), "an index in neither order was taken");
+        QCOMPARE(summary.imported, qint64(headwords.size()));
+    } catch (const ImportError& e) {
+        const QString error = QString::fromUtf8(e.what());
+        QVERIFY2(!refused.isEmpty(), qPrintable(error));
+        QVERIFY2(error.contains(index + u", "_s + refused + u": "_s) && error.contains(u"not sorted"_s),
+                 qPrintable(error));
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(options.folder)) ||
+                QDir(QString::fromStdString(options.folder)).isEmpty());
+        return;
+    }
+    LetterDicts dicts(options.folder);
+    bool found = false;
+    QCOMPARE(valueIn(dicts, u"co-op"_s, &found), u"кооператив"_s);
+    QCOMPARE(valueIn(dicts, u"coat"_s, &found), u"пальто"_s);
+    QCOMPARE(valueIn(dicts, u"cop"_s, &found), u"полицейский"_s);
+    QVERIFY(found);
+}
+
+void TestDictImport::unreadableLetterFileChangesNoFile_data() {
+    QTest::addColumn<bool>("folder"); // a folder in place of h.ini; else a link to itself
+    QTest::newRow("folder in place of h.ini") << true;
+    QTest::newRow("h.ini a link to itself") << false;
+}
+
+// The words of every letter are merged before any file is written: a letter file that cannot
+// be read, even by root, stops the import before c.ini (before it) or r.ini (after it) change.
+void TestDictImport::unreadableLetterFileChangesNoFile() {
+    QFETCH(bool, folder);
+    QTemporaryDir dir;
+    const QString letters = dir.filePath(u"Dictionary"_s);
+    QDir().mkpath(letters);
+    writeFile(letters + u"/b.ini"_s, "; mine\r\n[be]\r\nbee=пчела\r\n");
+    writeFile(letters + u"/c.ini"_s, "[co]\r\ncat=кот\r\n");
+    writeFile(letters + u"/r.ini"_s, "[ra]\r\nrain=дождь\r\n");
+    const QString h = letters + u"/h.ini"_s;
+    if (folder) {
+        QDir().mkpath(h);
+        writeFile(h + u"/inside"_s, "[ho]\r\nhome=дом\r\n");
+    } else {
+        QVERIFY(QFile::link(u"h.ini"_s, h));
+    }
+    const auto before = folderBytes(letters);
+    const QString index = writeDictd(dir.path(), testArticles(), false);
+
+    QProcess tool;
+    tool.start(importProgram(), {u"--dictionary"_s, letters, index});
+    QVERIFY(tool.waitForFinished(60000));
+    const QString error = QString::fromUtf8(tool.readAllStandardError());
+    QVERIFY(tool.exitCode() != 0);
+    QVERIFY2(error.contains(h), qPrintable(error));
+    QCOMPARE(folderBytes(letters), before);
+    QCOMPARE(QDir(letters).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{u"b.ini"_s, u"c.ini"_s, u"h.ini"_s, u"r.ini"_s}));
+    if (folder)
+        QCOMPARE(readFile(h + u"/inside"_s), QByteArray("[ho]\r\nhome=дом\r\n"));
+    else
+        QCOMPARE(QFileInfo(h).symLinkTarget(), h);
 }
 
 void TestDictImport::helpNamesTheFormats() {

@@ -3,7 +3,8 @@
 #   package_test.sh build BUILD_DIR OUT_DIR          CPack makes the package into OUT_DIR
 #   package_test.sh contents OUT_DIR EXPECTED WITH_IMPORTER
 #                                                    file list, modes, control fields, desktop files
-#   package_test.sh lintian OUT_DIR                  no lintian error; warnings are printed
+#   package_test.sh lintian OUT_DIR                  no lintian error, no hardening tag, each program
+#                                                    with its manual page; warnings are printed
 #   package_test.sh run OUT_DIR WITH_IMPORTER        unpacked into a temporary root and run there
 set -euo pipefail
 
@@ -37,7 +38,10 @@ cmd_contents() {
 
     local want got
     want=$(grep -v '^#' "$expected" | grep -v '^$'
-        if [ "$with_importer" = 1 ]; then echo "-rwxr-xr-x ./usr/bin/glossaro-import"; fi)
+        if [ "$with_importer" = 1 ]; then
+            echo "-rwxr-xr-x ./usr/bin/glossaro-import"
+            echo "-rw-r--r-- ./usr/share/man/man1/glossaro-import.1.gz"
+        fi)
     got=$(dpkg-deb -c "$deb" | awk '{ print $1, $6 }')
     [ "$(awk '{ print $2 }' <<<"$got" | sort | uniq -d)" = "" ] || fail "a path is listed twice"
     if ! diff <(sort <<<"$want") <(sort <<<"$got"); then
@@ -85,17 +89,49 @@ cmd_contents() {
     appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml"
     grep -q '^\[installation\]' "$root/usr/lib/glossaro/glossaro.conf" || fail "glossaro.conf has no [installation]"
     gzip -t "$root/usr/share/doc/glossaro/changelog.gz" "$root/usr/share/man/man1/glossaro.1.gz"
+    if [ "$with_importer" = 1 ]; then
+        zcat "$root/usr/share/man/man1/glossaro-import.1.gz" | grep -q '^\.TH GLOSSARO-IMPORT 1 ' ||
+            fail "glossaro-import.1.gz is not the importer's manual page"
+    fi
     grep -q 'GNU General Public License' "$root/usr/share/doc/glossaro/copyright" || fail "copyright lacks the licence"
     echo "contents as expected"
 }
 
+# Tags that no level may show: the distribution's hardening, and a manual page for each program.
+forbidden_tags='hardening-[a-z-]*|binary-without-manpage|no-manual-page'
+
 cmd_lintian() {
-    local out=$1 rc=0
+    local out=$1 rc=0 report
     deb=$out/$deb_name
     [ -f "$deb" ] || fail "no package at $deb"
-    lintian --fail-on error --display-level '>=warning' --allow-root "$deb" || rc=$?
+    report=$(lintian --fail-on error --display-level '>=info' --allow-root "$deb") || rc=$?
+    grep -E '^(E|W):' <<<"$report" || true
     [ "$rc" -eq 0 ] || fail "lintian reports errors"
-    echo "lintian: no error"
+    if grep -E ": ($forbidden_tags)( |\$)" <<<"$report"; then
+        fail "lintian finds a program built without hardening or without its manual page"
+    fi
+
+    # The same seen in the programs themselves, so that a lintian that stops looking is noticed.
+    local root program elf checked=0
+    root=$(mktemp -d)
+    trap 'rm -rf "$root"' RETURN
+    dpkg-deb -x "$deb" "$root"
+    for program in "$root/usr/lib/glossaro/glossaro" "$root/usr/bin/glossaro-import"; do
+        [ -e "$program" ] || continue
+        elf=$(readelf --wide --file-header --program-headers --dynamic --dyn-syms "$program")
+        grep -Eq 'Type:[[:space:]]+DYN' <<<"$elf" || fail "$program is not a position-independent executable"
+        grep -q 'GNU_RELRO' <<<"$elf" || fail "$program has no RELRO segment"
+        grep -Eq '\(FLAGS\).*\bBIND_NOW\b|\(FLAGS_1\).*\bNOW\b|\(BIND_NOW\)' <<<"$elf" ||
+            fail "$program does not bind immediately"
+        grep -q '__stack_chk_fail' <<<"$elf" || fail "$program has no stack protector"
+        if grep -Eq '__[a-z0-9_]+_chk@' <<<"$elf"; then checked=$((checked + 1)); fi
+    done
+    # The window program proves every size at compile time (its lintian override says so); the
+    # importer's formatted output shows that the fortified calls are compiled in.
+    if [ -e "$root/usr/bin/glossaro-import" ] && [ "$checked" -eq 0 ]; then
+        fail "no program calls a fortified function: built without _FORTIFY_SOURCE"
+    fi
+    echo "lintian: no error, and the programs are hardened"
 }
 
 # Once the program catches SIGTERM its window is up and its close handler in place.

@@ -10,6 +10,7 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using glossaro::HttpAnswerTooLarge;
 using glossaro::HttpClient;
 using glossaro::HttpError;
 using glossaro::HttpSettings;
@@ -267,6 +268,51 @@ private Q_SLOTS:
         QCOMPARE(QByteArray::fromStdString(stream), QByteArray("PRE"));
         // A failure leaves the client fit for the next request.
         QCOMPARE(QByteArray::fromStdString(client.get(url(u"/text"_s).toStdString())), QByteArray("1.0.1.0"));
+    }
+
+    // A request may read less than the settings allow (a version answer); never more.
+    void requestCap_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<qint64>("settingsCap"); // 0: the default
+        QTest::addColumn<qint64>("requestCap");
+        QTest::addColumn<QString>("tooLarge"); // empty: the whole body arrives
+        QTest::newRow("announced length over the request's cap")
+            << u"/big"_s << 0LL << 1000LL << u"larger than 1000"_s;
+        QTest::newRow("no length, more bytes than the request's cap")
+            << u"/bignolength"_s << 0LL << 1000LL << u"larger than 1000"_s;
+        QTest::newRow("settings' cap is lower") << u"/big"_s << 1500LL << 10000LL << u"larger than 1500"_s;
+        QTest::newRow("body within the cap") << u"/big"_s << 0LL << 2000LL << QString();
+        QTest::newRow("an error status is no size failure") << u"/e500"_s << 0LL << 2LL << QString();
+    }
+    void requestCap() {
+        QFETCH(QString, path);
+        QFETCH(qint64, settingsCap);
+        QFETCH(qint64, requestCap);
+        QFETCH(QString, tooLarge);
+        HttpSettings settings = trusting();
+        if (settingsCap > 0)
+            settings.maxTextBytes = settingsCap;
+        HttpClient client(settings);
+        HttpClient::Hooks hooks;
+        hooks.maxBytes = requestCap;
+        QString failure;
+        bool sizeFailure = false;
+        std::string body;
+        try {
+            body = client.get(url(path).toStdString(), hooks);
+        } catch (const HttpAnswerTooLarge& e) {
+            sizeFailure = true;
+            failure = QString::fromUtf8(e.what());
+        } catch (const HttpError& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(sizeFailure, !tooLarge.isEmpty());
+        if (sizeFailure)
+            QVERIFY2(failure.contains(tooLarge) && failure.contains(url(path)), qPrintable(failure));
+        else if (path == u"/e500"_s)
+            QVERIFY2(failure.startsWith(u"HTTP error 500"_s), qPrintable(failure));
+        else
+            QCOMPARE(body.size(), std::size_t(2000));
     }
 
     void redirectIsNotFollowed() {

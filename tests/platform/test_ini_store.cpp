@@ -82,7 +82,14 @@ QStringList run(IniStore& ini, const QStringList& ops) {
             ini.deleteKey(arg(1), arg(2));
         else if (verb == "erase"_L1)
             ini.eraseSection(arg(1));
-        else
+        else if (verb == "replace"_L1) { // replace|section|k1=v1;k2=v2
+            std::vector<std::pair<std::string, std::string>> entries;
+            for (const QString& entry : f.value(2).split(u';', Qt::SkipEmptyParts)) {
+                const qsizetype eq = entry.indexOf(u'=');
+                entries.emplace_back(entry.left(eq).toStdString(), entry.mid(eq + 1).toStdString());
+            }
+            ini.replaceSection(arg(1), entries);
+        } else
             qFatal("unknown operation %s", qPrintable(op));
     }
     return results;
@@ -142,6 +149,7 @@ private Q_SLOTS:
     void operations_data();
     void operations();
     void failedWriteKeepsOldFile();
+    void failedReplaceKeepsTheWholeOldSection();
     void staleFileIsReadBeforeChange_data();
     void staleFileIsReadBeforeChange();
     void unreadableFileIsNeverOverwritten();
@@ -239,6 +247,21 @@ void TestIniStore::operations_data() {
               "read|s|k|-", "read|s|p|-", "read|s|m|-", "sections"})
         << L({"k,p,m,b", "v", "q=x", "a", "s,n=x"})
         << QByteArray("[s]\r\nk=v\r\np=q=x\r\nm=a\r\nb=c\r\n\r\n[n=x]\r\n");
+    // A section replaced whole reads like one erased and written again entry by entry.
+    QTest::newRow("replaced section goes to the end in the given order")
+        << "x.ini" << QByteArray("[top]\nkeep=1\n[Ending]\ning=old\ned=x\n\n[tail]\nk=2\n")
+        << L({"replace|ending|ed=прош.;'s=;ing=new", "keys|ending", "read|ending|ing|-", "sections"})
+        << L({"ed,'s,ing", "new", "top,tail,ending"})
+        << QByteArray(
+               "[top]\r\nkeep=1\r\n\r\n[tail]\r\nk=2\r\n\r\n[ending]\r\ned=прош.\r\n's=\r\ning=new\r\n");
+    QTest::newRow("replaced by nothing: the section goes")
+        << "x.ini" << QByteArray("[ending]\ned=a\n[tail]\nk=2\n")
+        << L({"replace|ending|", "secexists|ending"}) << L({"0"}) << QByteArray("[tail]\r\nk=2\r\n");
+    QTest::newRow("nothing replaced by nothing: no file")
+        << "x.ini" << none << L({"replace|ending|", "sections"}) << L({""}) << none;
+    QTest::newRow("replaced with a line break in a value: read back as written")
+        << "x.ini" << none << L({"replace|s|a=1\n[t]\nb=2;c=3", "sections", "keys|s", "keys|t"})
+        << L({"s,t", "a,c", "b"}) << QByteArray("[s]\r\na=1\r\nc=3\r\n\r\n[t]\r\nb=2\r\n");
 }
 
 void TestIniStore::operations() {
@@ -310,6 +333,38 @@ void TestIniStore::failedWriteKeepsOldFile() {
         QVERIFY2(QString::fromUtf8(e.what()).contains(blocked), e.what());
     }
     QCOMPARE(q(nowhere.readString("s", "k", "-")), u"v"_s);
+}
+
+void TestIniStore::failedReplaceKeepsTheWholeOldSection() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"words.ini"_s);
+    // Erasing the section alone would leave an empty file, small enough for any disk.
+    const QByteArray old("[ending]\r\ning=-ние\r\ned=прош.\r\n");
+    putFile(path, old);
+    IniStore ini(s(path));
+    {
+        WriteBlocker blocker(dir.path());
+        QVERIFY_THROWS_EXCEPTION(IniError, ini.replaceSection("ending", {{"ly", "нареч."}}));
+        blocker.release();
+    }
+    QCOMPARE(fileBytes(path), old);
+    QCOMPARE(ini.readSection("ending"), (std::vector<std::string>{"ly"})); // in memory only
+
+    // Reloaded, memory is the file again.
+    ini.reload();
+    QCOMPARE(ini.readSection("ending"), (std::vector<std::string>{"ing", "ed"}));
+    QCOMPARE(q(ini.readString("ending", "ing", "-")), u"-ние"_s);
+
+    // A file that cannot be read any more: empty, and no change may replace it.
+    const bool link = makeUnreadable(path);
+    QVERIFY_THROWS_EXCEPTION(IniError, ini.reload());
+    QVERIFY(ini.readSections().empty());
+    QVERIFY_THROWS_EXCEPTION(IniError, ini.writeString("ending", "s", "мн."));
+    if (!link) {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(fileBytes(path), old);
+    }
 }
 
 void TestIniStore::staleFileIsReadBeforeChange_data() {

@@ -33,6 +33,26 @@ std::string uniqueName(const char* what) {
            QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
 }
 
+// The real store behind a keyring that is still locked when the window starts.
+class LockedAtStartUp final : public glossaro::KeyStore {
+public:
+    explicit LockedAtStartUp(const std::string& service) : m_store(service) {}
+    std::optional<std::string> readKey() override {
+        if (locked)
+            throw glossaro::KeyStoreError("The keyring is locked");
+        return m_store.readKey();
+    }
+    void writeKey(const std::string& key) override {
+        if (locked)
+            throw glossaro::KeyStoreError("The keyring is locked");
+        m_store.writeKey(key);
+    }
+    bool locked = true;
+
+private:
+    glossaro::KeychainStore m_store;
+};
+
 } // namespace
 
 class TestKeyStore : public QObject {
@@ -46,6 +66,8 @@ private Q_SLOTS:
     void keysRoundTrip();
     void typedKeyComesBackAfterRestart();
     void oldSettingsKeyMovesIntoTheStore();
+    void untouchedKeyFieldKeepsTheStoredKey_data();
+    void untouchedKeyFieldKeepsTheStoredKey();
 
 private:
     std::string m_service;
@@ -140,6 +162,40 @@ void TestKeyStore::oldSettingsKeyMovesIntoTheStore() {
     // Now the store answers even though settings.ini no longer has it.
     TForm1& again = f.open(config);
     QVERIFY(again.onlineTranslator().apiKey() == "fake-old-key");
+}
+
+void TestKeyStore::untouchedKeyFieldKeepsTheStoredKey_data() {
+    QTest::addColumn<QByteArray>("settingsKey"); // api-key of an earlier installation; empty: none
+    QTest::newRow("empty field") << QByteArray();
+    QTest::newRow("old key in the field") << QByteArray("fake-old-key");
+}
+
+// Start-up could not read the store, the page was saved without a look at the key, and the
+// keyring answers by the close: the key in the store is the user's and stays.
+void TestKeyStore::untouchedKeyFieldKeepsTheStoredKey() {
+    QFETCH(QByteArray, settingsKey);
+    glossaro::KeychainStore(m_service).writeKey("fake-real-key");
+    FormFixture f;
+    if (!settingsKey.isEmpty())
+        f.writeFile(u"settings.ini"_s, "[param]\r\napi-key=" + settingsKey + "\r\n");
+    glossaro::AppConfig config = FormFixture::testConfig();
+    config.keyStoreService = m_service;
+    auto store = std::make_shared<LockedAtStartUp>(m_service);
+    f.keyStore = store;
+
+    TForm1& form = f.open(config);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    store->locked = false;
+    form.MenuItem4->trigger();
+    QCOMPARE(form.Edit5->text(), QString::fromLatin1(settingsKey));
+    QTest::mouseClick(form.Button15, Qt::LeftButton);
+    QCOMPARE(form.pc1->currentIndex(), 0);
+    f.close();
+
+    QVERIFY(lookUp(m_service) == QByteArray("fake-real-key"));
+    glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
+    QCOMPARE(QByteArray::fromStdString(settings.readString("param", "api-key", "")), settingsKey);
 }
 
 QTEST_MAIN(TestKeyStore)

@@ -242,23 +242,33 @@ void TestSettingsPage::oldKeyStaysUntilTheStoreHoldsIt() {
 
 void TestSettingsPage::keyStoreLateAtStartUp_data() {
     QTest::addColumn<QByteArray>("settingsKey"); // api-key in settings.ini; empty: none
-    QTest::addColumn<QString>("saved");          // typed and saved on the page; null: not saved
+    QTest::addColumn<QString>("saved");          // typed and saved on the page; null: not typed
+    QTest::addColumn<bool>("pressSave");         // "Save and Close settings" pressed
     QTest::addColumn<QByteArray>("storeAfter");
     QTest::addColumn<QByteArray>("settingsKeyAfter");
-    QTest::newRow("nothing saved") << QByteArray() << QString() << QByteArray("fake-real") << QByteArray();
+    QTest::newRow("nothing saved") << QByteArray() << QString() << false << QByteArray("fake-real")
+                                   << QByteArray();
     QTest::newRow("old key in settings.ini")
-        << QByteArray("fake-old") << QString() << QByteArray("fake-real") << QByteArray("fake-old");
+        << QByteArray("fake-old") << QString() << false << QByteArray("fake-real") << QByteArray("fake-old");
     QTest::newRow("key saved on the page")
-        << QByteArray() << u"fake-new"_s << QByteArray("fake-new") << QByteArray();
+        << QByteArray() << u"fake-new"_s << true << QByteArray("fake-new") << QByteArray();
     QTest::newRow("key saved over an old one")
-        << QByteArray("fake-old") << u"fake-new"_s << QByteArray("fake-new") << QByteArray();
-    QTest::newRow("emptied on the page") << QByteArray() << u""_s << QByteArray("") << QByteArray();
+        << QByteArray("fake-old") << u"fake-new"_s << true << QByteArray("fake-new") << QByteArray();
+    QTest::newRow("emptied on the page")
+        << QByteArray("fake-old") << u""_s << true << QByteArray("") << QByteArray();
+    // The field shows what start-up had (nothing, or the old key): saving the page around it
+    // is not a key of the user's.
+    QTest::newRow("saved untouched, empty field")
+        << QByteArray() << QString() << true << QByteArray("fake-real") << QByteArray();
+    QTest::newRow("saved untouched, old key in the field")
+        << QByteArray("fake-old") << QString() << true << QByteArray("fake-real") << QByteArray("fake-old");
 }
 
 // The store did not answer at start-up but does at close (a keyring unlocked late).
 void TestSettingsPage::keyStoreLateAtStartUp() {
     QFETCH(QByteArray, settingsKey);
     QFETCH(QString, saved);
+    QFETCH(bool, pressSave);
     QFETCH(QByteArray, storeAfter);
     QFETCH(QByteArray, settingsKeyAfter);
     FormFixture f;
@@ -270,11 +280,17 @@ void TestSettingsPage::keyStoreLateAtStartUp() {
     f.keyStore = store;
     TForm1& form = openShown(f);
     store->unavailable = false;
-    if (!saved.isNull()) {
+    if (pressSave) {
         form.MenuItem4->trigger();
-        form.Edit5->clear();
-        QTest::keyClicks(form.Edit5, saved);
+        QCOMPARE(form.Edit5->text(), QString::fromUtf8(settingsKey));
+        if (!saved.isNull()) {
+            // Selected and typed over, as a user replaces a key.
+            form.Edit5->selectAll();
+            QTest::keyClick(form.Edit5, Qt::Key_Delete);
+            QTest::keyClicks(form.Edit5, saved);
+        }
         click(form.Button15);
+        QCOMPARE(form.pc1->currentWidget(), form.TabSheet1);
     }
     f.close();
     QVERIFY(store->key.has_value());

@@ -20,7 +20,9 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <csignal>
 #include <random>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +52,28 @@ TestRoute fileRoute(const QString& path) {
     return route;
 }
 
+// While it lives, no file of this process may grow past `bytes`, as on a nearly full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_old;
+        small.rlim_cur = bytes;
+        m_ok = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
+};
+
 bool idle(TForm1& form) {
     return !form.updatePage().Downloading && form.jobs().runningCount() == 0 && form.Button16->isEnabled();
 }
@@ -67,6 +91,8 @@ private Q_SLOTS:
     void versionCheck();
     void checkFailure_data();
     void checkFailure();
+    void answerNotAVersion_data();
+    void answerNotAVersion();
 
     void downloadVerifyAndInstall_data();
     void downloadVerifyAndInstall();
@@ -77,6 +103,7 @@ private Q_SLOTS:
     void cancelAndShowAgainDuringDownload();
     void versionCheckDuringDownloadLeavesTheBar();
     void closingDuringDownload();
+    void fullDiskKeepsTheEarlierPair();
 
 private:
     bool openssl(const QStringList& arguments);
@@ -124,6 +151,8 @@ void TestUpdate::initTestCase() {
     QByteArray tampered = m_installer;
     tampered[tampered.size() / 2] = static_cast<char>(tampered[tampered.size() / 2] ^ 0x20);
     QVERIFY(writeBytes(file(u"setup.tampered"_s), tampered));
+    // What an earlier download left: a smaller installer, signed by the same key.
+    QVERIFY(writeBytes(file(u"setup.earlier"_s), m_installer.left(1000)));
 
     for (const QString& name : {u"signer"_s, u"other"_s}) {
         QVERIFY(openssl({u"genpkey"_s, u"-algorithm"_s, u"ed25519"_s, u"-out"_s, name + u".pem"_s}));
@@ -135,6 +164,8 @@ void TestUpdate::initTestCase() {
         const QString key = QString::fromLatin1(readBytes(file(name + u".pub.der"_s)).right(32).toBase64());
         (name == u"signer"_s ? m_publicKey : m_otherPublicKey) = key;
     }
+    QVERIFY(openssl({u"pkeyutl"_s, u"-sign"_s, u"-rawin"_s, u"-inkey"_s, u"signer.pem"_s, u"-in"_s,
+                     u"setup.earlier"_s, u"-out"_s, u"earlier.sig"_s}));
     QCOMPARE(readBytes(file(u"signer.sig"_s)).size(), 64);
     QVERIFY(writeBytes(file(u"short.sig"_s), readBytes(file(u"signer.sig"_s)).left(63)));
 
@@ -203,8 +234,10 @@ void TestUpdate::versionCheck_data() {
     QTest::newRow("same version and a line break")
         << QByteArray("1.0.0.9\n") << false << true << QStringList();
     QTest::newRow("older version, automatic") << QByteArray("1.0.0.8") << true << true << QStringList();
-    QTest::newRow("markup is shown as text") << QByteArray("<b>2.0</b>") << false << true << QStringList();
-    QTest::newRow("empty answer") << QByteArray() << false << true << QStringList();
+    QTest::newRow("longest version, 32 bytes")
+        << QByteArray("1234567890.1234567890.1234567890") << false << true << QStringList();
+    QTest::newRow("version and CR LF, automatic")
+        << QByteArray("1.0.1.0\r\n") << true << true << QStringList();
 }
 
 void TestUpdate::versionCheck() {
@@ -306,6 +339,70 @@ void TestUpdate::checkFailure() {
     QCOMPARE(f.dialogs->messages, automatic ? QStringList() : QStringList{expected});
     QVERIFY(f.dialogs->errors.isEmpty());
     QCOMPARE(form.pc1->currentIndex(), automatic ? 0 : 2);
+    QVERIFY(form.Button14->isEnabled());
+    QVERIFY(!form.updatePage().UpdateCheckDue);
+    QVERIFY(!glossaro::IniStore(f.path(u"settings.ini"_s).toStdString()).valueExists("param", "month"));
+}
+
+void TestUpdate::answerNotAVersion_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("noContentLength");
+    QTest::addColumn<bool>("automatic");
+
+    const QByteArray portal("<!DOCTYPE html>\n<html><head><title>Sign in</title></head>\n"
+                            "<body><a href=\"https://portal.example/\">Accept</a></body></html>\n");
+    QTest::newRow("empty, manual") << QByteArray() << false << false;
+    QTest::newRow("empty, automatic") << QByteArray() << false << true;
+    QTest::newRow("portal page, manual") << portal << false << false;
+    QTest::newRow("portal page, automatic") << portal << false << true;
+    QTest::newRow("markup around a version") << QByteArray("<b>2.0</b>") << false << false;
+    QTest::newRow("line of 200 KB") << QByteArray(200 * 1024, '1') << false << false;
+    QTest::newRow("body of 4 MB, automatic") << QByteArray("1.0.1.0\n").repeated(512 * 1024) << false << true;
+    QTest::newRow("body of 4 MB, length not announced")
+        << QByteArray("1.0.1.0\n").repeated(512 * 1024) << true << false;
+    QTest::newRow("33 bytes") << QByteArray("1234567890.1234567890.12345678901") << false << false;
+    QTest::newRow("two lines") << QByteArray("1.0.1.0\n1.0.1.1\n") << false << false;
+    QTest::newRow("two line breaks") << QByteArray("1.0.1.0\n\n") << false << false;
+    QTest::newRow("letters") << QByteArray("1.0.1.0-beta") << false << false;
+    QTest::newRow("blank before") << QByteArray(" 1.0.1.0") << false << false;
+    QTest::newRow("empty group") << QByteArray("1..0") << false << false;
+    QTest::newRow("dot at the end") << QByteArray("1.0.") << false << false;
+    QTest::newRow("only dots") << QByteArray("...") << false << false;
+}
+
+// Whatever else the server sends is a failed check: said once in red, naming the server, and
+// the monthly check stays due.
+void TestUpdate::answerNotAVersion() {
+    QFETCH(QByteArray, body);
+    QFETCH(bool, noContentLength);
+    QFETCH(bool, automatic);
+    TestRoutes routes = standardRoutes();
+    routes[u"/Glossaro/versioninfo.txt"_s] = TestRoute::text(body);
+    routes[u"/Glossaro/versioninfo.txt"_s].noContentLength = noContentLength;
+    QVERIFY(m_server.setRoutes(routes));
+    const qsizetype checksBefore = m_server.requestsTo(u"/Glossaro/versioninfo.txt"_s).size();
+
+    FormFixture f;
+    TForm1& form = f.open(config(m_publicKey));
+    form.show();
+    if (automatic) {
+        form.updatePage().UpdateCheckDue = true;
+        QTRY_VERIFY_WITH_TIMEOUT(!form.updatePage().UpdateCheckDue, 20000);
+    } else {
+        form.showPage(2);
+        QTest::mouseClick(form.Button14, Qt::LeftButton);
+    }
+
+    QCOMPARE(m_server.requestsTo(u"/Glossaro/versioninfo.txt"_s).size(), checksBefore + 1);
+    QVERIFY(f.dialogs->messages.isEmpty());
+    QVERIFY(f.dialogs->errors.isEmpty());
+    const QString expected = u"Проверка обновления не удалась: сервер обновлений "_s + m_server.baseUrl() +
+                             u" ответил не номером версии"_s;
+    const QStringList log = f.logLines();
+    QCOMPARE(log.count(expected), 1);
+    QCOMPARE(f.logColours().at(log.indexOf(expected)), LogRed);
+    QCOMPARE(form.pc1->currentIndex(), automatic ? 0 : 2);
+    QCOMPARE(form.Label10->text(), u"version"_s);
     QVERIFY(form.Button14->isEnabled());
     QVERIFY(!form.updatePage().UpdateCheckDue);
     QVERIFY(!glossaro::IniStore(f.path(u"settings.ini"_s).toStdString()).valueExists("param", "month"));
@@ -577,6 +674,36 @@ void TestUpdate::closingDuringDownload() {
     QVERIFY(f.desktop->openedFiles.isEmpty());
     // The user left: the answer that came after the close is not saved.
     QVERIFY(!QFile::exists(f.path(u"update.exe"_s)));
+}
+
+// The disk fills while the new pair is saved: the signature would fit, the installer does not.
+// The earlier installer and its signature stay a pair that "Обновить" still starts.
+void TestUpdate::fullDiskKeepsTheEarlierPair() {
+    const QByteArray earlier = readBytes(file(u"setup.earlier"_s));
+    const QByteArray earlierSignature = readBytes(file(u"earlier.sig"_s));
+    FormFixture f;
+    f.writeFile(u"update.exe"_s, earlier);
+    f.writeFile(u"update.exe.sig"_s, earlierSignature);
+    TForm1& form = openAnnounced(f, config(m_publicKey));
+    QCOMPARE(form.pc1->currentIndex(), 3);
+    {
+        const FileSizeLimit full(4096);
+        QVERIFY(full.ok());
+        download(form);
+    }
+
+    QCOMPARE(f.dialogs->messages.size(), 1);
+    const QString& shown = f.dialogs->messages.constFirst();
+    QVERIFY2(shown.startsWith(u"Cannot write file "_s) && shown.contains(u"update.exe"_s), qPrintable(shown));
+    QCOMPARE(f.readFile(u"update.exe"_s), earlier);
+    QCOMPARE(f.readFile(u"update.exe.sig"_s), earlierSignature);
+    QVERIFY(!form.Button17->isEnabled());
+
+    // The earlier pair still passes the check at "Обновить" and is started.
+    f.dialogs->messages.clear();
+    form.Button17Click();
+    QCOMPARE(f.dialogs->messages, QStringList{ClosingForUpdate});
+    QCOMPARE(f.desktop->openedFiles, QStringList{f.path(u"update.exe"_s)});
 }
 
 QTEST_MAIN(TestUpdate)
