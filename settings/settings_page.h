@@ -16,6 +16,7 @@ namespace glossaro {
 class EndingRules;
 class IniStore;
 class OnlineTranslator;
+class SentenceTranslator;
 class WindowContext;
 
 // The controls of the settings page, under their designer names.
@@ -31,6 +32,8 @@ struct SettingsControls {
     QPushButton* Button13 = nullptr;
     QPushButton* Button14 = nullptr; // runs the update check; the window connects it
     QCheckBox* cb3 = nullptr;
+    QCheckBox* cbPhrases = nullptr;   // settings.ini "phrases"
+    QCheckBox* cbBaseForms = nullptr; // settings.ini "base-forms"
     QPushButton* Button15 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* MenuItem7 = nullptr;
@@ -43,7 +46,7 @@ class SettingsPage final : public QWidget, public SettingsControls {
 
 public:
     SettingsPage(WindowContext& window, OnlineTranslator& online, EndingRules& endings,
-                 QWidget* parent = nullptr);
+                 SentenceTranslator& translator, QWidget* parent = nullptr);
     ~SettingsPage() override;
 
     // --- state ----------------------------------------------------------------------
@@ -77,10 +80,13 @@ private:
     void refillRulesList();
     // words.ini [ending] rewritten from ListView2's rows, in row order, and the endings read again.
     void saveRulesList();
+    // The translation steps follow the two switches at once.
+    void applyTranslationSwitches();
 
     WindowContext& m_window;
     OnlineTranslator& m_online;
     EndingRules& m_endings;
+    SentenceTranslator& m_translator;
     bool m_apiKeyKnown = false;    // the key store answered at start-up, or the user saved a key
     bool m_settingsUnread = false; // settings.ini could not be read at start-up
 };
