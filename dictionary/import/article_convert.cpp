@@ -16,6 +16,7 @@ constexpr int FirstSenseVariants = 3; // the main sense gives its synonyms, the 
 constexpr int GroupVariants = 6;
 constexpr int MaxVariantWords = 4;
 constexpr int MaxVariantLength = 40;
+constexpr std::size_t MaxHeadwordWords = 5;
 
 int romanValue(const QString& roman) {
     static const QStringList numerals = {u"I"_s,  u"II"_s,  u"III"_s,  u"IV"_s, u"V"_s,
@@ -338,11 +339,14 @@ bool isImportableHeadword(std::string_view headword) {
     if (headword.empty())
         return false;
     const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    if (!letter(headword.front()) || headword.back() == '-')
+    if (!letter(headword.front()) || headword.back() == '-' || headword.back() == ' ')
         return false;
+    std::size_t words = 1;
     for (std::size_t i = 0; i < headword.size(); ++i) {
         const char c = headword[i];
         if (letter(c) || c == '-' || c == '\'')
+            continue;
+        if (c == ' ' && headword[i - 1] != ' ' && ++words <= MaxHeadwordWords)
             continue;
         if (headword.substr(i, 3) == "\xE2\x80\x99") { // ’ is stored as the apostrophe
             i += 2;

@@ -44,8 +44,9 @@ ConvertedArticle convertArticle(std::string_view headword, std::string_view text
 // The homonym that leads: the first, unless it holds one or two senses and another more than twice as many.
 std::size_t mainHomonym(const std::vector<ArticleHomonym>& homonyms);
 
-// Whether a headword can be a key of the letter files: a-z first, then a-z, hyphen or apostrophe.
-// Capitals count as small letters.
+// Whether a headword can be a key of the letter files: a-z first, then a-z, hyphen or apostrophe,
+// and up to five such words joined by single blanks ("of course", "all fools' day"). Capitals
+// count as small letters.
 bool isImportableHeadword(std::string_view headword);
 std::string importKey(std::string_view headword); // ASCII lower case, ’ as '
 

@@ -181,8 +181,8 @@ void leadByUsage(KeyArticles& entry, bool verb, bool nounOrAdjective) {
 }
 
 std::string skipReasonOf(std::string_view headword) {
-    if (headword.find(' ') != std::string_view::npos)
-        return "multi-word headword";
+    if (std::count(headword.begin(), headword.end(), ' ') >= 5)
+        return "headword of more than five words";
     return "headword not a word of a-z, hyphen and apostrophe";
 }
 

@@ -31,6 +31,7 @@ const Entries ExpectedEntries = {
     {u"ran"_s, u"бежать,бегать"_s},                          // "_p. от run 2": the verb group only
     {u"better"_s, u"лучший,чувствующий себя лучше,лучше"_s}, // the fuller homonym leads
     {u"the"_s, QString()},                                   // an article translates to nothing
+    {u"ice cream"_s, u"мороженое"_s},                        // a phrase is an entry of its own
 };
 
 QString valueIn(LetterDicts& dicts, const QString& key, bool* found) {
@@ -106,7 +107,7 @@ void TestDictImport::importsEachFormat() {
     QVERIFY(!found);
     QCOMPARE(dicts.totalWords(), qint64(ExpectedEntries.size()));
     QCOMPARE(summary.imported, qint64(ExpectedEntries.size()));
-    QCOMPARE(summary.skipped.at("multi-word headword"), 1);
+    QVERIFY(!summary.skipped.count("multi-word headword"));
     QCOMPARE(summary.skipped.at("cross-reference to a missing word"), 1);
     QCOMPARE(summary.referencesResolved, 4);
     QCOMPARE(summary.referencesUnresolved, 1);
@@ -153,18 +154,28 @@ void TestDictImport::tabSeparated() {
                    "\n"
                    "pear\tгруша, груша-дичок; грушевое дерево\r\n"
                    "ice cream\tмороженое\n"
+                   "As Well As\tа также\n"
+                   "one two three four five six\tшесть слов\n"
+                   "two  blanks\tдва пробела\n"
                    "x-ray\tрентген\n");
     ImportOptions options;
     options.folder = dir.filePath(u"Dictionary"_s).toStdString();
     const ImportSummary summary = importDictionaries({tsv.toStdString()}, options);
-    QCOMPARE(summary.imported, 3);
-    QCOMPARE(summary.skipped.at("multi-word headword"), 1);
+    QCOMPARE(summary.imported, 5);
+    QCOMPARE(summary.skipped.at("headword of more than five words"), 1);
+    QCOMPARE(summary.skipped.at("headword not a word of a-z, hyphen and apostrophe"), 1);
     LetterDicts dicts(options.folder);
     bool found = false;
     QCOMPARE(valueIn(dicts, u"apple"_s, &found), u"яблоко"_s);
     QCOMPARE(valueIn(dicts, u"pear"_s, &found), u"груша,груша-дичок,грушевое дерево"_s);
     QCOMPARE(valueIn(dicts, u"x-ray"_s, &found), u"рентген"_s);
     QVERIFY(found);
+    // Phrases are filed under their first two bytes, blank included.
+    QCOMPARE(valueIn(dicts, u"ice cream"_s, &found), u"мороженое"_s);
+    QVERIFY(found);
+    QCOMPARE(valueIn(dicts, u"as well as"_s, &found), u"а также"_s);
+    QVERIFY(found);
+    QVERIFY(dicts.store('a').valueExists("as", "as well as"));
 }
 
 void TestDictImport::convertsArticles_data() {
