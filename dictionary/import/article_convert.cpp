@@ -76,11 +76,11 @@ QString simplified(const QString& s) {
 
 // A part of a sense that explains or describes rather than translates.
 bool isExplanation(const QString& part) {
-    static const QStringList markers = {u"употр."_s,   u"обозначение"_s, u"артикль"_s,  u"служит"_s,
-                                        u"означает"_s, u"указывает"_s,   u"выражающ"_s, u"сокр."_s,
-                                        u"букв."_s,    u"т.п."_s,        u"т.д."_s,     u"и пр."_s,
-                                        u"глагол"_s,   u"в знач."_s,     u"образует"_s, u"придаёт"_s,
-                                        u"см."_s,      u"ср."_s,         u"форма"_s,    u"формы"_s};
+    static const QStringList markers = {
+        u"употр."_s,   u"обозначение"_s, u"артикль"_s,    u"служит"_s,    u"означает"_s, u"указывает"_s,
+        u"выражающ"_s, u"сокр."_s,       u"букв."_s,      u"т.п."_s,      u"т.д."_s,     u"и пр."_s,
+        u"глагол"_s,   u"в знач."_s,     u"образует"_s,   u"придаёт"_s,   u"см."_s,      u"ср."_s,
+        u"форма"_s,    u"формы"_s,       u"передаётся"_s, u"обозначает"_s};
     if (part.contains(u':'))
         return true;
     return std::any_of(markers.begin(), markers.end(), [&](const QString& m) { return part.contains(m); });
@@ -114,20 +114,65 @@ std::optional<QString> cleanVariant(QString v) {
     return v;
 }
 
-// "указывает на положение … под, ниже": the description runs into the translations, which
-// are the last word of the description and the short pieces after it.
+// Russian prepositions: the word a description of an English preposition ends in when the
+// description runs into its translation ("указывает на причину от").
+bool isPreposition(const QString& word) {
+    static const QStringList prepositions = {
+        u"в"_s,      u"во"_s,     u"на"_s,     u"с"_s,     u"со"_s,      u"к"_s,      u"ко"_s,     u"у"_s,
+        u"о"_s,      u"об"_s,     u"обо"_s,    u"от"_s,    u"из"_s,      u"за"_s,     u"по"_s,     u"под"_s,
+        u"над"_s,    u"при"_s,    u"про"_s,    u"для"_s,   u"без"_s,     u"до"_s,     u"перед"_s,  u"через"_s,
+        u"сквозь"_s, u"между"_s,  u"около"_s,  u"после"_s, u"кроме"_s,   u"вокруг"_s, u"ради"_s,   u"среди"_s,
+        u"мимо"_s,   u"вдоль"_s,  u"внутри"_s, u"вне"_s,   u"ниже"_s,    u"выше"_s,   u"против"_s, u"из-за"_s,
+        u"из-под"_s, u"вместо"_s, u"возле"_s,  u"близ"_s,  u"согласно"_s};
+    return prepositions.contains(word);
+}
+
+// "указывает на положение … вниз под, ниже": a description that runs into the translations.
+// They are its last word, when that is a preposition, and the short pieces after it; a
+// description that ends otherwise ("указывает на качество, свойство") gives none.
 QStringList trailingTranslations(const QString& part) {
     const QStringList pieces = part.split(u',');
     QStringList out;
     for (qsizetype i = pieces.size() - 1; i >= 0; --i) {
         const QStringList words = pieces[i].split(u' ', Qt::SkipEmptyParts);
         if (words.isEmpty())
+            return {};
+        if (words.size() > 1 || i == 0) {
+            if (!isPreposition(words.back()))
+                return {};
+            out.prepend(words.back());
             break;
+        }
         out.prepend(words.back());
-        if (words.size() > 1 || i == 0)
-            break;
     }
     return out;
+}
+
+// Grammatical labels that stand where a translation would: "как прил.", "модальный глагол".
+QString withoutGrammarLabels(QString part) {
+    static const QStringList verbLabels = {u"модальный, недостаточный глагол"_s,
+                                           u"модальный недостаточный глагол"_s,
+                                           u"модальный (недостаточный) глагол"_s,
+                                           u"модальный глагол"_s,
+                                           u"вспомогательный глагол"_s,
+                                           u"служебный глагол"_s,
+                                           u"недостаточный глагол"_s};
+    for (const QString& label : verbLabels)
+        if (part.contains(label))
+            part.remove(label);
+    static const QStringList partsOfSpeech = {u"прил."_s, u"сущ."_s,   u"нареч."_s, u"мест."_s,
+                                              u"числ."_s, u"предл."_s, u"гл."_s,    u"союз"_s};
+    for (qsizetype at = part.indexOf(u"как "_s); at >= 0; at = part.indexOf(u"как "_s, at + 1)) {
+        if (at > 0 && part[at - 1] != u' ')
+            continue;
+        for (const QString& label : partsOfSpeech) {
+            if (QStringView(part).mid(at + 4).startsWith(label)) {
+                part.remove(at, 4 + label.size());
+                break;
+            }
+        }
+    }
+    return part.simplified();
 }
 
 QStringList senseVariants(const QString& segment) {
@@ -141,18 +186,26 @@ QStringList senseVariants(const QString& segment) {
     text.remove(u'"').remove(u'«').remove(u'»');
     static const QRegularExpression grammarNote(
         uR"(^(?:употр\.\s+как\s+глагол-связка|(?:соединительный|противительный|разделительный)\s+союз)\s+)"_s);
-    static const QRegularExpression describes(uR"(^(?:указывает|выражает|подчёркивает|как усиление)\s)"_s);
+    static const QRegularExpression describes(
+        uR"(^(?:указывает|выражает|подчёркивает|как усиление|обозначает|означает|служит)\s)"_s);
     QStringList variants;
     const auto add = [&variants](const QString& piece) {
         if (const auto v = cleanVariant(piece); v && !variants.contains(*v))
             variants.push_back(*v);
     };
+    static const QRegularExpression glossHeading(
+        uR"((?:указывает|выражает|обозначает|означает)(?:[^:]*:|\s+на)$)"_s);
+    bool underGloss = false; // "указывает на: а) нахождение … на; б) направление на"
     for (QString part : text.split(u';')) {
-        part = withoutBareLabels(simplified(part));
+        part = withoutGrammarLabels(withoutBareLabels(simplified(part)));
         part.remove(grammarNote);
+        if (part.contains(glossHeading)) {
+            underGloss = true;
+            continue;
+        }
         if (part.isEmpty() || hasLatin(part) || hasDigit(part))
             continue;
-        if (part.contains(describes) && !part.contains(u':')) {
+        if (underGloss || (part.contains(describes) && !part.contains(u':'))) {
             for (const QString& piece : trailingTranslations(part))
                 add(piece);
             continue;
@@ -186,9 +239,14 @@ std::optional<CrossReference> referenceIn(const QString& segment) {
     static const QString Numbers = uR"((?:\s+(IX|IV|V?I{1,3}|VI{0,3}|X)(?![A-Za-z]))?(?:,?\s*(\d{1,2}))?)"_s;
     static const QRegularExpression equalsTo(u"^=\\s*"_s + Word + uR"(((?:\s+[A-Za-z][A-Za-z'\-]*)*))"_s +
                                              u"\\s*$"_s);
+    // "= somebody 1", "= bark III", "= on 1 upon my Sam!": numbers name the homonym and the
+    // sense group; what follows them is an example.
+    static const QRegularExpression equalsNumbered(u"^=\\s*"_s + Word + Numbers + uR"((?![\d\w'\-]))"_s);
     static const QRegularExpression formOf(u"^(?:и\\s+)*от\\s+"_s + Word + Numbers + u"\\s*$"_s);
     static const QRegularExpression seeAlso(u"^см\\.\\s+"_s + Word + Numbers + u"\\s*$"_s);
     static const QRegularExpression verbForm(u"(?:^|\\s)гл\\.\\s+(?:to\\s+)?"_s + Word + u"\\s*$"_s);
+    static const QRegularExpression negativeForm(
+        u"(?:^|\\s)отриц\\.\\s+форма\\s+(?:гл\\.\\s+)?(?:от\\s+)?"_s + Word + Numbers + u"\\s*$"_s);
 
     CrossReference ref;
     const auto take = [&](const QRegularExpressionMatch& m, bool numbers) {
@@ -201,12 +259,20 @@ std::optional<CrossReference> referenceIn(const QString& segment) {
         }
         return ref;
     };
+    if (const auto m = equalsNumbered.match(text);
+        m.hasMatch() && (m.capturedLength(3) || m.capturedLength(4)))
+        return take(m, true);
     if (const auto m = equalsTo.match(text); m.hasMatch()) {
-        // "= I am" stands for its first word; "= do not" means the opposite of "do", so it has none.
+        // "= I am" stands for its first word; "= do not" is its negation.
         const QStringList rest = m.captured(3).split(u' ', Qt::SkipEmptyParts);
-        if (rest.contains(u"not"_s, Qt::CaseInsensitive))
-            return std::nullopt;
-        return take(m, false);
+        take(m, false);
+        ref.negative = rest.contains(u"not"_s, Qt::CaseInsensitive);
+        return ref;
+    }
+    if (const auto m = negativeForm.match(text); m.hasMatch()) {
+        take(m, true);
+        ref.negative = true;
+        return ref;
     }
     if (const auto m = formOf.match(text); m.hasMatch()) {
         static const QRegularExpression pastTense(uR"((?<!\S)_p\.)"_s);
@@ -245,25 +311,49 @@ bool isAffix(const QString& segment) {
     return segment.contains(affixLabel);
 }
 
-// The article's lines as one text; a word broken over two lines is joined again.
-QString joinedBody(std::string_view headword, std::string_view text) {
+// The article's lines as one text; a word broken over two lines is joined again. A first line
+// that is the headword, alone or followed by a transcription in slashes ("absolute /æbsəluːt/"),
+// is dropped.
+QString joinedBody(std::string_view headword, std::string_view text, bool* slashTranscription) {
     QStringList lines = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).split(u'\n');
-    if (!lines.isEmpty() && lines.front().trimmed().compare(
-                                QString::fromUtf8(headword.data(), static_cast<qsizetype>(headword.size())),
-                                Qt::CaseInsensitive) == 0)
-        lines.removeFirst();
+    const QString head = QString::fromUtf8(headword.data(), static_cast<qsizetype>(headword.size()));
+    if (!lines.isEmpty()) {
+        const QString first = lines.front().trimmed();
+        if (first.compare(head, Qt::CaseInsensitive) == 0) {
+            lines.removeFirst();
+        } else if (first.startsWith(head, Qt::CaseInsensitive) && first.size() > head.size() + 2 &&
+                   first[head.size()].isSpace()) {
+            const QString rest = first.mid(head.size()).trimmed();
+            if (rest.size() >= 2 && rest.front() == u'/' && rest.back() == u'/') {
+                lines.removeFirst();
+                *slashTranscription = true;
+            }
+        }
+    }
     QString body;
     for (const QString& raw : lines) {
         const QString line = raw.trimmed();
         if (line.isEmpty())
             continue;
-        const bool brokenWord = body.size() >= 2 && body.back() == u'-' &&
+        const bool brokenWord = !*slashTranscription && body.size() >= 2 && body.back() == u'-' &&
                                 isCyrillic(body[body.size() - 2]) && isCyrillic(line.front());
         if (!body.isEmpty() && !brokenWord)
-            body += u' ';
+            body += *slashTranscription ? u"; "_s : u" "_s;
         body += line;
     }
     return body;
+}
+
+// Every piece between commas and semicolons that reads as a translation: for articles that are
+// lists of translations and nothing else.
+QStringList listedVariants(const QString& body) {
+    QString text = withoutBracketed(withoutBracketed(body, u'(', u')'), u'[', u']');
+    QStringList variants;
+    for (const QString& part : text.split(u';'))
+        for (const QString& piece : part.split(u','))
+            if (const auto v = cleanVariant(piece); v && !variants.contains(*v))
+                variants.push_back(*v);
+    return variants;
 }
 
 struct Segment {
@@ -324,6 +414,13 @@ std::vector<Segment> segments(const QString& body) {
 } // namespace
 
 std::size_t mainHomonym(const std::vector<ArticleHomonym>& homonyms) {
+    for (std::size_t i = 0; i < homonyms.size(); ++i) {
+        const auto& groups = homonyms[i].groups;
+        if (homonyms[i].functionVerb && std::any_of(groups.begin(), groups.end(), [](const ArticleGroup& g) {
+                return !g.variants.empty() || g.reference;
+            }))
+            return i;
+    }
     // Homonyms come in the dictionary's order; a first one with a single sense ("better":
     // one who bets) gives way to a fuller one.
     std::size_t main = 0;
@@ -374,7 +471,9 @@ std::string importKey(std::string_view headword) {
 
 ConvertedArticle convertArticle(std::string_view headword, std::string_view text) {
     ConvertedArticle article;
-    const std::vector<Segment> parts = segments(joinedBody(headword, text));
+    bool translationList = false; // a dictd flavour: headword /transcription/, then translations
+    const QString body = joinedBody(headword, text, &translationList);
+    const std::vector<Segment> parts = segments(body);
 
     // Text before the first homonym number describes the whole word (its transcription).
     const bool numberedHomonyms =
@@ -394,6 +493,9 @@ ConvertedArticle convertArticle(std::string_view headword, std::string_view text
 
         if (startsFunctionWord(segment.text))
             article.functionWord = true;
+        if (segment.text.contains(u"глагол"_s) &&
+            (segment.text.contains(u"модальный"_s) || segment.text.contains(u"вспомогательный"_s)))
+            homonym.functionVerb = true;
         if (group.partOfSpeech.empty() && group.variants.empty())
             group.partOfSpeech = partOfSpeechIn(segment.text);
         if (isAffix(segment.text) && homonym.weight == 0 && group.variants.empty())
@@ -441,6 +543,25 @@ ConvertedArticle convertArticle(std::string_view headword, std::string_view text
             homonym.lead = static_cast<std::size_t>(preposition - groups.begin());
     }
     article.main = mainHomonym(article.homonyms);
+    // Such an article holds translations only: whatever reads as one is taken, so that no
+    // article with Russian text is lost to a note or a Latin word among them.
+    if (translationList) {
+        const bool none = std::none_of(article.homonyms.begin(), article.homonyms.end(), [](const auto& h) {
+            return std::any_of(h.groups.begin(), h.groups.end(),
+                               [](const ArticleGroup& g) { return !g.variants.empty() || g.reference; });
+        });
+        if (none) {
+            const QStringList listed = listedVariants(body);
+            if (!listed.isEmpty()) {
+                article.homonyms.assign(1, {});
+                article.homonyms[0].groups.resize(1);
+                for (const QString& v : listed.mid(0, GroupVariants))
+                    article.homonyms[0].groups[0].variants.push_back(v.toStdString());
+                article.homonyms[0].weight = 1;
+                article.main = 0;
+            }
+        }
+    }
     return article;
 }
 

@@ -72,6 +72,9 @@ public:
                 const bool main = out.empty();
                 if (target && !target->empty()) {
                     own = *target;
+                    if (ref.negative)
+                        for (std::string& v : own)
+                            v.insert(0, "не ");
                     if (main && refUsed)
                         *refUsed = true;
                 } else if (main && refFailed) {
@@ -178,6 +181,23 @@ void leadByUsage(KeyArticles& entry, bool verb, bool nounOrAdjective) {
             return;
         }
     }
+}
+
+// The headword as the article spells it on its first line: an index may list "May" (the month)
+// as "may", and the small-letter article must still come first, so that a reference such as
+// "_p. от may I" finds the verb.
+std::string_view spelledHeadword(const SourceArticle& article) {
+    const std::string_view text = article.text;
+    std::size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t'))
+        ++start;
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view line = text.substr(start, end - start);
+    while (!line.empty() && static_cast<unsigned char>(line.back()) <= 0x20)
+        line.remove_suffix(1);
+    if (line.size() == article.headword.size() && importKey(line) == importKey(article.headword))
+        return line;
+    return article.headword;
 }
 
 std::string skipReasonOf(std::string_view headword) {
@@ -295,7 +315,7 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
             auto [it, fresh] = pending.try_emplace(key);
             if (fresh)
                 order.push_back(key);
-            it->second.push_back({&article, key == article.headword});
+            it->second.push_back({&article, key == spelledHeadword(article)});
         }
     }
 
