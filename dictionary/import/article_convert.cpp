@@ -42,6 +42,8 @@ bool hasDigit(const QString& s) {
 
 // Drops bracketed parts; parentheses may nest.
 QString withoutBracketed(const QString& s, QChar open, QChar close) {
+    if (!s.contains(open))
+        return s;
     QString out;
     out.reserve(s.size());
     int depth = 0;
@@ -62,11 +64,23 @@ QString withoutBracketed(const QString& s, QChar open, QChar close) {
     return out;
 }
 
-// Grammatical and usage labels: "_n.", "_разг.", "_p-p.".
+// Grammatical and usage labels: "_n.", "_разг.", "_p-p.": an underscore after a blank runs to
+// the next blank or punctuation. Scanned by hand: this runs on every sense of every article.
 QString withoutLabels(const QString& s) {
-    static const QRegularExpression label(uR"((?<!\S)_[^\s,;:()]*)"_s);
-    QString out = s;
-    out.replace(label, u" "_s);
+    if (!s.contains(u'_'))
+        return s;
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size();) {
+        if (s[i] == u'_' && (i == 0 || s[i - 1].isSpace())) {
+            ++i;
+            while (i < s.size() && !s[i].isSpace() && !QStringView(u",;:()").contains(s[i]))
+                ++i;
+            out += u' ';
+            continue;
+        }
+        out += s[i++];
+    }
     return out;
 }
 
@@ -74,20 +88,19 @@ QString simplified(const QString& s) {
     return s.simplified();
 }
 
-// A part of a sense that explains or describes rather than translates.
+// A part of a sense that explains or describes rather than translates. One alternation scans
+// the part once, where a search per marker would scan it twenty times.
 bool isExplanation(const QString& part) {
-    static const QStringList markers = {
-        u"употр."_s,   u"обозначение"_s, u"артикль"_s,    u"служит"_s,    u"означает"_s, u"указывает"_s,
-        u"выражающ"_s, u"сокр."_s,       u"букв."_s,      u"т.п."_s,      u"т.д."_s,     u"и пр."_s,
-        u"глагол"_s,   u"в знач."_s,     u"образует"_s,   u"придаёт"_s,   u"см."_s,      u"ср."_s,
-        u"форма"_s,    u"формы"_s,       u"передаётся"_s, u"обозначает"_s};
-    if (part.contains(u':'))
-        return true;
-    return std::any_of(markers.begin(), markers.end(), [&](const QString& m) { return part.contains(m); });
+    static const QRegularExpression marker(
+        uR"(:|употр\.|обозначение|артикль|служит|означает|указывает|выражающ|сокр\.|букв\.|т\.п\.|т\.д\.|)"
+        uR"(и пр\.|глагол|в знач\.|образует|придаёт|см\.|ср\.|форма|формы|передаётся|обозначает)"_s);
+    return part.contains(marker);
 }
 
 // Latin words some articles carry as labels without the underscore.
 QString withoutBareLabels(QString part) {
+    if (!hasLatin(part))
+        return part;
     static const QRegularExpression bare(uR"(^(?:(?:pers|prop|pl|attr|smb|smth)\.?\s+)+)"_s);
     part.remove(bare);
     return part;
@@ -96,7 +109,8 @@ QString withoutBareLabels(QString part) {
 std::optional<QString> cleanVariant(QString v) {
     v = v.trimmed();
     static const QRegularExpression leadingNote(uR"(^(?:тж\.|и)\s+)"_s);
-    v.remove(leadingNote);
+    if (v.startsWith(u"тж."_s) || v.startsWith(u'и'))
+        v.remove(leadingNote);
     while (!v.isEmpty() && QStringView(u".!?…-").contains(v.back()))
         v.chop(1);
     v = v.trimmed();
@@ -157,9 +171,11 @@ QString withoutGrammarLabels(QString part) {
                                            u"вспомогательный глагол"_s,
                                            u"служебный глагол"_s,
                                            u"недостаточный глагол"_s};
-    for (const QString& label : verbLabels)
-        if (part.contains(label))
-            part.remove(label);
+    const qsizetype size = part.size();
+    if (part.contains(u"глагол"_s))
+        for (const QString& label : verbLabels)
+            if (part.contains(label))
+                part.remove(label);
     static const QStringList partsOfSpeech = {u"прил."_s, u"сущ."_s,   u"нареч."_s, u"мест."_s,
                                               u"числ."_s, u"предл."_s, u"гл."_s,    u"союз"_s};
     for (qsizetype at = part.indexOf(u"как "_s); at >= 0; at = part.indexOf(u"как "_s, at + 1)) {
@@ -172,7 +188,16 @@ QString withoutGrammarLabels(QString part) {
             }
         }
     }
-    return part.simplified();
+    return part.size() == size ? part : part.simplified();
+}
+
+// "указывает на …", "выражает …": a description of a use.
+bool startsDescription(const QString& part) {
+    static const QStringList starts = {u"указывает"_s,  u"выражает"_s, u"подчёркивает"_s, u"как усиление"_s,
+                                       u"обозначает"_s, u"означает"_s, u"служит"_s};
+    return std::any_of(starts.begin(), starts.end(), [&](const QString& start) {
+        return part.size() > start.size() && part.startsWith(start) && part[start.size()].isSpace();
+    });
 }
 
 QStringList senseVariants(const QString& segment) {
@@ -186,8 +211,6 @@ QStringList senseVariants(const QString& segment) {
     text.remove(u'"').remove(u'«').remove(u'»');
     static const QRegularExpression grammarNote(
         uR"(^(?:употр\.\s+как\s+глагол-связка|(?:соединительный|противительный|разделительный)\s+союз)\s+)"_s);
-    static const QRegularExpression describes(
-        uR"(^(?:указывает|выражает|подчёркивает|как усиление|обозначает|означает|служит)\s)"_s);
     QStringList variants;
     const auto add = [&variants](const QString& piece) {
         if (const auto v = cleanVariant(piece); v && !variants.contains(*v))
@@ -198,14 +221,15 @@ QStringList senseVariants(const QString& segment) {
     bool underGloss = false; // "указывает на: а) нахождение … на; б) направление на"
     for (QString part : text.split(u';')) {
         part = withoutGrammarLabels(withoutBareLabels(simplified(part)));
-        part.remove(grammarNote);
-        if (part.contains(glossHeading)) {
+        if (part.contains(u"союз"_s) || part.contains(u"связка"_s))
+            part.remove(grammarNote);
+        if ((part.endsWith(u':') || part.endsWith(u" на"_s)) && part.contains(glossHeading)) {
             underGloss = true;
             continue;
         }
         if (part.isEmpty() || hasLatin(part) || hasDigit(part))
             continue;
-        if (underGloss || (part.contains(describes) && !part.contains(u':'))) {
+        if (underGloss || (startsDescription(part) && !part.contains(u':'))) {
             for (const QString& piece : trailingTranslations(part))
                 add(piece);
             continue;
@@ -287,6 +311,8 @@ std::optional<CrossReference> referenceIn(const QString& segment) {
 }
 
 bool startsFunctionWord(const QString& segment) {
+    if (!segment.contains(u"артикль"_s))
+        return false;
     QString text = withoutBracketed(segment, u'(', u')');
     text = withoutLabels(withoutBracketed(text, u'[', u']'));
     for (QString part : text.split(u';')) {
@@ -300,6 +326,8 @@ bool startsFunctionWord(const QString& segment) {
 }
 
 std::string partOfSpeechIn(const QString& segment) {
+    if (!segment.contains(u'_'))
+        return {};
     static const QRegularExpression label(
         uR"((?<!\S)_(n|v|a|adv|prep|cj|conj|pron|interj|n-card|n-ord)\.)"_s);
     const auto m = label.match(segment);
@@ -307,6 +335,8 @@ std::string partOfSpeechIn(const QString& segment) {
 }
 
 bool isAffix(const QString& segment) {
+    if (!segment.contains(u"_pref."_s) && !segment.contains(u"_suf"_s))
+        return false;
     static const QRegularExpression affixLabel(uR"((?<!\S)_(?:pref|suf|suff)\.)"_s);
     return segment.contains(affixLabel);
 }
@@ -315,24 +345,31 @@ bool isAffix(const QString& segment) {
 // that is the headword, alone or followed by a transcription in slashes ("absolute /æbsəluːt/"),
 // is dropped.
 QString joinedBody(std::string_view headword, std::string_view text, bool* slashTranscription) {
-    QStringList lines = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).split(u'\n');
+    const QString all = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     const QString head = QString::fromUtf8(headword.data(), static_cast<qsizetype>(headword.size()));
-    if (!lines.isEmpty()) {
-        const QString first = lines.front().trimmed();
+    qsizetype from = 0;
+    {
+        const qsizetype end = all.indexOf(u'\n');
+        const QStringView first = QStringView(all).left(end < 0 ? all.size() : end).trimmed();
         if (first.compare(head, Qt::CaseInsensitive) == 0) {
-            lines.removeFirst();
+            from = end < 0 ? all.size() : end + 1;
         } else if (first.startsWith(head, Qt::CaseInsensitive) && first.size() > head.size() + 2 &&
                    first[head.size()].isSpace()) {
-            const QString rest = first.mid(head.size()).trimmed();
+            const QStringView rest = first.mid(head.size()).trimmed();
             if (rest.size() >= 2 && rest.front() == u'/' && rest.back() == u'/') {
-                lines.removeFirst();
+                from = end < 0 ? all.size() : end + 1;
                 *slashTranscription = true;
             }
         }
     }
     QString body;
-    for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
+    body.reserve(all.size() - from);
+    while (from < all.size()) {
+        qsizetype end = all.indexOf(u'\n', from);
+        if (end < 0)
+            end = all.size();
+        const QStringView line = QStringView(all).mid(from, end - from).trimmed();
+        from = end + 1;
         if (line.isEmpty())
             continue;
         const bool brokenWord = !*slashTranscription && body.size() >= 2 && body.back() == u'-' &&
@@ -362,50 +399,98 @@ struct Segment {
     QString text;
 };
 
+// A number that starts a homonym ("_II"), a group ("2. "), a sense ("3)") or a sub-sense
+// ("б) "); it stands after a blank or at the start.
+struct Marker {
+    enum Kind { None, Homonym, Group, Sense, SubSense } kind = None;
+    qsizetype end = 0;
+    int value = 0;
+};
+
+Marker markerAt(const QString& body, qsizetype i) {
+    const qsizetype n = body.size();
+    if (i > 0 && !body[i - 1].isSpace())
+        return {};
+    const QChar c = body[i];
+    if (c == u'_') {
+        qsizetype j = i + 1;
+        while (j < n && (body[j] == u'I' || body[j] == u'V' || body[j] == u'X'))
+            ++j;
+        if (j > i + 1 && (j == n || body[j].isSpace() || body[j] == u'[')) {
+            if (const int value = romanValue(body.mid(i + 1, j - i - 1)))
+                return {Marker::Homonym, j, value};
+        }
+        return {};
+    }
+    if (c.isDigit()) {
+        qsizetype j = i;
+        int value = 0;
+        while (j < n && j - i < 2 && body[j].isDigit())
+            value = value * 10 + body[j++].digitValue();
+        if (j < n && body[j] == u'.' && j + 1 < n && body[j + 1].isSpace())
+            return {Marker::Group, j + 1, value};
+        if (j < n && body[j] == u')')
+            return {Marker::Sense, j + 1, value};
+        return {};
+    }
+    if (c >= u'а' && c <= u'я' && i + 2 < n && body[i + 1] == u')' && body[i + 2].isSpace())
+        return {Marker::SubSense, i + 2, 0};
+    return {};
+}
+
 std::vector<Segment> segments(const QString& body) {
-    static const QRegularExpression marker(
-        uR"((?<!\S)(?:_(IX|IV|V?I{1,3}|VI{0,3}|X)(?=[\s\[]|$)|(\d{1,2})\.(?=\s)|(\d{1,2})\)|([а-я])\)(?=\s)))"_s);
     std::vector<Segment> out(1);
     int homonym = 0;
     int group = 0;
     int sense = 0;
     qsizetype at = 0;
-    qsizetype scanned = 0;
     int depth = 0; // numbers inside parentheses ("(_comp. от good 1)") are references, not senses
-    auto it = marker.globalMatch(body);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        for (; scanned < m.capturedStart(); ++scanned) {
-            if (body[scanned] == u'(')
+    for (qsizetype i = 0; i < body.size();) {
+        const Marker m = markerAt(body, i);
+        if (m.kind == Marker::None) {
+            if (body[i] == u'(')
                 ++depth;
-            else if (body[scanned] == u')' && depth > 0)
+            else if (body[i] == u')' && depth > 0)
                 --depth;
-        }
-        if (depth > 0)
+            ++i;
             continue;
-        bool start = false;
-        if (m.capturedLength(1) > 0 && romanValue(m.captured(1)) == homonym + 1) {
+        }
+        const qsizetype start = i;
+        if (depth > 0) {
+            // The marker's own bracket still counts, as the text around it does.
+            for (; i < m.end; ++i)
+                if (body[i] == u')' && depth > 0)
+                    --depth;
+            continue;
+        }
+        i = m.end;
+        bool begins = false;
+        if (m.kind == Marker::Homonym && m.value == homonym + 1) {
             ++homonym;
             group = sense = 0;
-            start = true;
-        } else if (m.capturedLength(2) > 0 && m.captured(2).toInt() == group + 1) {
+            begins = true;
+        } else if (m.kind == Marker::Group && m.value == group + 1) {
             ++group;
             sense = 0;
-            start = true;
-        } else if (m.capturedLength(3) > 0 && m.captured(3).toInt() == sense + 1) {
+            begins = true;
+        } else if (m.kind == Marker::Sense && m.value == sense + 1) {
             ++sense;
-            start = true;
-        } else if (m.capturedLength(4) > 0) {
-            out.back().text += body.mid(at, m.capturedStart() - at) + u"; "_s;
-            at = m.capturedEnd();
+            begins = true;
+        } else if (m.kind == Marker::SubSense) {
+            out.back().text += body.mid(at, start - at) + u"; "_s;
+            at = m.end;
             continue;
         }
-        if (!start)
+        if (!begins) {
+            for (qsizetype k = start; k < m.end; ++k)
+                if (body[k] == u')' && depth > 0)
+                    --depth;
             continue;
-        out.back().text += body.mid(at, m.capturedStart() - at);
+        }
+        out.back().text += body.mid(at, start - at);
         // A sense before any group number belongs to the one implicit group.
         out.push_back({homonym, std::max(group, 1) - 1, {}});
-        at = m.capturedEnd();
+        at = m.end;
     }
     out.back().text += body.mid(at);
     return out;

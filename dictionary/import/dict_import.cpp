@@ -131,13 +131,13 @@ public:
         }
     }
 
-    bool mostlyVerb(const std::string& word) const {
+    // Whether the word is used mostly as a verb, and whether mostly as a noun or adjective.
+    std::pair<bool, bool> usage(const std::string& word) const {
         const auto it = m_counts.find(word);
-        return it != m_counts.end() && it->second.first >= 5 && it->second.first >= 2 * it->second.second;
-    }
-    bool mostlyNounOrAdjective(const std::string& word) const {
-        const auto it = m_counts.find(word);
-        return it != m_counts.end() && it->second.second >= 5 && it->second.second >= 2 * it->second.first;
+        if (it == m_counts.end())
+            return {false, false};
+        const auto [verb, noun] = it->second;
+        return {verb >= 5 && verb >= 2 * noun, noun >= 5 && noun >= 2 * verb};
     }
 
 private:
@@ -345,8 +345,10 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
                 entry.homonyms.push_back(std::move(h));
         }
         entry.main = mainHomonym(entry.homonyms);
-        if (!entry.homonyms.empty())
-            leadByUsage(entry, usage.mostlyVerb(key), usage.mostlyNounOrAdjective(key));
+        if (!entry.homonyms.empty()) {
+            const auto [verb, nounOrAdjective] = usage.usage(key);
+            leadByUsage(entry, verb, nounOrAdjective);
+        }
         if (onlyAffixes && !entry.functionWord) {
             summary.skipped["prefix or suffix"] += static_cast<std::int64_t>(list.size());
         } else {
