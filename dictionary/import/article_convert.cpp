@@ -251,6 +251,10 @@ std::string lowerAscii(const QString& word) {
 }
 
 std::optional<CrossReference> referenceIn(const QString& segment) {
+    // Every form of reference has one of these; most segments have none.
+    if (!segment.contains(u'=') && !segment.contains(u"от "_s) && !segment.contains(u"см."_s) &&
+        !segment.contains(u"гл."_s))
+        return std::nullopt;
     QString text = withoutBracketed(segment, u'[', u']');
     text = withoutBracketed(text, u'{', u'}');
     // Notes such as "(полная форма)" go; "hallo(a)" keeps its optional letters.

@@ -103,6 +103,8 @@ private:
 // A word used far more as a verb gets its verb senses first.
 class UsageCounts {
 public:
+    explicit UsageCounts(std::size_t words) { m_counts.reserve(words); }
+
     void addText(std::string_view text) {
         int previous = 0; // 1 verb marker, 2 noun marker
         std::size_t i = 0;
@@ -319,7 +321,7 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
         }
     }
 
-    UsageCounts usage;
+    UsageCounts usage(pending.size());
     for (const SourceDictionary& source : sources)
         for (const SourceArticle& article : source.articles)
             usage.addText(article.text);
