@@ -88,12 +88,15 @@ QString simplified(const QString& s) {
     return s.simplified();
 }
 
-// A part of a sense that explains or describes rather than translates. One alternation scans
-// the part once, where a search per marker would scan it twenty times.
+// A part of a sense that explains or describes rather than translates. The markers are whole
+// words ("форма", not "информация"; "служит", not "служить"); one alternation scans the part
+// once, where a search per marker would scan it twenty times.
 bool isExplanation(const QString& part) {
     static const QRegularExpression marker(
-        uR"(:|употр\.|обозначение|артикль|служит|означает|указывает|выражающ|сокр\.|букв\.|т\.п\.|т\.д\.|)"
-        uR"(и пр\.|глагол|в знач\.|образует|придаёт|см\.|ср\.|форма|формы|передаётся|обозначает)"_s);
+        uR"(:|(?<!\w)(?:выражающ|(?:употр\.|обозначение|артикль|служит|означает|указывает|сокр\.|букв\.|)"
+        uR"(т\.п\.|т\.д\.|и пр\.|глагол|в знач\.|образует|придаёт|см\.|ср\.|форма|формы|передаётся|)"
+        uR"(обозначает)(?!\w)))"_s,
+        QRegularExpression::UseUnicodePropertiesOption);
     return part.contains(marker);
 }
 

@@ -246,6 +246,11 @@ void TestDictImport::convertsArticles_data() {
         << QByteArray("on\n   _prep.\n   1) указывает на\n      а) нахождение на поверхности предмета на; on "
                       "the table на столе;\n      б) направление в сторону к\n   2) обозначает тему о, об\n")
         << u"на,к,о"_s;
+    QTest::newRow("a marker of explanations counts as a whole word only")
+        << QByteArray("information")
+        << QByteArray("information\n   _n.\n   1) информация, сведения\n   2) форма сообщения; служит для "
+                      "связи\n")
+        << u"информация,сведения"_s;
     QTest::newRow("headword /transcription/, then lines of translations")
         << QByteArray("absolute")
         << QByteArray("absolute /\xCB\x88\xC3\xA6\x62s\xC9\x99lu\xCB\x90t/\nбезграничный, беззаветный\n"
