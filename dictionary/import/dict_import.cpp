@@ -144,15 +144,28 @@ public:
 
 private:
     static int markerOf(const std::string& word) {
-        static const std::unordered_set<std::string> verbMarkers = {
+        static const std::vector<std::string_view> verbMarkers = {
             "to",    "will",  "would",  "can", "could", "must", "should", "shall", "may",
             "might", "don't", "didn't", "i",   "we",    "they", "you",    "not"};
-        static const std::unordered_set<std::string> nounMarkers = {
+        static const std::vector<std::string_view> nounMarkers = {
             "a",    "an",  "the", "my", "his", "her", "its",  "our", "your", "their", "this", "that",
             "very", "too", "so",  "is", "was", "are", "were", "be",  "been", "of",    "in"};
-        if (verbMarkers.count(word))
+        // Every word of every example passes here: a table of first letter and length turns
+        // away nearly all of them before any comparison.
+        static const auto candidates = [] {
+            std::array<std::uint8_t, 26> lengths{}; // bit n: some marker of length n starts so
+            for (const auto* list : {&verbMarkers, &nounMarkers})
+                for (const std::string_view m : *list)
+                    lengths[static_cast<std::size_t>(m.front() - 'a')] |=
+                        static_cast<std::uint8_t>(1u << m.size());
+            return lengths;
+        }();
+        if (word.empty() || word.size() > 7 || word.front() < 'a' || word.front() > 'z' ||
+            !(candidates[static_cast<std::size_t>(word.front() - 'a')] & (1u << word.size())))
+            return 0;
+        if (std::find(verbMarkers.begin(), verbMarkers.end(), word) != verbMarkers.end())
             return 1;
-        return nounMarkers.count(word) ? 2 : 0;
+        return std::find(nounMarkers.begin(), nounMarkers.end(), word) != nounMarkers.end() ? 2 : 0;
     }
 
     std::unordered_map<std::string, std::pair<int, int>> m_counts;
