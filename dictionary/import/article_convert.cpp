@@ -561,9 +561,21 @@ std::string importKey(std::string_view headword) {
     return key;
 }
 
-ConvertedArticle convertArticle(std::string_view headword, std::string_view text) {
+ConvertedArticle convertArticle(std::string_view headword, std::string_view text, bool translationList) {
     ConvertedArticle article;
-    bool translationList = false; // a dictd flavour: headword /transcription/, then translations
+    if (translationList) {
+        const QStringList listed =
+            listedVariants(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        if (!listed.isEmpty()) {
+            article.homonyms.assign(1, {});
+            article.homonyms[0].groups.resize(1);
+            for (const QString& v : listed.mid(0, GroupVariants))
+                article.homonyms[0].groups[0].variants.push_back(v.toStdString());
+            article.homonyms[0].weight = 1;
+        }
+        return article;
+    }
+    // A dictd flavour: headword /transcription/, then lines of translations.
     const QString body = joinedBody(headword, text, &translationList);
     const std::vector<Segment> parts = segments(body);
 

@@ -40,8 +40,11 @@ struct ConvertedArticle {
 };
 
 // Reads one article's text (the headword line, if the text starts with one, is dropped):
-// transcriptions, labels, sense numbers, English examples and explanations are left out.
-ConvertedArticle convertArticle(std::string_view headword, std::string_view text);
+// transcriptions, labels, sense numbers, English examples and explanations are left out. A
+// translation list ("груша, груша-дичок; грушевое дерево") gives every piece that reads as a
+// translation, in its order.
+ConvertedArticle convertArticle(std::string_view headword, std::string_view text,
+                                bool translationList = false);
 
 // The homonym that leads: a modal or auxiliary verb with translations; else the first, unless it
 // holds one or two senses and another more than twice as many.

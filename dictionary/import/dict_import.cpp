@@ -314,6 +314,7 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
     struct Pending {
         const SourceArticle* article;
         bool smallLetters;
+        bool translationList;
     };
     std::unordered_map<std::string, std::vector<Pending>> pending;
     std::vector<std::string> order; // keys in the order first met
@@ -330,7 +331,7 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
             auto [it, fresh] = pending.try_emplace(key);
             if (fresh)
                 order.push_back(key);
-            it->second.push_back({&article, key == spelledHeadword(article)});
+            it->second.push_back({&article, key == spelledHeadword(article), source.translationLists});
         }
     }
 
@@ -351,7 +352,8 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
         KeyArticles entry;
         bool onlyAffixes = true;
         for (const Pending& p : list) {
-            ConvertedArticle converted = convertArticle(p.article->headword, p.article->text);
+            ConvertedArticle converted =
+                convertArticle(p.article->headword, p.article->text, p.translationList);
             entry.functionWord = entry.functionWord || converted.functionWord;
             if (converted.affix && !converted.functionWord)
                 continue;

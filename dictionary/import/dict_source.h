@@ -20,6 +20,9 @@ struct SourceDictionary {
     // Alternative headwords (StarDict .syn): the word and the headword of its article.
     std::vector<std::pair<std::string, std::string>> synonyms;
     std::int64_t infoEntries = 0; // entries that describe the dictionary itself, not words
+    // Each article is a list of translations and nothing else (a tab-separated file), not a
+    // dictionary article with labels, examples and explanations to leave out.
+    bool translationLists = false;
 };
 
 // dictd: NAME.index with NAME.dict.dz or NAME.dict beside it.

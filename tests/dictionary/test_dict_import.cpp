@@ -159,13 +159,14 @@ void TestDictImport::tabSeparated() {
                    "pear\tгруша, груша-дичок; грушевое дерево\r\n"
                    "ice cream\tмороженое\n"
                    "As Well As\tа также\n"
+                   "form\tформа, бланк; образовывать (что-л.), form\n"
                    "one two three four five six\tшесть слов\n"
                    "two  blanks\tдва пробела\n"
                    "x-ray\tрентген\n");
     ImportOptions options;
     options.folder = dir.filePath(u"Dictionary"_s).toStdString();
     const ImportSummary summary = importDictionaries({tsv.toStdString()}, options);
-    QCOMPARE(summary.imported, 5);
+    QCOMPARE(summary.imported, 6);
     QCOMPARE(summary.skipped.at("headword of more than five words"), 1);
     QCOMPARE(summary.skipped.at("headword not a word of a-z, hyphen and apostrophe"), 1);
     LetterDicts dicts(options.folder);
@@ -179,6 +180,8 @@ void TestDictImport::tabSeparated() {
     QVERIFY(found);
     QCOMPARE(valueIn(dicts, u"as well as"_s, &found), u"а также"_s);
     QVERIFY(found);
+    // A line is a list of translations: no word of it marks an explanation.
+    QCOMPARE(valueIn(dicts, u"form"_s, &found), u"форма,бланк,образовывать"_s);
     QVERIFY(dicts.store('a').valueExists("as", "as well as"));
 }
 
