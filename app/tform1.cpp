@@ -180,7 +180,7 @@ void TForm1::buildWindow() {
     setCentralWidget(pc1);
     m_translation = new glossaro::TranslationPage(*this, m_translator, pc1);
     m_dictionary = new glossaro::DictionaryPage(*this, pc1);
-    m_settings = new glossaro::SettingsPage(*this, m_online, m_endings, pc1);
+    m_settings = new glossaro::SettingsPage(*this, m_online, m_endings, m_translator, pc1);
     m_update = new glossaro::UpdatePage(*this, pc1);
     for (QWidget* page : std::initializer_list<QWidget*>{m_translation, m_dictionary, m_settings, m_update})
         pc1->addWidget(page);

@@ -7,6 +7,7 @@
 #include "settings/settings_rules.h"
 #include "translate/ending_rules.h"
 #include "translate/online_translator.h"
+#include "translate/sentence_translator.h"
 #include "window/page_widgets.h"
 #include "window/window_context.h"
 
@@ -31,6 +32,8 @@ namespace {
 constexpr const char* ParamSection = "param";
 constexpr const char* ApiKeyName = "api-key";
 constexpr const char* EndingSection = "ending";
+constexpr const char* PhrasesName = "phrases";
+constexpr const char* BaseFormsName = "base-forms";
 
 // True once the store holds exactly the key: only then may an older copy elsewhere go.
 bool storeKey(KeyStore& store, const std::string& key) {
@@ -62,8 +65,8 @@ int selectedRow(const QTableWidget* list) {
 } // namespace
 
 SettingsPage::SettingsPage(WindowContext& window, OnlineTranslator& online, EndingRules& endings,
-                           QWidget* parent)
-    : QWidget(parent), m_window(window), m_online(online), m_endings(endings) {
+                           SentenceTranslator& translator, QWidget* parent)
+    : QWidget(parent), m_window(window), m_online(online), m_endings(endings), m_translator(translator) {
     setObjectName(u"TabSheet3"_s);
     setAutoFillBackground(true);
     build();
@@ -73,6 +76,15 @@ SettingsPage::SettingsPage(WindowContext& window, OnlineTranslator& online, Endi
                                  {Button15, &SettingsPage::Button15Click}});
     connectTriggers<SettingsPage>(m_window, this, {{MenuItem7, &SettingsPage::MenuItem7Click}});
     connect(cb2, &QCheckBox::toggled, this, [this](bool off) { m_online.setSwitchedOff(off); });
+    connect(cbPhrases, &QCheckBox::toggled, this, [this] { applyTranslationSwitches(); });
+    connect(cbBaseForms, &QCheckBox::toggled, this, [this] { applyTranslationSwitches(); });
+}
+
+void SettingsPage::applyTranslationSwitches() {
+    TranslationOptions options = m_translator.options();
+    options.phrases = cbPhrases->isChecked();
+    options.baseForms = cbBaseForms->isChecked();
+    m_translator.setOptions(options);
 }
 
 SettingsPage::~SettingsPage() = default;
@@ -88,6 +100,10 @@ void SettingsPage::build() {
     Button12 = makeButton(this, "Button12", u"yandex translate web site"_s);
     cb2 = new QCheckBox(u"Не использовать онлаин перевод"_s, this);
     cb2->setObjectName(u"cb2"_s);
+    cbPhrases = new QCheckBox(u"Переводить устойчивые сочетания"_s, this);
+    cbPhrases->setObjectName(u"cbPhrases"_s);
+    cbBaseForms = new QCheckBox(u"Искать начальную форму слова"_s, this);
+    cbBaseForms->setObjectName(u"cbBaseForms"_s);
     Label8 = makeLabel(this, "Label8", u"Правила частичного перевода"_s);
     ListView2 = makeReportList(this, "ListView2", {u"окончание"_s, u"правило"_s});
     ListView2->setColumnWidth(0, 120);
@@ -120,6 +136,12 @@ void SettingsPage::build() {
     keyRow->addWidget(cb2);
     keyRow->addStretch(1);
     page->addLayout(keyRow);
+    auto* stepsRow = new QHBoxLayout();
+    stepsRow->addWidget(cbPhrases);
+    stepsRow->addSpacing(12);
+    stepsRow->addWidget(cbBaseForms);
+    stepsRow->addStretch(1);
+    page->addLayout(stepsRow);
     page->addSpacing(8);
     page->addWidget(Label8);
     page->addWidget(ListView2, 1);
@@ -197,6 +219,9 @@ bool SettingsPage::ReadSettings() {
     cb2->setChecked(SettingsIni->readBool(ParamSection, "online", false));
     m_online.setSwitchedOff(cb2->isChecked());
     cb3->setChecked(SettingsIni->readBool(ParamSection, "update", false));
+    cbPhrases->setChecked(SettingsIni->readBool(ParamSection, PhrasesName, true));
+    cbBaseForms->setChecked(SettingsIni->readBool(ParamSection, BaseFormsName, true));
+    applyTranslationSwitches();
     return cb3->isChecked() &&
            QDate::currentDate().month() != SettingsIni->readInteger(ParamSection, "month", 0);
 }
@@ -219,6 +244,11 @@ void SettingsPage::WriteSettings() {
         SettingsIni->deleteKey(ParamSection, ApiKeyName);
     SettingsIni->writeBool(ParamSection, "online", cb2->isChecked());
     SettingsIni->writeBool(ParamSection, "update", cb3->isChecked());
+    // Both steps are on unless the file says otherwise; a file that never turned one off
+    // stays without its key.
+    for (const auto& [name, box] : {std::pair{PhrasesName, cbPhrases}, std::pair{BaseFormsName, cbBaseForms}})
+        if (!box->isChecked() || SettingsIni->valueExists(ParamSection, name))
+            SettingsIni->writeBool(ParamSection, name, box->isChecked());
 }
 
 void SettingsPage::rememberCheckMonth() {

@@ -17,6 +17,7 @@ namespace glossaro {
 class EndingRules;
 class IniStore;
 class OnlineTranslator;
+class SentenceTranslator;
 class WindowContext;
 
 // The controls of the settings page, under their designer names.
@@ -32,6 +33,8 @@ struct SettingsControls {
     QPushButton* Button13 = nullptr;
     QPushButton* Button14 = nullptr; // runs the update check; the window connects it
     QCheckBox* cb3 = nullptr;
+    QCheckBox* cbPhrases = nullptr;   // settings.ini "phrases"
+    QCheckBox* cbBaseForms = nullptr; // settings.ini "base-forms"
     QPushButton* Button15 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* MenuItem7 = nullptr;
@@ -44,7 +47,7 @@ class SettingsPage final : public QWidget, public SettingsControls {
 
 public:
     SettingsPage(WindowContext& window, OnlineTranslator& online, EndingRules& endings,
-                 QWidget* parent = nullptr);
+                 SentenceTranslator& translator, QWidget* parent = nullptr);
     ~SettingsPage() override;
 
     // --- state ----------------------------------------------------------------------
@@ -80,10 +83,13 @@ private:
     // False when the file could not be written: the log says so and the rules in use stay those
     // of the file.
     bool saveRulesList();
+    // The translation steps follow the two switches at once.
+    void applyTranslationSwitches();
 
     WindowContext& m_window;
     OnlineTranslator& m_online;
     EndingRules& m_endings;
+    SentenceTranslator& m_translator;
     bool m_apiKeyKnown = false;    // the key store answered at start-up, or the user saved a key
     bool m_settingsUnread = false; // settings.ini could not be read at start-up
     QString m_shownKey;            // what the key field was given when the page was shown

@@ -22,8 +22,8 @@ const char* const Description = R"(Imports English-Russian dictionaries into Glo
   NAME.ifo     StarDict 2.4.2 or 3.0.0: NAME.idx or NAME.idx.gz, NAME.dict.dz or NAME.dict,
                and NAME.syn when there is one (article types m, t, x, g, h)
   NAME.tsv     UTF-8 text, one "word<TAB>translation" a line (also .tab, .txt)
-An entry is the headword in small letters (one word of a-z, hyphen, apostrophe) and its
-Russian variants, main sense first. Cross-references ("= hallo", "_p. от come") take the
+An entry is the headword in small letters (a word of a-z, hyphen, apostrophe, or a phrase of
+up to five such words) and its Russian variants, main sense first. Cross-references ("= hallo", "_p. от come") take the
 variants of the word they point at. Entries already in the folder win unless --replace is
 given; comments and other lines stay, and each letter file is written once. With --exact a
 .tsv holds finished entries (Glossaro's own core lexicon): no conversion. Bad input

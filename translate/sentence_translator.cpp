@@ -4,6 +4,7 @@
 #include "platform/log_sink.h"
 #include "translate/ending_rules.h"
 #include "translate/online_translator.h"
+#include "translate/phrase_match.h"
 #include "translate/word_cut.h"
 
 #include <stdexcept>
@@ -21,10 +22,32 @@ SentenceTranslation SentenceTranslator::TranslateSentence(std::string_view sente
     std::vector<std::string> tokens = cutTokens(sentence);
     result.tokens.reserve(tokens.size());
     result.sentence.reserve(sentence.size() * 2);
-    for (std::string& token : tokens) {
-        WordTranslation word = TranslateWord(token, sentenceIndex);
+    for (std::size_t i = 0; i < tokens.size();) {
+        if (m_options.phrases) {
+            if (std::optional<PhraseMatch> phrase = matchPhrase(tokens, i, *m_dicts)) {
+                TranslatedToken joined;
+                for (std::size_t k = i; k < i + phrase->tokens; ++k)
+                    joined.token += tokens[k];
+                joined.variants = splitVariants(phrase->value);
+                InputToken.assign(prefix255(joined.token));
+                WordToTranslate.assign(
+                    prefix255(std::string_view(joined.token)
+                                  .substr(phrase->prefix.size(), joined.token.size() - phrase->prefix.size() -
+                                                                     phrase->suffix.size())));
+                DictSection = phrase->section;
+                const std::string& chosen = joined.variants.front();
+                result.sentence += phrase->prefix;
+                result.sentence += phrase->capital ? capitalizeFirst(chosen) : chosen;
+                result.sentence += phrase->suffix;
+                result.tokens.push_back(std::move(joined));
+                i += phrase->tokens;
+                continue;
+            }
+        }
+        WordTranslation word = TranslateWord(tokens[i], sentenceIndex);
         result.sentence += word.output;
-        result.tokens.push_back({std::move(token), std::move(word.variants)});
+        result.tokens.push_back({std::move(tokens[i]), std::move(word.variants)});
+        ++i;
     }
     return result;
 }
@@ -33,8 +56,9 @@ WordTranslation SentenceTranslator::TranslateWord(std::string_view token, int se
     if (!m_dicts)
         throw std::logic_error("No letter dictionaries are open");
     m_sentenceIndex = sentenceIndex;
-    const WordContext context{
-        *m_dicts, m_endings.Endings, sentenceIndex, {InputToken, WordToTranslate, DictSection}, *this};
+    const WordContext context{*m_dicts,      m_endings.Endings,
+                              sentenceIndex, {InputToken, WordToTranslate, DictSection},
+                              *this,         m_options.baseForms};
     return translateWord(token, context);
 }
 

@@ -20,19 +20,31 @@ struct TranslatedToken {
     std::vector<std::string> variants;
 };
 
+// Steps of translation beyond the classic word-by-word one. Both off, a sentence translates
+// exactly as it always has; the window and the console tool switch them on from settings.ini.
+struct TranslationOptions {
+    bool phrases = false;   // multi-word entries before single words
+    bool baseForms = false; // having -> have, went -> go, before the online step
+};
+
 struct SentenceTranslation {
     std::vector<TranslatedToken> tokens;
     std::string sentence; // the tokens' contributions, joined
 };
 
 // Translates a sentence word by word: each token through its letter dictionary, else a stem
-// and an ending rule, else the online step. Log blocks go to the log sink.
+// and an ending rule, else the online step. With phrases on, the longest multi-word entry that
+// starts at a token is taken first and becomes one token of the result. Log blocks go to the
+// log sink.
 class SentenceTranslator final : private WordTranslationHost {
 public:
     SentenceTranslator(EndingRules& endings, OnlineTranslator& online, LogSink& log);
 
     // The letter dictionaries; translating needs them.
     void setDictionaries(LetterDicts* dicts) { m_dicts = dicts; }
+
+    const TranslationOptions& options() const { return m_options; }
+    void setOptions(const TranslationOptions& options) { m_options = options; }
 
     // sentenceIndex numbers the log blocks when above 0. Letter files added or removed since
     // the last sentence count from this one on.
@@ -54,6 +66,7 @@ private:
     OnlineTranslator& m_online;
     LogSink& m_log;
     LetterDicts* m_dicts = nullptr;
+    TranslationOptions m_options;
     int m_sentenceIndex = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "dictionary/letter_dicts.h"
 #include "platform/ini_store.h"
+#include "translate/base_forms.h"
 #include "translate/stem_search.h"
 #include "translate/word_cut.h"
 
@@ -31,6 +32,31 @@ std::optional<std::string> stemVariants(const std::string& key, const std::strin
     for (const LogLine& line : wordLogBlock(context.sentenceIndex, context.state.inputToken, stem, rule))
         context.host.addLog(line.text, line.isError);
     return list;
+}
+
+// A variant list from the first base form the dictionary holds with a non-empty value, with
+// the rule variant of its ending when that ending has a rule; logs its block as the stem
+// search does.
+std::optional<std::string> baseFormVariants(const std::string& key, const WordContext& context) {
+    for (const BaseFormCandidate& candidate : baseFormCandidates(key)) {
+        IniStore* store = context.dicts.cachedStoreFor(candidate.base);
+        if (!store)
+            continue;
+        std::string list = store->readString(LetterDicts::dictSection(candidate.base), candidate.base, "");
+        if (list.empty())
+            continue;
+        std::string outcome = list.substr(0, list.find(','));
+        if (!candidate.ending.empty() && hasEndingRule(context.endings, candidate.ending)) {
+            outcome = ruleVariant(context.host.applyEndingRule(candidate.ending));
+            list += ',';
+            list += outcome;
+        }
+        for (const LogLine& line :
+             wordLogBlock(context.sentenceIndex, context.state.inputToken, candidate.base, outcome))
+            context.host.addLog(line.text, line.isError);
+        return list;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -83,6 +109,8 @@ WordTranslation translateWord(std::string_view token, const WordContext& context
             result.variants = splitVariants(value);
         } else if (auto list = stemVariants(key, section, *store, context)) {
             result.variants = splitVariants(*list);
+        } else if (auto base = context.baseForms ? baseFormVariants(key, context) : std::nullopt) {
+            result.variants = splitVariants(*base);
         } else {
             result.variants.push_back(context.host.translateOnline(cutTo255(key)));
         }

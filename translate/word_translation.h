@@ -38,10 +38,14 @@ struct WordContext {
     int sentenceIndex; // numbers the stem-search log block when above 0
     WordState state;
     WordTranslationHost& host;
+    // A word that neither its entry nor a stem with an ending rule translates is tried in its
+    // base forms (having -> have, went -> go) before it goes online.
+    bool baseForms = false;
 };
 
 // One token: cut, looked up in its letter dictionary, else through a stem and an ending rule,
-// else online; the variants and the framed, re-capitalised first variant.
+// else (when switched on) through a base form, else online; the variants and the framed,
+// re-capitalised first variant.
 WordTranslation translateWord(std::string_view token, const WordContext& context);
 
 struct LogLine {

@@ -16,6 +16,7 @@ constexpr int FirstSenseVariants = 3; // the main sense gives its synonyms, the 
 constexpr int GroupVariants = 6;
 constexpr int MaxVariantWords = 4;
 constexpr int MaxVariantLength = 40;
+constexpr std::size_t MaxHeadwordWords = 5;
 
 int romanValue(const QString& roman) {
     static const QStringList numerals = {u"I"_s,  u"II"_s,  u"III"_s,  u"IV"_s, u"V"_s,
@@ -41,6 +42,8 @@ bool hasDigit(const QString& s) {
 
 // Drops bracketed parts; parentheses may nest.
 QString withoutBracketed(const QString& s, QChar open, QChar close) {
+    if (!s.contains(open))
+        return s;
     QString out;
     out.reserve(s.size());
     int depth = 0;
@@ -61,11 +64,23 @@ QString withoutBracketed(const QString& s, QChar open, QChar close) {
     return out;
 }
 
-// Grammatical and usage labels: "_n.", "_разг.", "_p-p.".
+// Grammatical and usage labels: "_n.", "_разг.", "_p-p.": an underscore after a blank runs to
+// the next blank or punctuation. Scanned by hand: this runs on every sense of every article.
 QString withoutLabels(const QString& s) {
-    static const QRegularExpression label(uR"((?<!\S)_[^\s,;:()]*)"_s);
-    QString out = s;
-    out.replace(label, u" "_s);
+    if (!s.contains(u'_'))
+        return s;
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size();) {
+        if (s[i] == u'_' && (i == 0 || s[i - 1].isSpace())) {
+            ++i;
+            while (i < s.size() && !s[i].isSpace() && !QStringView(u",;:()").contains(s[i]))
+                ++i;
+            out += u' ';
+            continue;
+        }
+        out += s[i++];
+    }
     return out;
 }
 
@@ -73,20 +88,22 @@ QString simplified(const QString& s) {
     return s.simplified();
 }
 
-// A part of a sense that explains or describes rather than translates.
+// A part of a sense that explains or describes rather than translates. The markers are whole
+// words ("форма", not "информация"; "служит", not "служить"); one alternation scans the part
+// once, where a search per marker would scan it twenty times.
 bool isExplanation(const QString& part) {
-    static const QStringList markers = {u"употр."_s,   u"обозначение"_s, u"артикль"_s,  u"служит"_s,
-                                        u"означает"_s, u"указывает"_s,   u"выражающ"_s, u"сокр."_s,
-                                        u"букв."_s,    u"т.п."_s,        u"т.д."_s,     u"и пр."_s,
-                                        u"глагол"_s,   u"в знач."_s,     u"образует"_s, u"придаёт"_s,
-                                        u"см."_s,      u"ср."_s,         u"форма"_s,    u"формы"_s};
-    if (part.contains(u':'))
-        return true;
-    return std::any_of(markers.begin(), markers.end(), [&](const QString& m) { return part.contains(m); });
+    static const QRegularExpression marker(
+        uR"(:|(?<!\w)(?:выражающ|(?:употр\.|обозначение|артикль|служит|означает|указывает|сокр\.|букв\.|)"
+        uR"(т\.п\.|т\.д\.|и пр\.|глагол|в знач\.|образует|придаёт|см\.|ср\.|форма|формы|передаётся|)"
+        uR"(обозначает)(?!\w)))"_s,
+        QRegularExpression::UseUnicodePropertiesOption);
+    return part.contains(marker);
 }
 
 // Latin words some articles carry as labels without the underscore.
 QString withoutBareLabels(QString part) {
+    if (!hasLatin(part))
+        return part;
     static const QRegularExpression bare(uR"(^(?:(?:pers|prop|pl|attr|smb|smth)\.?\s+)+)"_s);
     part.remove(bare);
     return part;
@@ -95,7 +112,8 @@ QString withoutBareLabels(QString part) {
 std::optional<QString> cleanVariant(QString v) {
     v = v.trimmed();
     static const QRegularExpression leadingNote(uR"(^(?:тж\.|и)\s+)"_s);
-    v.remove(leadingNote);
+    if (v.startsWith(u"тж."_s) || v.startsWith(u'и'))
+        v.remove(leadingNote);
     while (!v.isEmpty() && QStringView(u".!?…-").contains(v.back()))
         v.chop(1);
     v = v.trimmed();
@@ -113,20 +131,76 @@ std::optional<QString> cleanVariant(QString v) {
     return v;
 }
 
-// "указывает на положение … под, ниже": the description runs into the translations, which
-// are the last word of the description and the short pieces after it.
+// Russian prepositions: the word a description of an English preposition ends in when the
+// description runs into its translation ("указывает на причину от").
+bool isPreposition(const QString& word) {
+    static const QStringList prepositions = {
+        u"в"_s,      u"во"_s,     u"на"_s,     u"с"_s,     u"со"_s,      u"к"_s,      u"ко"_s,     u"у"_s,
+        u"о"_s,      u"об"_s,     u"обо"_s,    u"от"_s,    u"из"_s,      u"за"_s,     u"по"_s,     u"под"_s,
+        u"над"_s,    u"при"_s,    u"про"_s,    u"для"_s,   u"без"_s,     u"до"_s,     u"перед"_s,  u"через"_s,
+        u"сквозь"_s, u"между"_s,  u"около"_s,  u"после"_s, u"кроме"_s,   u"вокруг"_s, u"ради"_s,   u"среди"_s,
+        u"мимо"_s,   u"вдоль"_s,  u"внутри"_s, u"вне"_s,   u"ниже"_s,    u"выше"_s,   u"против"_s, u"из-за"_s,
+        u"из-под"_s, u"вместо"_s, u"возле"_s,  u"близ"_s,  u"согласно"_s};
+    return prepositions.contains(word);
+}
+
+// "указывает на положение … вниз под, ниже": a description that runs into the translations.
+// They are its last word, when that is a preposition, and the short pieces after it; a
+// description that ends otherwise ("указывает на качество, свойство") gives none.
 QStringList trailingTranslations(const QString& part) {
     const QStringList pieces = part.split(u',');
     QStringList out;
     for (qsizetype i = pieces.size() - 1; i >= 0; --i) {
         const QStringList words = pieces[i].split(u' ', Qt::SkipEmptyParts);
         if (words.isEmpty())
+            return {};
+        if (words.size() > 1 || i == 0) {
+            if (!isPreposition(words.back()))
+                return {};
+            out.prepend(words.back());
             break;
+        }
         out.prepend(words.back());
-        if (words.size() > 1 || i == 0)
-            break;
     }
     return out;
+}
+
+// Grammatical labels that stand where a translation would: "как прил.", "модальный глагол".
+QString withoutGrammarLabels(QString part) {
+    static const QStringList verbLabels = {u"модальный, недостаточный глагол"_s,
+                                           u"модальный недостаточный глагол"_s,
+                                           u"модальный (недостаточный) глагол"_s,
+                                           u"модальный глагол"_s,
+                                           u"вспомогательный глагол"_s,
+                                           u"служебный глагол"_s,
+                                           u"недостаточный глагол"_s};
+    const qsizetype size = part.size();
+    if (part.contains(u"глагол"_s))
+        for (const QString& label : verbLabels)
+            if (part.contains(label))
+                part.remove(label);
+    static const QStringList partsOfSpeech = {u"прил."_s, u"сущ."_s,   u"нареч."_s, u"мест."_s,
+                                              u"числ."_s, u"предл."_s, u"гл."_s,    u"союз"_s};
+    for (qsizetype at = part.indexOf(u"как "_s); at >= 0; at = part.indexOf(u"как "_s, at + 1)) {
+        if (at > 0 && part[at - 1] != u' ')
+            continue;
+        for (const QString& label : partsOfSpeech) {
+            if (QStringView(part).mid(at + 4).startsWith(label)) {
+                part.remove(at, 4 + label.size());
+                break;
+            }
+        }
+    }
+    return part.size() == size ? part : part.simplified();
+}
+
+// "указывает на …", "выражает …": a description of a use.
+bool startsDescription(const QString& part) {
+    static const QStringList starts = {u"указывает"_s,  u"выражает"_s, u"подчёркивает"_s, u"как усиление"_s,
+                                       u"обозначает"_s, u"означает"_s, u"служит"_s};
+    return std::any_of(starts.begin(), starts.end(), [&](const QString& start) {
+        return part.size() > start.size() && part.startsWith(start) && part[start.size()].isSpace();
+    });
 }
 
 QStringList senseVariants(const QString& segment) {
@@ -140,18 +214,25 @@ QStringList senseVariants(const QString& segment) {
     text.remove(u'"').remove(u'«').remove(u'»');
     static const QRegularExpression grammarNote(
         uR"(^(?:употр\.\s+как\s+глагол-связка|(?:соединительный|противительный|разделительный)\s+союз)\s+)"_s);
-    static const QRegularExpression describes(uR"(^(?:указывает|выражает|подчёркивает|как усиление)\s)"_s);
     QStringList variants;
     const auto add = [&variants](const QString& piece) {
         if (const auto v = cleanVariant(piece); v && !variants.contains(*v))
             variants.push_back(*v);
     };
+    static const QRegularExpression glossHeading(
+        uR"((?:указывает|выражает|обозначает|означает)(?:[^:]*:|\s+на)$)"_s);
+    bool underGloss = false; // "указывает на: а) нахождение … на; б) направление на"
     for (QString part : text.split(u';')) {
-        part = withoutBareLabels(simplified(part));
-        part.remove(grammarNote);
+        part = withoutGrammarLabels(withoutBareLabels(simplified(part)));
+        if (part.contains(u"союз"_s) || part.contains(u"связка"_s))
+            part.remove(grammarNote);
+        if ((part.endsWith(u':') || part.endsWith(u" на"_s)) && part.contains(glossHeading)) {
+            underGloss = true;
+            continue;
+        }
         if (part.isEmpty() || hasLatin(part) || hasDigit(part))
             continue;
-        if (part.contains(describes) && !part.contains(u':')) {
+        if (underGloss || (startsDescription(part) && !part.contains(u':'))) {
             for (const QString& piece : trailingTranslations(part))
                 add(piece);
             continue;
@@ -173,6 +254,10 @@ std::string lowerAscii(const QString& word) {
 }
 
 std::optional<CrossReference> referenceIn(const QString& segment) {
+    // Every form of reference has one of these; most segments have none.
+    if (!segment.contains(u'=') && !segment.contains(u"от "_s) && !segment.contains(u"см."_s) &&
+        !segment.contains(u"гл."_s))
+        return std::nullopt;
     QString text = withoutBracketed(segment, u'[', u']');
     text = withoutBracketed(text, u'{', u'}');
     // Notes such as "(полная форма)" go; "hallo(a)" keeps its optional letters.
@@ -185,9 +270,14 @@ std::optional<CrossReference> referenceIn(const QString& segment) {
     static const QString Numbers = uR"((?:\s+(IX|IV|V?I{1,3}|VI{0,3}|X)(?![A-Za-z]))?(?:,?\s*(\d{1,2}))?)"_s;
     static const QRegularExpression equalsTo(u"^=\\s*"_s + Word + uR"(((?:\s+[A-Za-z][A-Za-z'\-]*)*))"_s +
                                              u"\\s*$"_s);
+    // "= somebody 1", "= bark III", "= on 1 upon my Sam!": numbers name the homonym and the
+    // sense group; what follows them is an example.
+    static const QRegularExpression equalsNumbered(u"^=\\s*"_s + Word + Numbers + uR"((?![\d\w'\-]))"_s);
     static const QRegularExpression formOf(u"^(?:и\\s+)*от\\s+"_s + Word + Numbers + u"\\s*$"_s);
     static const QRegularExpression seeAlso(u"^см\\.\\s+"_s + Word + Numbers + u"\\s*$"_s);
     static const QRegularExpression verbForm(u"(?:^|\\s)гл\\.\\s+(?:to\\s+)?"_s + Word + u"\\s*$"_s);
+    static const QRegularExpression negativeForm(
+        u"(?:^|\\s)отриц\\.\\s+форма\\s+(?:гл\\.\\s+)?(?:от\\s+)?"_s + Word + Numbers + u"\\s*$"_s);
 
     CrossReference ref;
     const auto take = [&](const QRegularExpressionMatch& m, bool numbers) {
@@ -200,12 +290,20 @@ std::optional<CrossReference> referenceIn(const QString& segment) {
         }
         return ref;
     };
+    if (const auto m = equalsNumbered.match(text);
+        m.hasMatch() && (m.capturedLength(3) || m.capturedLength(4)))
+        return take(m, true);
     if (const auto m = equalsTo.match(text); m.hasMatch()) {
-        // "= I am" stands for its first word; "= do not" means the opposite of "do", so it has none.
+        // "= I am" stands for its first word; "= do not" is its negation.
         const QStringList rest = m.captured(3).split(u' ', Qt::SkipEmptyParts);
-        if (rest.contains(u"not"_s, Qt::CaseInsensitive))
-            return std::nullopt;
-        return take(m, false);
+        take(m, false);
+        ref.negative = rest.contains(u"not"_s, Qt::CaseInsensitive);
+        return ref;
+    }
+    if (const auto m = negativeForm.match(text); m.hasMatch()) {
+        take(m, true);
+        ref.negative = true;
+        return ref;
     }
     if (const auto m = formOf.match(text); m.hasMatch()) {
         static const QRegularExpression pastTense(uR"((?<!\S)_p\.)"_s);
@@ -220,6 +318,8 @@ std::optional<CrossReference> referenceIn(const QString& segment) {
 }
 
 bool startsFunctionWord(const QString& segment) {
+    if (!segment.contains(u"артикль"_s))
+        return false;
     QString text = withoutBracketed(segment, u'(', u')');
     text = withoutLabels(withoutBracketed(text, u'[', u']'));
     for (QString part : text.split(u';')) {
@@ -233,6 +333,8 @@ bool startsFunctionWord(const QString& segment) {
 }
 
 std::string partOfSpeechIn(const QString& segment) {
+    if (!segment.contains(u'_'))
+        return {};
     static const QRegularExpression label(
         uR"((?<!\S)_(n|v|a|adv|prep|cj|conj|pron|interj|n-card|n-ord)\.)"_s);
     const auto m = label.match(segment);
@@ -240,29 +342,62 @@ std::string partOfSpeechIn(const QString& segment) {
 }
 
 bool isAffix(const QString& segment) {
+    if (!segment.contains(u"_pref."_s) && !segment.contains(u"_suf"_s))
+        return false;
     static const QRegularExpression affixLabel(uR"((?<!\S)_(?:pref|suf|suff)\.)"_s);
     return segment.contains(affixLabel);
 }
 
-// The article's lines as one text; a word broken over two lines is joined again.
-QString joinedBody(std::string_view headword, std::string_view text) {
-    QStringList lines = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).split(u'\n');
-    if (!lines.isEmpty() && lines.front().trimmed().compare(
-                                QString::fromUtf8(headword.data(), static_cast<qsizetype>(headword.size())),
-                                Qt::CaseInsensitive) == 0)
-        lines.removeFirst();
+// The article's lines as one text; a word broken over two lines is joined again. A first line
+// that is the headword, alone or followed by a transcription in slashes ("absolute /æbsəluːt/"),
+// is dropped.
+QString joinedBody(std::string_view headword, std::string_view text, bool* slashTranscription) {
+    const QString all = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QString head = QString::fromUtf8(headword.data(), static_cast<qsizetype>(headword.size()));
+    qsizetype from = 0;
+    {
+        const qsizetype end = all.indexOf(u'\n');
+        const QStringView first = QStringView(all).left(end < 0 ? all.size() : end).trimmed();
+        if (first.compare(head, Qt::CaseInsensitive) == 0) {
+            from = end < 0 ? all.size() : end + 1;
+        } else if (first.startsWith(head, Qt::CaseInsensitive) && first.size() > head.size() + 2 &&
+                   first[head.size()].isSpace()) {
+            const QStringView rest = first.mid(head.size()).trimmed();
+            if (rest.size() >= 2 && rest.front() == u'/' && rest.back() == u'/') {
+                from = end < 0 ? all.size() : end + 1;
+                *slashTranscription = true;
+            }
+        }
+    }
     QString body;
-    for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
+    body.reserve(all.size() - from);
+    while (from < all.size()) {
+        qsizetype end = all.indexOf(u'\n', from);
+        if (end < 0)
+            end = all.size();
+        const QStringView line = QStringView(all).mid(from, end - from).trimmed();
+        from = end + 1;
         if (line.isEmpty())
             continue;
-        const bool brokenWord = body.size() >= 2 && body.back() == u'-' &&
+        const bool brokenWord = !*slashTranscription && body.size() >= 2 && body.back() == u'-' &&
                                 isCyrillic(body[body.size() - 2]) && isCyrillic(line.front());
         if (!body.isEmpty() && !brokenWord)
-            body += u' ';
+            body += *slashTranscription ? u"; "_s : u" "_s;
         body += line;
     }
     return body;
+}
+
+// Every piece between commas and semicolons that reads as a translation: for articles that are
+// lists of translations and nothing else.
+QStringList listedVariants(const QString& body) {
+    QString text = withoutBracketed(withoutBracketed(body, u'(', u')'), u'[', u']');
+    QStringList variants;
+    for (const QString& part : text.split(u';'))
+        for (const QString& piece : part.split(u','))
+            if (const auto v = cleanVariant(piece); v && !variants.contains(*v))
+                variants.push_back(*v);
+    return variants;
 }
 
 struct Segment {
@@ -271,50 +406,98 @@ struct Segment {
     QString text;
 };
 
+// A number that starts a homonym ("_II"), a group ("2. "), a sense ("3)") or a sub-sense
+// ("б) "); it stands after a blank or at the start.
+struct Marker {
+    enum Kind { None, Homonym, Group, Sense, SubSense } kind = None;
+    qsizetype end = 0;
+    int value = 0;
+};
+
+Marker markerAt(const QString& body, qsizetype i) {
+    const qsizetype n = body.size();
+    if (i > 0 && !body[i - 1].isSpace())
+        return {};
+    const QChar c = body[i];
+    if (c == u'_') {
+        qsizetype j = i + 1;
+        while (j < n && (body[j] == u'I' || body[j] == u'V' || body[j] == u'X'))
+            ++j;
+        if (j > i + 1 && (j == n || body[j].isSpace() || body[j] == u'[')) {
+            if (const int value = romanValue(body.mid(i + 1, j - i - 1)))
+                return {Marker::Homonym, j, value};
+        }
+        return {};
+    }
+    if (c.isDigit()) {
+        qsizetype j = i;
+        int value = 0;
+        while (j < n && j - i < 2 && body[j].isDigit())
+            value = value * 10 + body[j++].digitValue();
+        if (j < n && body[j] == u'.' && j + 1 < n && body[j + 1].isSpace())
+            return {Marker::Group, j + 1, value};
+        if (j < n && body[j] == u')')
+            return {Marker::Sense, j + 1, value};
+        return {};
+    }
+    if (c >= u'а' && c <= u'я' && i + 2 < n && body[i + 1] == u')' && body[i + 2].isSpace())
+        return {Marker::SubSense, i + 2, 0};
+    return {};
+}
+
 std::vector<Segment> segments(const QString& body) {
-    static const QRegularExpression marker(
-        uR"((?<!\S)(?:_(IX|IV|V?I{1,3}|VI{0,3}|X)(?=[\s\[]|$)|(\d{1,2})\.(?=\s)|(\d{1,2})\)|([а-я])\)(?=\s)))"_s);
     std::vector<Segment> out(1);
     int homonym = 0;
     int group = 0;
     int sense = 0;
     qsizetype at = 0;
-    qsizetype scanned = 0;
     int depth = 0; // numbers inside parentheses ("(_comp. от good 1)") are references, not senses
-    auto it = marker.globalMatch(body);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        for (; scanned < m.capturedStart(); ++scanned) {
-            if (body[scanned] == u'(')
+    for (qsizetype i = 0; i < body.size();) {
+        const Marker m = markerAt(body, i);
+        if (m.kind == Marker::None) {
+            if (body[i] == u'(')
                 ++depth;
-            else if (body[scanned] == u')' && depth > 0)
+            else if (body[i] == u')' && depth > 0)
                 --depth;
-        }
-        if (depth > 0)
+            ++i;
             continue;
-        bool start = false;
-        if (m.capturedLength(1) > 0 && romanValue(m.captured(1)) == homonym + 1) {
+        }
+        const qsizetype start = i;
+        if (depth > 0) {
+            // The marker's own bracket still counts, as the text around it does.
+            for (; i < m.end; ++i)
+                if (body[i] == u')' && depth > 0)
+                    --depth;
+            continue;
+        }
+        i = m.end;
+        bool begins = false;
+        if (m.kind == Marker::Homonym && m.value == homonym + 1) {
             ++homonym;
             group = sense = 0;
-            start = true;
-        } else if (m.capturedLength(2) > 0 && m.captured(2).toInt() == group + 1) {
+            begins = true;
+        } else if (m.kind == Marker::Group && m.value == group + 1) {
             ++group;
             sense = 0;
-            start = true;
-        } else if (m.capturedLength(3) > 0 && m.captured(3).toInt() == sense + 1) {
+            begins = true;
+        } else if (m.kind == Marker::Sense && m.value == sense + 1) {
             ++sense;
-            start = true;
-        } else if (m.capturedLength(4) > 0) {
-            out.back().text += body.mid(at, m.capturedStart() - at) + u"; "_s;
-            at = m.capturedEnd();
+            begins = true;
+        } else if (m.kind == Marker::SubSense) {
+            out.back().text += body.mid(at, start - at) + u"; "_s;
+            at = m.end;
             continue;
         }
-        if (!start)
+        if (!begins) {
+            for (qsizetype k = start; k < m.end; ++k)
+                if (body[k] == u')' && depth > 0)
+                    --depth;
             continue;
-        out.back().text += body.mid(at, m.capturedStart() - at);
+        }
+        out.back().text += body.mid(at, start - at);
         // A sense before any group number belongs to the one implicit group.
         out.push_back({homonym, std::max(group, 1) - 1, {}});
-        at = m.capturedEnd();
+        at = m.end;
     }
     out.back().text += body.mid(at);
     return out;
@@ -323,6 +506,13 @@ std::vector<Segment> segments(const QString& body) {
 } // namespace
 
 std::size_t mainHomonym(const std::vector<ArticleHomonym>& homonyms) {
+    for (std::size_t i = 0; i < homonyms.size(); ++i) {
+        const auto& groups = homonyms[i].groups;
+        if (homonyms[i].functionVerb && std::any_of(groups.begin(), groups.end(), [](const ArticleGroup& g) {
+                return !g.variants.empty() || g.reference;
+            }))
+            return i;
+    }
     // Homonyms come in the dictionary's order; a first one with a single sense ("better":
     // one who bets) gives way to a fuller one.
     std::size_t main = 0;
@@ -338,11 +528,14 @@ bool isImportableHeadword(std::string_view headword) {
     if (headword.empty())
         return false;
     const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    if (!letter(headword.front()) || headword.back() == '-')
+    if (!letter(headword.front()) || headword.back() == '-' || headword.back() == ' ')
         return false;
+    std::size_t words = 1;
     for (std::size_t i = 0; i < headword.size(); ++i) {
         const char c = headword[i];
         if (letter(c) || c == '-' || c == '\'')
+            continue;
+        if (c == ' ' && headword[i - 1] != ' ' && ++words <= MaxHeadwordWords)
             continue;
         if (headword.substr(i, 3) == "\xE2\x80\x99") { // ’ is stored as the apostrophe
             i += 2;
@@ -368,9 +561,23 @@ std::string importKey(std::string_view headword) {
     return key;
 }
 
-ConvertedArticle convertArticle(std::string_view headword, std::string_view text) {
+ConvertedArticle convertArticle(std::string_view headword, std::string_view text, bool translationList) {
     ConvertedArticle article;
-    const std::vector<Segment> parts = segments(joinedBody(headword, text));
+    if (translationList) {
+        const QStringList listed =
+            listedVariants(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        if (!listed.isEmpty()) {
+            article.homonyms.assign(1, {});
+            article.homonyms[0].groups.resize(1);
+            for (const QString& v : listed.mid(0, GroupVariants))
+                article.homonyms[0].groups[0].variants.push_back(v.toStdString());
+            article.homonyms[0].weight = 1;
+        }
+        return article;
+    }
+    // A dictd flavour: headword /transcription/, then lines of translations.
+    const QString body = joinedBody(headword, text, &translationList);
+    const std::vector<Segment> parts = segments(body);
 
     // Text before the first homonym number describes the whole word (its transcription).
     const bool numberedHomonyms =
@@ -390,6 +597,9 @@ ConvertedArticle convertArticle(std::string_view headword, std::string_view text
 
         if (startsFunctionWord(segment.text))
             article.functionWord = true;
+        if (segment.text.contains(u"глагол"_s) &&
+            (segment.text.contains(u"модальный"_s) || segment.text.contains(u"вспомогательный"_s)))
+            homonym.functionVerb = true;
         if (group.partOfSpeech.empty() && group.variants.empty())
             group.partOfSpeech = partOfSpeechIn(segment.text);
         if (isAffix(segment.text) && homonym.weight == 0 && group.variants.empty())
@@ -437,6 +647,25 @@ ConvertedArticle convertArticle(std::string_view headword, std::string_view text
             homonym.lead = static_cast<std::size_t>(preposition - groups.begin());
     }
     article.main = mainHomonym(article.homonyms);
+    // Such an article holds translations only: whatever reads as one is taken, so that no
+    // article with Russian text is lost to a note or a Latin word among them.
+    if (translationList) {
+        const bool none = std::none_of(article.homonyms.begin(), article.homonyms.end(), [](const auto& h) {
+            return std::any_of(h.groups.begin(), h.groups.end(),
+                               [](const ArticleGroup& g) { return !g.variants.empty() || g.reference; });
+        });
+        if (none) {
+            const QStringList listed = listedVariants(body);
+            if (!listed.isEmpty()) {
+                article.homonyms.assign(1, {});
+                article.homonyms[0].groups.resize(1);
+                for (const QString& v : listed.mid(0, GroupVariants))
+                    article.homonyms[0].groups[0].variants.push_back(v.toStdString());
+                article.homonyms[0].weight = 1;
+                article.main = 0;
+            }
+        }
+    }
     return article;
 }
 

@@ -14,6 +14,7 @@ struct CrossReference {
     int homonym = 0;             // 1-based homonym number asked for, 0 for the main one
     int group = 0;               // 1-based part-of-speech group asked for, 0 for the main one
     bool participleOnly = false; // "_p-p. от tire": the word is also an adjective of its own
+    bool negative = false;       // "отриц. форма гл. can", "= do not": "не" before each variant
 };
 
 // One numbered part-of-speech group ("1. _n.", "2. _v.") of a homonym.
@@ -25,8 +26,9 @@ struct ArticleGroup {
 
 struct ArticleHomonym {
     std::vector<ArticleGroup> groups;
-    int weight = 0;       // how much of the article this homonym holds; the main one weighs most
-    std::size_t lead = 0; // the group whose senses come first (numbers in references still count from 1)
+    int weight = 0;            // how much of the article this homonym holds; the main one weighs most
+    std::size_t lead = 0;      // the group whose senses come first (numbers in references still count from 1)
+    bool functionVerb = false; // a modal or auxiliary verb: by far the commonest use of its word
 };
 
 // An article taken apart into what the letter files need.
@@ -38,14 +40,19 @@ struct ConvertedArticle {
 };
 
 // Reads one article's text (the headword line, if the text starts with one, is dropped):
-// transcriptions, labels, sense numbers, English examples and explanations are left out.
-ConvertedArticle convertArticle(std::string_view headword, std::string_view text);
+// transcriptions, labels, sense numbers, English examples and explanations are left out. A
+// translation list ("груша, груша-дичок; грушевое дерево") gives every piece that reads as a
+// translation, in its order.
+ConvertedArticle convertArticle(std::string_view headword, std::string_view text,
+                                bool translationList = false);
 
-// The homonym that leads: the first, unless it holds one or two senses and another more than twice as many.
+// The homonym that leads: a modal or auxiliary verb with translations; else the first, unless it
+// holds one or two senses and another more than twice as many.
 std::size_t mainHomonym(const std::vector<ArticleHomonym>& homonyms);
 
-// Whether a headword can be a key of the letter files: a-z first, then a-z, hyphen or apostrophe.
-// Capitals count as small letters.
+// Whether a headword can be a key of the letter files: a-z first, then a-z, hyphen or apostrophe,
+// and up to five such words joined by single blanks ("of course", "all fools' day"). Capitals
+// count as small letters.
 bool isImportableHeadword(std::string_view headword);
 std::string importKey(std::string_view headword); // ASCII lower case, ’ as '
 

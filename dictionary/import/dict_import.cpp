@@ -72,6 +72,9 @@ public:
                 const bool main = out.empty();
                 if (target && !target->empty()) {
                     own = *target;
+                    if (ref.negative)
+                        for (std::string& v : own)
+                            v.insert(0, "не ");
                     if (main && refUsed)
                         *refUsed = true;
                 } else if (main && refFailed) {
@@ -100,6 +103,8 @@ private:
 // A word used far more as a verb gets its verb senses first.
 class UsageCounts {
 public:
+    explicit UsageCounts(std::size_t words) { m_counts.reserve(words); }
+
     void addText(std::string_view text) {
         int previous = 0; // 1 verb marker, 2 noun marker
         std::size_t i = 0;
@@ -128,26 +133,39 @@ public:
         }
     }
 
-    bool mostlyVerb(const std::string& word) const {
+    // Whether the word is used mostly as a verb, and whether mostly as a noun or adjective.
+    std::pair<bool, bool> usage(const std::string& word) const {
         const auto it = m_counts.find(word);
-        return it != m_counts.end() && it->second.first >= 5 && it->second.first >= 2 * it->second.second;
-    }
-    bool mostlyNounOrAdjective(const std::string& word) const {
-        const auto it = m_counts.find(word);
-        return it != m_counts.end() && it->second.second >= 5 && it->second.second >= 2 * it->second.first;
+        if (it == m_counts.end())
+            return {false, false};
+        const auto [verb, noun] = it->second;
+        return {verb >= 5 && verb >= 2 * noun, noun >= 5 && noun >= 2 * verb};
     }
 
 private:
     static int markerOf(const std::string& word) {
-        static const std::unordered_set<std::string> verbMarkers = {
+        static const std::vector<std::string_view> verbMarkers = {
             "to",    "will",  "would",  "can", "could", "must", "should", "shall", "may",
             "might", "don't", "didn't", "i",   "we",    "they", "you",    "not"};
-        static const std::unordered_set<std::string> nounMarkers = {
+        static const std::vector<std::string_view> nounMarkers = {
             "a",    "an",  "the", "my", "his", "her", "its",  "our", "your", "their", "this", "that",
             "very", "too", "so",  "is", "was", "are", "were", "be",  "been", "of",    "in"};
-        if (verbMarkers.count(word))
+        // Every word of every example passes here: a table of first letter and length turns
+        // away nearly all of them before any comparison.
+        static const auto candidates = [] {
+            std::array<std::uint8_t, 26> lengths{}; // bit n: some marker of length n starts so
+            for (const auto* list : {&verbMarkers, &nounMarkers})
+                for (const std::string_view m : *list)
+                    lengths[static_cast<std::size_t>(m.front() - 'a')] |=
+                        static_cast<std::uint8_t>(1u << m.size());
+            return lengths;
+        }();
+        if (word.empty() || word.size() > 7 || word.front() < 'a' || word.front() > 'z' ||
+            !(candidates[static_cast<std::size_t>(word.front() - 'a')] & (1u << word.size())))
+            return 0;
+        if (std::find(verbMarkers.begin(), verbMarkers.end(), word) != verbMarkers.end())
             return 1;
-        return nounMarkers.count(word) ? 2 : 0;
+        return std::find(nounMarkers.begin(), nounMarkers.end(), word) != nounMarkers.end() ? 2 : 0;
     }
 
     std::unordered_map<std::string, std::pair<int, int>> m_counts;
@@ -180,9 +198,26 @@ void leadByUsage(KeyArticles& entry, bool verb, bool nounOrAdjective) {
     }
 }
 
+// The headword as the article spells it on its first line: an index may list "May" (the month)
+// as "may", and the small-letter article must still come first, so that a reference such as
+// "_p. от may I" finds the verb.
+std::string_view spelledHeadword(const SourceArticle& article) {
+    const std::string_view text = article.text;
+    std::size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t'))
+        ++start;
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view line = text.substr(start, end - start);
+    while (!line.empty() && static_cast<unsigned char>(line.back()) <= 0x20)
+        line.remove_suffix(1);
+    if (line.size() == article.headword.size() && importKey(line) == importKey(article.headword))
+        return line;
+    return article.headword;
+}
+
 std::string skipReasonOf(std::string_view headword) {
-    if (headword.find(' ') != std::string_view::npos)
-        return "multi-word headword";
+    if (std::count(headword.begin(), headword.end(), ' ') >= 5)
+        return "headword of more than five words";
     return "headword not a word of a-z, hyphen and apostrophe";
 }
 
@@ -308,6 +343,7 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
     struct Pending {
         const SourceArticle* article;
         bool smallLetters;
+        bool translationList;
     };
     // Finished entries are taken as they are and win over what other files give for the word.
     std::map<std::string, std::string> entries;
@@ -344,11 +380,11 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
             auto [it, fresh] = pending.try_emplace(key);
             if (fresh)
                 order.push_back(key);
-            it->second.push_back({&article, key == article.headword});
+            it->second.push_back({&article, key == spelledHeadword(article), source.translationLists});
         }
     }
 
-    UsageCounts usage;
+    UsageCounts usage(pending.size());
     for (const SourceDictionary& source : sources)
         if (!source.finished)
             for (const SourceArticle& article : source.articles)
@@ -366,7 +402,8 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
         KeyArticles entry;
         bool onlyAffixes = true;
         for (const Pending& p : list) {
-            ConvertedArticle converted = convertArticle(p.article->headword, p.article->text);
+            ConvertedArticle converted =
+                convertArticle(p.article->headword, p.article->text, p.translationList);
             entry.functionWord = entry.functionWord || converted.functionWord;
             if (converted.affix && !converted.functionWord)
                 continue;
@@ -375,8 +412,10 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
                 entry.homonyms.push_back(std::move(h));
         }
         entry.main = mainHomonym(entry.homonyms);
-        if (!entry.homonyms.empty())
-            leadByUsage(entry, usage.mostlyVerb(key), usage.mostlyNounOrAdjective(key));
+        if (!entry.homonyms.empty()) {
+            const auto [verb, nounOrAdjective] = usage.usage(key);
+            leadByUsage(entry, verb, nounOrAdjective);
+        }
         if (onlyAffixes && !entry.functionWord) {
             summary.skipped["prefix or suffix"] += static_cast<std::int64_t>(list.size());
         } else {

@@ -508,6 +508,7 @@ SourceDictionary readStarDict(const std::string& ifoPath) {
 SourceDictionary readTabSeparated(const std::string& path) {
     SourceDictionary result;
     result.file = path;
+    result.translationLists = true;
     std::string data = readMaybeCompressed(path);
     if (data.compare(0, 3, "\xEF\xBB\xBF") == 0)
         data.erase(0, 3);

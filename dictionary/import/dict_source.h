@@ -24,6 +24,9 @@ struct SourceDictionary {
     // is the variants as they are to be stored, separated by commas; an empty one translates
     // to nothing.
     bool finished = false;
+    // Each article is a list of translations and nothing else (a tab-separated file), not a
+    // dictionary article with labels, examples and explanations to leave out.
+    bool translationLists = false;
 };
 
 // dictd: NAME.index with NAME.dict.dz or NAME.dict beside it.

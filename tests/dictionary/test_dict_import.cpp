@@ -12,6 +12,8 @@
 
 using namespace glossaro;
 using namespace importfixtures;
+
+Q_DECLARE_METATYPE(QList<importfixtures::Article>)
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -31,6 +33,7 @@ const Entries ExpectedEntries = {
     {u"ran"_s, u"бежать,бегать"_s},                          // "_p. от run 2": the verb group only
     {u"better"_s, u"лучший,чувствующий себя лучше,лучше"_s}, // the fuller homonym leads
     {u"the"_s, QString()},                                   // an article translates to nothing
+    {u"ice cream"_s, u"мороженое"_s},                        // a phrase is an entry of its own
 };
 
 QString valueIn(LetterDicts& dicts, const QString& key, bool* found) {
@@ -67,6 +70,8 @@ private Q_SLOTS:
     void exactRefusesBadInput();
     void convertsArticles_data();
     void convertsArticles();
+    void resolvesReferences_data();
+    void resolvesReferences();
     void mergeKeepsWhatIsThere_data();
     void mergeKeepsWhatIsThere();
     void badInputChangesNoFile_data();
@@ -113,7 +118,7 @@ void TestDictImport::importsEachFormat() {
     QVERIFY(!found);
     QCOMPARE(dicts.totalWords(), qint64(ExpectedEntries.size()));
     QCOMPARE(summary.imported, qint64(ExpectedEntries.size()));
-    QCOMPARE(summary.skipped.at("multi-word headword"), 1);
+    QVERIFY(!summary.skipped.count("multi-word headword"));
     QCOMPARE(summary.skipped.at("cross-reference to a missing word"), 1);
     QCOMPARE(summary.referencesResolved, 4);
     QCOMPARE(summary.referencesUnresolved, 1);
@@ -160,18 +165,31 @@ void TestDictImport::tabSeparated() {
                    "\n"
                    "pear\tгруша, груша-дичок; грушевое дерево\r\n"
                    "ice cream\tмороженое\n"
+                   "As Well As\tа также\n"
+                   "form\tформа, бланк; образовывать (что-л.), form\n"
+                   "one two three four five six\tшесть слов\n"
+                   "two  blanks\tдва пробела\n"
                    "x-ray\tрентген\n");
     ImportOptions options;
     options.folder = dir.filePath(u"Dictionary"_s).toStdString();
     const ImportSummary summary = importDictionaries({tsv.toStdString()}, options);
-    QCOMPARE(summary.imported, 3);
-    QCOMPARE(summary.skipped.at("multi-word headword"), 1);
+    QCOMPARE(summary.imported, 6);
+    QCOMPARE(summary.skipped.at("headword of more than five words"), 1);
+    QCOMPARE(summary.skipped.at("headword not a word of a-z, hyphen and apostrophe"), 1);
     LetterDicts dicts(options.folder);
     bool found = false;
     QCOMPARE(valueIn(dicts, u"apple"_s, &found), u"яблоко"_s);
     QCOMPARE(valueIn(dicts, u"pear"_s, &found), u"груша,груша-дичок,грушевое дерево"_s);
     QCOMPARE(valueIn(dicts, u"x-ray"_s, &found), u"рентген"_s);
     QVERIFY(found);
+    // Phrases are filed under their first two bytes, blank included.
+    QCOMPARE(valueIn(dicts, u"ice cream"_s, &found), u"мороженое"_s);
+    QVERIFY(found);
+    QCOMPARE(valueIn(dicts, u"as well as"_s, &found), u"а также"_s);
+    QVERIFY(found);
+    // A line is a list of translations: no word of it marks an explanation.
+    QCOMPARE(valueIn(dicts, u"form"_s, &found), u"форма,бланк,образовывать"_s);
+    QVERIFY(dicts.store('a').valueExists("as", "as well as"));
 }
 
 void TestDictImport::exactTakesEntriesAsWritten() {
@@ -278,6 +296,93 @@ void TestDictImport::convertsArticles_data() {
         << QByteArray("re") << QByteArray("re\n   _pref. пере-, снова\n") << u"-"_s;
     QTest::newRow("a headword of other characters")
         << QByteArray("'cause") << QByteArray("'cause\n   _сокр. = because\n") << u"-"_s;
+    QTest::newRow("grammatical labels are dropped")
+        << QByteArray("all")
+        << QByteArray("all\n   _pron.\n   1. как прил.\n      1) весь, всякий\n   2. как нареч. вполне\n"
+                      "   3. как сущ. всё\n")
+        << u"весь,всякий,вполне,всё"_s;
+    QTest::newRow("a modal verb leads, its label dropped")
+        << QByteArray("can")
+        << QByteArray(
+               "can\n   _I  [k\xC3\xA6n] _v. (could) модальный (недостаточный) глагол\n      1) мочь, уметь\n"
+               "   _II [k\xC3\xA6n]\n      1. _n.\n         1) бидон\n         2) банка\n         3) тюрьма\n"
+               "      2. _v.\n         1) консервировать\n         2) уволить\n")
+        << u"мочь,уметь"_s;
+    QTest::newRow("a gloss is no variant, the translation after it is")
+        << QByteArray("of")
+        << QByteArray(
+               "of\n   _prep.\n   1) указывает на принадлежность; передаётся род. падежом: the roof of "
+               "the house крыша дома\n   2) указывает на качество, свойство\n"
+               "   3) указывает на причину от, из-за; he died of fever он умер от лихорадки\n")
+        << u"от,из-за"_s;
+    QTest::newRow("a gloss heading makes its items glosses")
+        << QByteArray("on")
+        << QByteArray("on\n   _prep.\n   1) указывает на\n      а) нахождение на поверхности предмета на; on "
+                      "the table на столе;\n      б) направление в сторону к\n   2) обозначает тему о, об\n")
+        << u"на,к,о"_s;
+    QTest::newRow("a marker of explanations counts as a whole word only")
+        << QByteArray("information")
+        << QByteArray("information\n   _n.\n   1) информация, сведения\n   2) форма сообщения; служит для "
+                      "связи\n")
+        << u"информация,сведения"_s;
+    QTest::newRow("headword /transcription/, then lines of translations")
+        << QByteArray("absolute")
+        << QByteArray("absolute /\xCB\x88\xC3\xA6\x62s\xC9\x99lu\xCB\x90t/\nбезграничный, беззаветный\n"
+                      "абсолютный\n")
+        << u"безграничный,беззаветный,абсолютный"_s;
+    QTest::newRow("translations among Latin words still give an entry")
+        << QByteArray("zenith") << QByteArray("zenith /\xCB\x88zen\xC9\xAA\xCE\xB8/\nзенит, apex; peak\n")
+        << u"зенит"_s;
+}
+
+void TestDictImport::resolvesReferences_data() {
+    QTest::addColumn<QList<Article>>("articles");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    const Article may{"may",
+                      "may\n   _I  _v. модальный недостаточный глагол\n      1) мочь, иметь возможность\n"
+                      "   _II _n. дева\n"};
+    const Article month{"may", "May\n   _n. май; расцвет жизни\n"};
+    QTest::newRow("a homonym number names its homonym, the capitalised article comes after")
+        << QList<Article>{month, may, {"might", "might\n   _I  _p. от may I\n   _II _n. могущество\n"}}
+        << u"might"_s << u"мочь,иметь возможность"_s;
+    QTest::newRow("the month stays with its own homonym number")
+        << QList<Article>{month, may, {"mayday", "mayday\n   = may II\n"}} << u"mayday"_s << u"дева"_s;
+    const Article can{"can", "can\n   _v. модальный недостаточный глагол\n      1) мочь, уметь\n"};
+    QTest::newRow("a negative form is \"не\" and the verb")
+        << QList<Article>{can, {"cannot", "cannot\n   [k\xC3\xA6n\xC9\x99t] отриц. форма гл. can I\n"}}
+        << u"cannot"_s << u"не мочь,не уметь"_s;
+    QTest::newRow("a contraction of a negative form")
+        << QList<Article>{can,
+                          {"cannot", "cannot\n   отриц. форма гл. can\n"},
+                          {"can't", "can't\n   _разг. = cannot\n"}}
+        << u"can't"_s << u"не мочь,не уметь"_s;
+    QTest::newRow("\"= do not\" is the negation of do")
+        << QList<Article>{{"do", "do\n   _v. делать, выполнять\n"}, {"don't", "don't\n   _разг. = do not\n"}}
+        << u"don't"_s << u"не делать,не выполнять"_s;
+    QTest::newRow("a numbered cross-reference takes that sense group")
+        << QList<Article>{{"somebody",
+                           "somebody\n   1. _pron. кто-то, кто-нибудь\n   2. _n. важная персона\n"},
+                          {"someone", "someone\n   = somebody 1\n"}}
+        << u"someone"_s << u"кто-то,кто-нибудь"_s;
+    QTest::newRow("an example after the number is not part of the reference")
+        << QList<Article>{{"on", "on\n   1. _prep. на\n   2. _adv. дальше\n"},
+                          {"upon", "upon\n   = on 1 upon my word! честное слово!\n"}}
+        << u"upon"_s << u"на"_s;
+}
+
+void TestDictImport::resolvesReferences() {
+    QFETCH(QList<Article>, articles);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    SourceDictionary source;
+    for (const Article& a : articles)
+        source.articles.push_back({a.headword.toStdString(), a.text.toStdString()});
+    ImportSummary summary;
+    const auto entries = convertDictionaries({source}, summary);
+    const auto it = entries.find(key.toStdString());
+    QVERIFY2(it != entries.end(), qPrintable(key));
+    QCOMPARE(QString::fromStdString(it->second), value);
 }
 
 void TestDictImport::convertsArticles() {

@@ -104,6 +104,8 @@ private Q_SLOTS:
     void saveRewritesTheSectionInRowOrder();
     void saveWithNoRowsRemovesTheSection();
     void savedRuleChangesTheNextTranslation();
+    void translationSwitchesSurviveRestart_data();
+    void translationSwitchesSurviveRestart();
 };
 
 void TestSettingsPage::firstStartAndClose() {
@@ -516,3 +518,72 @@ void TestSettingsPage::savedRuleChangesTheNextTranslation() {
 
 QTEST_MAIN(TestSettingsPage)
 #include "test_settings_page.moc"
+
+void TestSettingsPage::translationSwitchesSurviveRestart_data() {
+    QTest::addColumn<QByteArray>("param");
+    QTest::addColumn<bool>("clickPhrases");
+    QTest::addColumn<bool>("clickBaseForms");
+    QTest::addColumn<bool>("phrases");
+    QTest::addColumn<bool>("baseForms");
+    QTest::addColumn<QString>("translated");
+    QTest::newRow("no keys: both on") << QByteArray() << false << false << true << true << u"Конечно иметь"_s;
+    QTest::newRow("phrases turned off")
+        << QByteArray() << true << false << false << true << u"Из курс иметь"_s;
+    QTest::newRow("base forms turned off")
+        << QByteArray() << false << true << true << false << u"Конечно having"_s;
+    QTest::newRow("both off in the file")
+        << QByteArray("phrases=0\r\nbase-forms=0") << false << false << false << false << u"Из курс having"_s;
+    QTest::newRow("phrases turned on again")
+        << QByteArray("phrases=0\r\nbase-forms=0") << true << false << true << false << u"Конечно having"_s;
+    QTest::newRow("a value not 1 reads as off")
+        << QByteArray("phrases=yes\r\nbase-forms=1") << false << false << false << true << u"Из курс иметь"_s;
+}
+
+// The two switches act on the next translation at once and are read back after a restart.
+void TestSettingsPage::translationSwitchesSurviveRestart() {
+    QFETCH(QByteArray, param);
+    QFETCH(bool, clickPhrases);
+    QFETCH(bool, clickBaseForms);
+    QFETCH(bool, phrases);
+    QFETCH(bool, baseForms);
+    QFETCH(QString, translated);
+    FormFixture f;
+    f.writeFile(u"Dictionary/o.ini"_s, u"[of]\r\nof=из\r\nof course=конечно\r\n"_s.toUtf8());
+    f.writeFile(u"Dictionary/c.ini"_s, u"[co]\r\ncourse=курс\r\n"_s.toUtf8());
+    f.writeFile(u"Dictionary/h.ini"_s, u"[ha]\r\nhave=иметь\r\n"_s.toUtf8());
+    f.writeFile(u"settings.ini"_s, "[param]\r\nonline=1\r\n" + param + "\r\n");
+    const auto translate = [](TForm1& form) {
+        form.Edit1->setText(u"Of course having"_s);
+        click(form.Button2);
+        return form.Edit2->text();
+    };
+
+    TForm1& form = openShown(f);
+    form.MenuItem4->trigger();
+    QCOMPARE(form.cbPhrases->text(), u"Переводить устойчивые сочетания"_s);
+    QCOMPARE(form.cbBaseForms->text(), u"Искать начальную форму слова"_s);
+    if (clickPhrases)
+        QTest::mouseClick(form.cbPhrases, Qt::LeftButton);
+    if (clickBaseForms)
+        QTest::mouseClick(form.cbBaseForms, Qt::LeftButton);
+    QCOMPARE(form.cbPhrases->isChecked(), phrases);
+    QCOMPARE(form.cbBaseForms->isChecked(), baseForms);
+    form.MenuItem3->trigger();
+    QCOMPARE(translate(form), translated);
+    f.close();
+
+    glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
+    if (!phrases || param.contains("phrases"))
+        QCOMPARE(settings.readString("param", "phrases", ""), phrases ? "1" : "0");
+    else
+        QVERIFY(!settings.valueExists("param", "phrases"));
+    if (!baseForms || param.contains("base-forms"))
+        QCOMPARE(settings.readString("param", "base-forms", ""), baseForms ? "1" : "0");
+    else
+        QVERIFY(!settings.valueExists("param", "base-forms"));
+
+    TForm1& again = openShown(f);
+    QCOMPARE(again.cbPhrases->isChecked(), phrases);
+    QCOMPARE(again.cbBaseForms->isChecked(), baseForms);
+    QCOMPARE(translate(again), translated);
+}

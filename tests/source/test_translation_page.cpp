@@ -129,6 +129,27 @@ private Q_SLOTS:
         QCOMPARE(edits.count(), 2);
     }
 
+    // A multi-word entry is one word node with its variants; the sentence frames its first
+    // variant with the first word's prefix and the last word's suffix.
+    void phraseIsOneNode() {
+        FormFixture f;
+        f.copyData(u"engine"_s);
+        f.writeFile(u"Dictionary/o.ini"_s, u"[of]\r\nof=из\r\nof course=конечно,разумеется\r\n"_s.toUtf8());
+        TForm1& form = f.open();
+        form.show();
+        QVERIFY(form.cbPhrases->isChecked());
+        translate(form, u"(Of course), hello"_s);
+        QCOMPARE(tree(form),
+                 (QStringList{u"(Of course), |конечно|разумеется"_s, u"hello|привет|здравствуйте"_s}));
+        QCOMPARE(form.Edit2->text(), u"(Конечно), привет"_s);
+        QVERIFY(form.tv1->topLevelItem(0)->isExpanded());
+
+        form.cbPhrases->setChecked(false);
+        translate(form, u"(Of course), hello"_s);
+        QCOMPARE(tree(form).constFirst(), u"(Of |из"_s);
+        QCOMPARE(tree(form).size(), 3);
+    }
+
     void stemSearchLogsItsBlock() {
         FormFixture f;
         TForm1& form = openEngine(f);
