@@ -6,8 +6,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <cstdint>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace glossaro {
 namespace {
@@ -49,8 +53,62 @@ constexpr std::string_view LeadIns[] = {"about",   "after", "around", "at",   "b
                                         "between", "by",    "from",   "in",   "near",
                                         "on",      "past",  "since",  "till", "until"};
 
-template <std::size_t N> bool listed(const std::string_view (&list)[N], std::string_view word) {
-    return std::find(std::begin(list), std::end(list), word) != std::end(list);
+// A word of at most 8 bytes, lower-cased (ASCII) and packed into a number, for quick look-ups
+// in the lists above; 0 for a longer word, which no list holds.
+constexpr std::uint64_t packedLower(std::string_view word) {
+    if (word.empty() || word.size() > 8)
+        return 0;
+    std::uint64_t key = 0;
+    for (char c : word)
+        key = key << 8 | static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return key;
+}
+
+// What the lists above say of a word: a set of these flags.
+enum WordKind : unsigned { Title = 1, Abbreviation = 2, NumberedAbbreviation = 4, Starter = 8, LeadIn = 16 };
+
+// The lists in one open-addressing table, built once: a token costs one look-up.
+class WordKinds {
+public:
+    constexpr WordKinds() {
+        add(Titles, Title);
+        add(Abbreviations, Abbreviation);
+        add(Numbered, NumberedAbbreviation);
+        add(Starters, Starter);
+        add(LeadIns, LeadIn);
+    }
+    constexpr unsigned of(std::uint64_t key) const {
+        if (key == 0)
+            return 0;
+        for (std::size_t at = slot(key);; at = (at + 1) % Size) {
+            if (m_keys[at] == key)
+                return m_kinds[at];
+            if (m_keys[at] == 0)
+                return 0;
+        }
+    }
+
+private:
+    static constexpr std::size_t Size = 1024; // well over twice the words listed
+    static constexpr std::size_t slot(std::uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> 54; }
+    template <std::size_t N> constexpr void add(const std::string_view (&list)[N], unsigned kind) {
+        for (std::string_view word : list) {
+            const std::uint64_t key = packedLower(word);
+            std::size_t at = slot(key);
+            while (m_keys[at] != 0 && m_keys[at] != key)
+                at = (at + 1) % Size;
+            m_keys[at] = key;
+            m_kinds[at] |= kind;
+        }
+    }
+    std::array<std::uint64_t, Size> m_keys{};
+    std::array<unsigned, Size> m_kinds{};
+};
+
+constexpr WordKinds Kinds;
+
+unsigned kindsOf(std::string_view word) {
+    return Kinds.of(packedLower(word));
 }
 
 bool isBlank(char c) {
@@ -127,7 +185,13 @@ bool isLetterAt(std::string_view p, std::size_t i) {
 }
 
 bool startsWithAt(std::string_view p, std::size_t i, std::string_view s) {
-    return p.size() >= i + s.size() && p.compare(i, s.size(), s) == 0;
+    if (p.size() < i + s.size())
+        return false;
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        if (p[i + k] != s[k])
+            return false;
+    }
+    return true;
 }
 
 constexpr std::string_view Ellipsis = "\xE2\x80\xA6";
@@ -140,7 +204,10 @@ constexpr std::string_view Bullets[] = {"\xE2\x80\xA2", "\xE2\x80\xA3", "\xE2\x8
 
 // Length of the bullet sign at i, or 0.
 std::size_t bulletAt(std::string_view p, std::size_t i) {
-    if (i >= p.size() || static_cast<unsigned char>(p[i]) != 0xE2)
+    if (i + 2 >= p.size() || static_cast<unsigned char>(p[i]) != 0xE2)
+        return 0;
+    const auto second = static_cast<unsigned char>(p[i + 1]);
+    if (second != 0x80 && second != 0x81 && second != 0x96 && second != 0x97)
         return 0;
     for (std::string_view b : Bullets) {
         if (startsWithAt(p, i, b))
@@ -153,42 +220,43 @@ std::size_t bulletAt(std::string_view p, std::size_t i) {
 std::size_t openingAt(std::string_view p, std::size_t i) {
     if (i >= p.size())
         return 0;
-    switch (p[i]) {
+    switch (static_cast<unsigned char>(p[i])) {
     case '"':
     case '\'':
     case '(':
     case '[':
     case '{':
         return 1;
+    case 0xC2:
+        return startsWithAt(p, i, LeftGuillemet) ? 2 : 0;
+    case 0xE2:
+        return startsWithAt(p, i, LeftDouble) || startsWithAt(p, i, LeftSingle) ||
+                       startsWithAt(p, i, LowDouble)
+                   ? 3
+                   : 0;
     default:
-        break;
+        return 0;
     }
-    for (std::string_view q : {LeftDouble, LeftSingle, LowDouble, LeftGuillemet}) {
-        if (startsWithAt(p, i, q))
-            return q.size();
-    }
-    return 0;
 }
 
 // Length of a closing quote or bracket at i, or 0.
 std::size_t closingAt(std::string_view p, std::size_t i) {
     if (i >= p.size())
         return 0;
-    switch (p[i]) {
+    switch (static_cast<unsigned char>(p[i])) {
     case '"':
     case '\'':
     case ')':
     case ']':
     case '}':
         return 1;
+    case 0xC2:
+        return startsWithAt(p, i, RightGuillemet) ? 2 : 0;
+    case 0xE2:
+        return startsWithAt(p, i, RightDouble) || startsWithAt(p, i, RightSingle) ? 3 : 0;
     default:
-        break;
+        return 0;
     }
-    for (std::string_view q : {RightDouble, RightSingle, RightGuillemet}) {
-        if (startsWithAt(p, i, q))
-            return q.size();
-    }
-    return 0;
 }
 
 // An enumerated item's mark: "1.", "2)", "3.)", "(4)", "a.", "b)", "C)", "iv.".
@@ -237,8 +305,14 @@ Enumerator enumeratorBody(std::string_view body, bool withStop) {
 
 // The item mark at i followed by a blank (or the end); sets end to just after the mark.
 Enumerator enumeratorAt(std::string_view p, std::size_t i, std::size_t& end) {
-    const bool bracketed = i < p.size() && p[i] == '(';
+    if (i >= p.size())
+        return {};
+    const bool bracketed = p[i] == '(';
     std::size_t b = bracketed ? i + 1 : i;
+    // Most words are no item mark: a letter other than i, v, x followed by a letter.
+    if (b + 1 < p.size() && isAsciiLetter(p[b]) && isAsciiLetter(p[b + 1]) && p[b] != 'i' && p[b] != 'v' &&
+        p[b] != 'x')
+        return {};
     std::size_t e = b;
     while (e < p.size() && e - b <= 4 && (isAsciiDigit(p[e]) || isAsciiLetter(p[e])))
         ++e;
@@ -266,8 +340,17 @@ Enumerator enumeratorAt(std::string_view p, std::size_t i, std::size_t& end) {
     return found;
 }
 
+// True when the text at i is a plain word of two letters or more, which no mark or bullet
+// begins: the case of nearly every line and sentence, settled without a closer look.
+bool plainWordAt(std::string_view p, std::size_t i) {
+    return i + 1 < p.size() && isAsciiLetter(p[i]) && isAsciiLetter(p[i + 1]) && p[i] != 'i' && p[i] != 'v' &&
+           p[i] != 'x';
+}
+
 // A line that begins a list item: a bullet, "-", "*" or "+" before a blank, or an item mark.
 bool startsListItem(std::string_view body) {
+    if (plainWordAt(body, 0))
+        return false;
     if (bulletAt(body, 0) != 0)
         return true;
     if (body.size() >= 2 && (body[0] == '-' || body[0] == '*' || body[0] == '+') && isBlank(body[1]))
@@ -306,6 +389,31 @@ constexpr std::array<bool, 256> makeSpecial() {
 }
 constexpr std::array<bool, 256> Special = makeSpecial();
 
+// The first special byte at or after i, sixteen bytes at a time where the processor can.
+std::size_t nextSpecial(std::string_view p, std::size_t i) {
+    const char* d = p.data();
+    const std::size_t n = p.size();
+#if defined(__SSE2__)
+    const __m128i dot = _mm_set1_epi8('.'), bang = _mm_set1_epi8('!'), question = _mm_set1_epi8('?');
+    const __m128i open = _mm_set1_epi8('('), close = _mm_set1_epi8(')'), quote = _mm_set1_epi8('"');
+    const __m128i lead = _mm_set1_epi8(static_cast<char>(0xE2));
+    while (i + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, dot), _mm_cmpeq_epi8(v, bang)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(v, question), _mm_cmpeq_epi8(v, lead))),
+                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)),
+                                      _mm_cmpeq_epi8(v, quote)));
+        if (const int mask = _mm_movemask_epi8(hits))
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        i += 16;
+    }
+#endif
+    while (i < n && !Special[static_cast<unsigned char>(d[i])])
+        ++i;
+    return i;
+}
+
 class ParagraphSplitter {
 public:
     explicit ParagraphSplitter(std::vector<std::string>& out) : m_out(out) {}
@@ -343,6 +451,8 @@ private:
 // Steps over a leading bullet and item mark, so that "2." or "• 10." is not a sentence of
 // its own; remembers the item's number for the items that follow in the same paragraph.
 std::size_t ParagraphSplitter::beginSentence(std::string_view p, std::size_t s) {
+    if (plainWordAt(p, s))
+        return s;
     std::size_t pos = s;
     if (const std::size_t bullet = bulletAt(p, pos))
         pos = skipBlanks(p, pos + bullet);
@@ -390,26 +500,21 @@ bool ParagraphSplitter::plainStarterAt(std::string_view p, std::size_t q) const 
     std::size_t e = q;
     while (e < p.size() && e - q < 12 && isAsciiLetter(p[e]))
         ++e;
-    std::string word;
-    for (std::size_t k = q; k < e; ++k)
-        word += text::asciiLower(p[k]);
+    const std::string_view word = p.substr(q, e - q);
     const bool stop = e < p.size() && p[e] == '.';
-    if (stop)
-        return word == "mr" || word == "mrs" || word == "ms" || word == "dr";
     // "A" and "I" followed by a full stop are initials themselves ("A. A. Milne").
+    if (stop)
+        return word == "Mr" || word == "Mrs" || word == "Ms" || word == "Dr";
     if (e < p.size() && isLetterAt(p, e))
         return false;
-    return listed(Starters, word);
+    return (kindsOf(word) & Starter) != 0;
 }
 
 bool ParagraphSplitter::shortLeadIn(std::string_view p, std::size_t start, std::size_t tokenStart) const {
     std::size_t e = start;
     while (e < tokenStart && isAsciiLetter(p[e]))
         ++e;
-    std::string first;
-    for (std::size_t k = start; k < e && k - start < 8; ++k)
-        first += text::asciiLower(p[k]);
-    if (!listed(LeadIns, first))
+    if ((kindsOf(p.substr(start, e - start)) & LeadIn) == 0)
         return false;
     int words = 0;
     for (std::size_t k = start; k < tokenStart; ++k) {
@@ -437,13 +542,11 @@ bool ParagraphSplitter::periodEnds(std::string_view p, std::size_t start, std::s
     const std::string_view token = p.substr(ts, dot - ts);
     if (token.empty())
         return true;
-    std::string lower;
-    for (char c : token)
-        lower += text::asciiLower(c);
+    const unsigned kinds = kindsOf(token);
     const bool beforeNumber = next < p.size() && isAsciiDigit(p[next]);
 
     if (token.find('.') != None) {
-        if (listed(Titles, lower))
+        if (kinds & Title)
             return false;
         // "U.S", "a.m", "Ph.D": short groups of letters between full stops. Anything else
         // with stops inside ("example.com", "1026.253.553") is a word like any other.
@@ -475,13 +578,13 @@ bool ParagraphSplitter::periodEnds(std::string_view p, std::size_t start, std::s
         }
         return plainStarterAt(p, next) && !shortLeadIn(p, start, ts);
     }
-    if (beforeNumber && listed(Numbered, lower))
+    if (beforeNumber && (kinds & NumberedAbbreviation))
         return false;
     if (token.size() == 1 && isAsciiLower(token[0]))
         return !beforeNumber && plainStarterAt(p, next);
-    if (listed(Titles, lower))
+    if (kinds & Title)
         return false;
-    if (listed(Abbreviations, lower))
+    if (kinds & Abbreviation)
         return plainStarterAt(p, next) && !shortLeadIn(p, start, ts);
     return true;
 }
@@ -539,8 +642,7 @@ void ParagraphSplitter::split(std::string_view p) {
     };
 
     while (i < n) {
-        while (i < n && !Special[static_cast<unsigned char>(p[i])])
-            ++i;
+        i = nextSpecial(p, i);
         if (i >= n)
             break;
         const char c = p[i];
@@ -615,6 +717,11 @@ void ParagraphSplitter::split(std::string_view p) {
             i = runEnd; // "3.14", "U.S.A", "e.g.,", "mean...see"
             continue;
         }
+        // Only what starts a sentence can follow an end, or an item mark within the text.
+        if (!startsSentenceAt(p, next)) {
+            i = runEnd;
+            continue;
+        }
         if (!strong && dots == 1) {
             if (const std::size_t item = sequenceItemBefore(p, start, runStart, k); item != None) {
                 emit(p, start, item);
@@ -622,8 +729,8 @@ void ParagraphSplitter::split(std::string_view p) {
                 continue;
             }
         }
-        bool ends = startsSentenceAt(p, next);
-        if (ends && !strong) {
+        bool ends = true;
+        if (!strong) {
             if (dots == 1) {
                 ends = periodEnds(p, start, runStart, next);
             } else {
@@ -761,8 +868,8 @@ bool splitProse(const std::vector<std::string>& utf8Lines, std::vector<std::stri
     std::size_t bytes = 0;
     for (const std::string& line : utf8Lines)
         bytes += line.size();
-    // About one sentence per 80 bytes of prose.
-    sentences.reserve(sentences.size() + bytes / 80 + 16);
+    // About one sentence per 48 bytes of prose.
+    sentences.reserve(sentences.size() + bytes / 48 + 16);
     ProseSplitter splitter(sentences);
     for (std::size_t i = 0; i < utf8Lines.size(); ++i) {
         if (i % CheckEvery == 0 && cancelled && cancelled())
