@@ -5,6 +5,7 @@
 #include "platform/ini_store.h"
 #include "settings/key_store.h"
 #include "settings/settings_rules.h"
+#include "source/split_mode.h"
 #include "translate/ending_rules.h"
 #include "translate/online_translator.h"
 #include "window/page_widgets.h"
@@ -106,6 +107,8 @@ void SettingsPage::build() {
     cb3 = new QCheckBox(u"Проверять авт. один раз в мес."_s, this);
     cb3->setObjectName(u"cb3"_s);
     Button15 = makeButton(this, "Button15", u"Save and Close settings"_s);
+    cbProseSplit = new QCheckBox(u"Разбивать текст на предложения по смыслу"_s, this);
+    cbProseSplit->setObjectName(u"cbProseSplit"_s);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(u"PopupMenu1"_s);
@@ -138,6 +141,7 @@ void SettingsPage::build() {
     updateRow->addWidget(cb3);
     updateRow->addStretch(1);
     page->addLayout(updateRow);
+    page->addWidget(cbProseSplit, 0, Qt::AlignLeft);
     auto* closeRow = new QHBoxLayout();
     closeRow->addWidget(Button15);
     closeRow->addStretch(1);
@@ -197,6 +201,7 @@ bool SettingsPage::ReadSettings() {
     cb2->setChecked(SettingsIni->readBool(ParamSection, "online", false));
     m_online.setSwitchedOff(cb2->isChecked());
     cb3->setChecked(SettingsIni->readBool(ParamSection, "update", false));
+    cbProseSplit->setChecked(readSplitMode(*SettingsIni) == SplitMode::Prose);
     return cb3->isChecked() &&
            QDate::currentDate().month() != SettingsIni->readInteger(ParamSection, "month", 0);
 }
@@ -219,6 +224,7 @@ void SettingsPage::WriteSettings() {
         SettingsIni->deleteKey(ParamSection, ApiKeyName);
     SettingsIni->writeBool(ParamSection, "online", cb2->isChecked());
     SettingsIni->writeBool(ParamSection, "update", cb3->isChecked());
+    writeSplitMode(*SettingsIni, cbProseSplit->isChecked() ? SplitMode::Prose : SplitMode::Lines);
 }
 
 void SettingsPage::rememberCheckMonth() {

@@ -32,6 +32,7 @@ struct SettingsControls {
     QPushButton* Button14 = nullptr; // runs the update check; the window connects it
     QCheckBox* cb3 = nullptr;
     QPushButton* Button15 = nullptr;
+    QCheckBox* cbProseSplit = nullptr; // [param] prose-split: how loaded texts become sentences
     QMenu* PopupMenu1 = nullptr;
     QAction* MenuItem7 = nullptr;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "source/split_mode.h"
+
 #include <QWidget>
 
 #include <string>
@@ -78,6 +80,10 @@ public:
     void setLv1RowCount(int rows);
     void setLv1ColumnCaption(const QString& caption);
 
+    // How the next load is split into sentences (the settings page's switch).
+    void setSplitMode(SplitMode mode) { m_splitMode = mode; }
+    SplitMode splitMode() const { return m_splitMode; }
+
     // Shutdown: the lists go.
     void close();
 
@@ -96,6 +102,8 @@ private:
     WindowContext& m_window;
     SentenceTranslator& m_translator;
     SentenceListModel* m_lv1Model = nullptr;
+    SplitMode m_splitMode = SplitMode::Prose;
+    SplitMode m_sourceMode = SplitMode::Prose; // the form SourceLines were taken in
 };
 
 } // namespace glossaro
