@@ -224,7 +224,7 @@ std::string makeProse(std::size_t bytes, bool paragraphs) {
         if (rng() % 8 == 0)
             put(std::to_string(1 + rng() % 9) + ".");
         for (int s = 0; s < sentences; ++s) {
-            const int n = 4 + int(rng() % 16);
+            const int n = 5 + int(rng() % 24); // 16 words on average, as in ordinary prose
             for (int w = 0; w < n; ++w) {
                 std::string word =
                     rng() % 20 == 0 ? marked[rng() % std::size(marked)] : plain[rng() % std::size(plain)];

@@ -474,6 +474,8 @@ bool ParagraphSplitter::startsSentenceAt(std::string_view p, std::size_t q) cons
     if (isAsciiUpper(c) || isAsciiDigit(c))
         return true;
     if (isAsciiLower(c) || c == '(') {
+        if (plainWordAt(p, q))
+            return false;
         std::size_t end;
         if (enumeratorAt(p, q, end).kind != 0)
             return true;
@@ -601,6 +603,11 @@ std::size_t ParagraphSplitter::sequenceItemBefore(std::string_view p, std::size_
         return None;
     if (afterMark >= p.size() || !isBlank(p[afterMark]))
         return None;
+    // Only a number, a letter, a bracketed mark or a roman number can be an item mark.
+    const std::size_t length = markStart - ts;
+    const char first = p[ts];
+    if (!isAsciiDigit(first) && first != '(' && length != 1 && p.find_first_not_of("ivx", ts) < markStart)
+        return None;
     if (!isUpperAt(p, skipBlanks(p, afterMark)))
         return None;
     std::size_t end = ts;
@@ -677,6 +684,12 @@ void ParagraphSplitter::split(std::string_view p) {
                 restart(i);
                 continue;
             }
+            ++i;
+            continue;
+        }
+
+        // A stop inside a word or number ("U.S", "e.g", "3.14") is settled at once.
+        if (c == '.' && i + 1 < n && (isAsciiLetter(p[i + 1]) || isAsciiDigit(p[i + 1]))) {
             ++i;
             continue;
         }
