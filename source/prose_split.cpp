@@ -427,7 +427,7 @@ private:
         bool straightOpen = false;
     };
 
-    void emit(std::string_view p, std::size_t from, std::size_t to) {
+    void addSentence(std::string_view p, std::size_t from, std::size_t to) {
         const std::string_view s = trimBlanks(p.substr(from, to - from));
         if (!s.empty())
             m_out.emplace_back(s);
@@ -662,7 +662,7 @@ void ParagraphSplitter::split(std::string_view p) {
             if (depth.parens > 0) {
                 --depth.parens;
             } else if (const std::size_t item = sequenceItemBefore(p, start, i, i + 1); item != None) {
-                emit(p, start, item);
+                addSentence(p, start, item);
                 restart(item);
                 continue;
             }
@@ -680,7 +680,7 @@ void ParagraphSplitter::split(std::string_view p) {
             } else if (startsWithAt(p, i, RightDouble)) {
                 depth.curly = std::max(0, depth.curly - 1);
             } else if (bulletAt(p, i) != 0 && i > start && isBlank(p[i - 1])) {
-                emit(p, start, i);
+                addSentence(p, start, i);
                 restart(i);
                 continue;
             }
@@ -737,7 +737,7 @@ void ParagraphSplitter::split(std::string_view p) {
         }
         if (!strong && dots == 1) {
             if (const std::size_t item = sequenceItemBefore(p, start, runStart, k); item != None) {
-                emit(p, start, item);
+                addSentence(p, start, item);
                 restart(item);
                 continue;
             }
@@ -770,10 +770,10 @@ void ParagraphSplitter::split(std::string_view p) {
             i = runEnd;
             continue;
         }
-        emit(p, start, k);
+        addSentence(p, start, k);
         restart(next);
     }
-    emit(p, start, n);
+    addSentence(p, start, n);
 }
 
 // The width of a line's leading blanks, a tab counting to the next multiple of 8.
