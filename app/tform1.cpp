@@ -6,6 +6,7 @@
 #include "window/log_panel.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -126,6 +127,8 @@ void TForm1::FormCreate() {
     setWindowTitle(windowTitle() + u" ("_s + QString::fromLatin1(glossaro::ProgramVersion) + u")"_s);
     m_update->Downloading = false;
     m_update->UpdateCheckDue = m_settings->open();
+    m_translation->setSplitMode(cbProseSplit->isChecked() ? glossaro::SplitMode::Prose
+                                                          : glossaro::SplitMode::Lines);
 }
 
 void TForm1::FormClose() {
@@ -242,6 +245,10 @@ void TForm1::connectHandlers() {
     connect(m_update, &glossaro::UpdatePage::checkRunning, Button14,
             [this](bool running) { Button14->setEnabled(!running); });
     m_update->setOnNewVersion([this] { m_settings->rememberCheckMonth(); });
+    // The split switch stands on the settings page and, like cb2, applies at once: to the next load.
+    connect(cbProseSplit, &QCheckBox::toggled, this, [this](bool prose) {
+        m_translation->setSplitMode(prose ? glossaro::SplitMode::Prose : glossaro::SplitMode::Lines);
+    });
     connect(pc1, &QStackedWidget::currentChanged, this, &TForm1::onPageChanged);
     connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
 }

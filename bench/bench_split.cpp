@@ -1,5 +1,6 @@
 // The sentence split against a plain pass that only finds line ends, over the same bytes.
 #include "platform/codepage.h"
+#include "source/prose_split.h"
 #include "source/sentence_split.h"
 
 #include "bench/bench_support.h"
@@ -7,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -158,6 +160,150 @@ void BM_PathologicalLine(benchmark::State& state) {
     state.counters["sentences"] = double(sentences);
 }
 BENCHMARK(BM_PathologicalLine)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Makes the C library merge the small blocks freed so far, which it does before serving any
+// request of a kilobyte or more.
+void finishReleases() {
+    void* block = std::malloc(4096);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
+}
+
+// English prose as people download it, in UTF-8: paragraphs of sentences hard-wrapped at 72
+// columns, a blank line between paragraphs, with the things the prose split looks twice at
+// (titles, initials, numbers, quotes, brackets, ellipses, items, letters beyond the code page).
+std::string makeProse(std::size_t bytes, bool paragraphs) {
+    static const char* const plain[] = {
+        "the",        "of",       "and",    "a",     "to",    "in",     "is",   "you",  "that",    "it",
+        "he",         "was",      "for",    "on",    "are",   "as",     "with", "his",  "they",    "I",
+        "at",         "be",       "this",   "have",  "from",  "or",     "one",  "had",  "by",      "word",
+        "but",        "not",      "what",   "all",   "were",  "we",     "when", "your", "can",     "said",
+        "there",      "use",      "an",     "each",  "which", "she",    "do",   "how",  "their",   "if",
+        "will",       "up",       "other",  "about", "out",   "many",   "then", "them", "these",   "so",
+        "some",       "her",      "would",  "make",  "like",  "him",    "into", "time", "has",     "look",
+        "two",        "more",     "write",  "go",    "see",   "number", "no",   "way",  "could",   "people",
+        "my",         "than",     "first",  "water", "been",  "call",   "who",  "oil",  "walking", "x-ray",
+        "well-known", "Glossaro", "London", "Monday"};
+    // One word in twenty is one of these: more than ordinary prose holds.
+    static const char* const marked[] = {"Mr.",
+                                         "Dr.",
+                                         "e.g.",
+                                         "etc.",
+                                         "p. 12",
+                                         "U.K.",
+                                         "$5.50",
+                                         "3.14",
+                                         "K. Lee",
+                                         "7 p.m.",
+                                         "\"Hello,",
+                                         "(see",
+                                         "it)",
+                                         "caf\xC3\xA9",
+                                         "\xE2\x80\x9Cquoted\xE2\x80\x9D",
+                                         "don\xE2\x80\x99t",
+                                         "\xD0\xBC\xD0\xB8\xD1\x80",
+                                         "example.com"};
+    static const char* const ends[] = {".", ".", ".", ".", "!", "?", "...", ".\"", ".)", "?!"};
+    std::mt19937 rng(7);
+    std::string text;
+    text.reserve(bytes + 256);
+    std::size_t column = 0;
+    const auto put = [&](const std::string& word) {
+        if (column > 0 && column + 1 + word.size() > 72) {
+            text += "\n";
+            column = 0;
+        } else if (column > 0) {
+            text += ' ';
+            ++column;
+        }
+        text += word;
+        column += word.size();
+    };
+    while (text.size() < bytes) {
+        const int sentences = 2 + int(rng() % 8);
+        if (rng() % 8 == 0)
+            put(std::to_string(1 + rng() % 9) + ".");
+        for (int s = 0; s < sentences; ++s) {
+            const int n = 5 + int(rng() % 24); // 16 words on average, as in ordinary prose
+            for (int w = 0; w < n; ++w) {
+                std::string word =
+                    rng() % 20 == 0 ? marked[rng() % std::size(marked)] : plain[rng() % std::size(plain)];
+                if (w == 0)
+                    word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+                if (w == n - 1)
+                    word += ends[rng() % std::size(ends)];
+                put(word);
+            }
+        }
+        text += paragraphs ? "\n\n" : " ";
+        column = paragraphs ? 0 : column;
+    }
+    return text;
+}
+
+// The prose split of a 10 MB text, from its lines (what tload does), against a bare memchr
+// pass over the same bytes that finds the line ends; the line split of the same lines too.
+void BM_ProseSplit10MB(benchmark::State& state) {
+    const std::string text = makeProse(10u << 20, true);
+    const std::vector<std::string> lines = glossaro::codepage::splitLines(text);
+    double memchrBase = 0, prose = 0;
+    std::size_t sentences = 0;
+    for (auto _ : state) {
+        const auto t0 = ThreadClock::now();
+        benchmark::DoNotOptimize(findLineEndsMemchr(text));
+        const auto t1 = ThreadClock::now();
+        std::vector<std::string> got = glossaro::splitProse(lines);
+        const auto t2 = ThreadClock::now();
+        sentences = got.size();
+        benchmark::DoNotOptimize(got.data());
+        // The release of this round's sentences is finished here, outside the clock: the C
+        // library would otherwise leave the merging of their freed blocks to the next large
+        // allocation, inside the next round's split.
+        std::vector<std::string>().swap(got);
+        finishReleases();
+        memchrBase += seconds(t1 - t0);
+        prose += seconds(t2 - t1);
+    }
+    state.counters["prose_vs_memchr_line_ends"] = prose / memchrBase;
+    state.counters["sentences"] = double(sentences);
+    state.counters["lines"] = double(lines.size());
+    const double n = double(state.iterations());
+    state.counters["ms_memchr_line_ends"] = memchrBase / n * 1e3;
+    state.counters["ms_prose"] = prose / n * 1e3;
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
+}
+BENCHMARK(BM_ProseSplit10MB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A single paragraph of 1 MB (one line, no blank line anywhere) against 1 MB of ordinary
+// wrapped paragraphs: the time per byte of each.
+void BM_ProseOneParagraph(benchmark::State& state) {
+    const std::string ordinary = makeProse(1u << 20, true);
+    std::string single = makeProse(1u << 20, false);
+    const std::vector<std::string> ordinaryLines = glossaro::codepage::splitLines(ordinary);
+    std::vector<std::string> singleLine{single};
+    for (char& c : singleLine.front())
+        c = c == '\n' ? ' ' : c;
+    double tOrdinary = 0, tSingle = 0;
+    std::size_t sentences = 0;
+    for (auto _ : state) {
+        const auto t0 = ThreadClock::now();
+        std::vector<std::string> a = glossaro::splitProse(ordinaryLines);
+        const auto t1 = ThreadClock::now();
+        std::vector<std::string> b = glossaro::splitProse(singleLine);
+        const auto t2 = ThreadClock::now();
+        sentences = b.size();
+        benchmark::DoNotOptimize(a.data());
+        benchmark::DoNotOptimize(b.data());
+        std::vector<std::string>().swap(a);
+        std::vector<std::string>().swap(b);
+        finishReleases();
+        tOrdinary += seconds(t1 - t0) / double(ordinary.size());
+        tSingle += seconds(t2 - t1) / double(single.size());
+    }
+    state.counters["paragraph_vs_ordinary_per_byte"] = tSingle / tOrdinary;
+    state.counters["sentences"] = double(sentences);
+}
+BENCHMARK(BM_ProseOneParagraph)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 

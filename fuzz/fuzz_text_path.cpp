@@ -1,8 +1,10 @@
 // The text path on any bytes: lines, the code page both ways, sentences, tokens and words,
 // variants and capitals. Each step must give back what it was given when put together again.
 #include "platform/codepage.h"
+#include "source/prose_split.h"
 #include "source/sentence_split.h"
 #include "source/source_text.h"
+#include "source/split_mode.h"
 #include "translate/word_cut.h"
 
 #include <cstdlib>
@@ -143,6 +145,31 @@ void checkSentences(std::string_view codePageLine) {
         checkTokens(s);
 }
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\f' || c == '\v';
+}
+
+// The prose split of a file's lines: no empty sentence, none with a blank at either end, and
+// every byte but blanks and line breaks comes back, in order.
+void checkProse(std::string_view fileBytes) {
+    const std::vector<std::string> lines = glossaro::fileTextLines(fileBytes, glossaro::SplitMode::Prose);
+    std::string given;
+    for (const std::string& line : lines) {
+        check(cp::isValidUtf8(line));
+        for (const char c : line)
+            given += isBlank(c) ? std::string() : std::string(1, c);
+    }
+    std::string taken;
+    for (const std::string& s : glossaro::splitProse(lines)) {
+        check(!s.empty() && !isBlank(s.front()) && !isBlank(s.back()));
+        check(s.find_first_of("\r\n") == std::string::npos);
+        for (const char c : s)
+            taken += isBlank(c) ? std::string() : std::string(1, c);
+        checkTokens(s);
+    }
+    check(taken == given);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -155,5 +182,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Text taken in as UTF-8 goes the same way once narrowed to the code page.
     for (const std::string& line : glossaro::unicodeTextLines(text))
         checkSentences(line);
+    checkProse(text);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/ini_store.h"
 #include "settings/key_store.h"
 #include "settings/settings_rules.h"
+#include "source/split_mode.h"
 #include "translate/ending_rules.h"
 #include "translate/online_translator.h"
 #include "translate/sentence_translator.h"
@@ -122,6 +123,8 @@ void SettingsPage::build() {
     cb3 = new QCheckBox(u"Проверять авт. один раз в мес."_s, this);
     cb3->setObjectName(u"cb3"_s);
     Button15 = makeButton(this, "Button15", u"Save and Close settings"_s);
+    cbProseSplit = new QCheckBox(u"Разбивать текст на предложения по смыслу"_s, this);
+    cbProseSplit->setObjectName(u"cbProseSplit"_s);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(u"PopupMenu1"_s);
@@ -160,6 +163,7 @@ void SettingsPage::build() {
     updateRow->addWidget(cb3);
     updateRow->addStretch(1);
     page->addLayout(updateRow);
+    page->addWidget(cbProseSplit, 0, Qt::AlignLeft);
     auto* closeRow = new QHBoxLayout();
     closeRow->addWidget(Button15);
     closeRow->addStretch(1);
@@ -222,6 +226,7 @@ bool SettingsPage::ReadSettings() {
     cbPhrases->setChecked(SettingsIni->readBool(ParamSection, PhrasesName, true));
     cbBaseForms->setChecked(SettingsIni->readBool(ParamSection, BaseFormsName, true));
     applyTranslationSwitches();
+    cbProseSplit->setChecked(readSplitMode(*SettingsIni) == SplitMode::Prose);
     return cb3->isChecked() &&
            QDate::currentDate().month() != SettingsIni->readInteger(ParamSection, "month", 0);
 }
@@ -249,6 +254,7 @@ void SettingsPage::WriteSettings() {
     for (const auto& [name, box] : {std::pair{PhrasesName, cbPhrases}, std::pair{BaseFormsName, cbBaseForms}})
         if (!box->isChecked() || SettingsIni->valueExists(ParamSection, name))
             SettingsIni->writeBool(ParamSection, name, box->isChecked());
+    writeSplitMode(*SettingsIni, cbProseSplit->isChecked() ? SplitMode::Prose : SplitMode::Lines);
 }
 
 void SettingsPage::rememberCheckMonth() {

@@ -36,6 +36,7 @@ struct SettingsControls {
     QCheckBox* cbPhrases = nullptr;   // settings.ini "phrases"
     QCheckBox* cbBaseForms = nullptr; // settings.ini "base-forms"
     QPushButton* Button15 = nullptr;
+    QCheckBox* cbProseSplit = nullptr; // [param] prose-split: how loaded texts become sentences
     QMenu* PopupMenu1 = nullptr;
     QAction* MenuItem7 = nullptr;
 };

@@ -62,18 +62,35 @@ std::optional<std::string> utf16ToUtf8(std::string_view bytes, bool bigEndian) {
 
 } // namespace
 
-std::vector<std::string> fileTextLines(std::string_view fileBytes) {
+std::optional<std::string> unicodeFileText(std::string_view fileBytes) {
     // Only text that really is UTF-8 or UTF-16 is read as such; anything else keeps its single
     // bytes.
     if (fileBytes.starts_with(Utf8Bom) && codepage::isValidUtf8(fileBytes.substr(Utf8Bom.size())))
-        return unicodeTextLines(fileBytes.substr(Utf8Bom.size()));
+        return std::string(fileBytes.substr(Utf8Bom.size()));
     if (fileBytes.starts_with(Utf16LeBom) || fileBytes.starts_with(Utf16BeBom)) {
-        if (const auto utf8 = utf16ToUtf8(fileBytes.substr(2), fileBytes.starts_with(Utf16BeBom)))
-            return unicodeTextLines(*utf8);
+        if (auto utf8 = utf16ToUtf8(fileBytes.substr(2), fileBytes.starts_with(Utf16BeBom)))
+            return utf8;
     }
     if (!codepage::isAscii(fileBytes) && codepage::isValidUtf8(fileBytes))
-        return unicodeTextLines(fileBytes);
+        return std::string(fileBytes);
+    return std::nullopt;
+}
+
+std::vector<std::string> fileTextLines(std::string_view fileBytes) {
+    if (const auto utf8 = unicodeFileText(fileBytes))
+        return unicodeTextLines(*utf8);
     return codepage::splitLines(fileBytes);
+}
+
+std::vector<std::string> fileTextUtf8Lines(std::string_view fileBytes) {
+    if (const auto utf8 = unicodeFileText(fileBytes))
+        return codepage::splitLines(*utf8);
+    std::vector<std::string> lines = codepage::splitLines(fileBytes);
+    for (std::string& line : lines) {
+        if (!codepage::isAscii(line))
+            line = codepage::toUtf8(line);
+    }
+    return lines;
 }
 
 std::vector<std::string> unicodeTextLines(std::string_view utf8) {

@@ -13,6 +13,10 @@ namespace glossaro {
 // other file is taken as code-page bytes.
 std::vector<std::string> fileTextLines(std::string_view fileBytes);
 
+// The same lines in UTF-8: a Unicode file keeps every character, a code-page file is
+// converted from the code page.
+std::vector<std::string> fileTextUtf8Lines(std::string_view fileBytes);
+
 // The lines of Unicode text (the clipboard's), converted into the code page.
 std::vector<std::string> unicodeTextLines(std::string_view utf8);
 

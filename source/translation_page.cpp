@@ -3,7 +3,6 @@
 #include "platform/desktop.h"
 #include "platform/save_file.h"
 #include "source/sentence_list_model.h"
-#include "source/sentence_split.h"
 #include "source/source_text.h"
 #include "translate/sentence_translator.h"
 #include "window/dialogs.h"
@@ -314,8 +313,10 @@ void TranslationPage::MenuItem5Click() {
     SentenceIndex = 0;
     Label3->setText(u"0"_s);
     setLv1ColumnCaption(path);
-    SourceLines = fileTextLines(readWholeFile(path.toStdString()));
-    Label1->setText(QString::number(textSize(SourceLines)));
+    const std::string bytes = readWholeFile(path.toStdString());
+    m_sourceMode = m_splitMode;
+    SourceLines = fileTextLines(bytes, m_sourceMode);
+    Label1->setText(QString::number(textSize(SourceLines, m_sourceMode)));
     Label12->setText(QString::number(TranslatedLines.size()));
     startSplit();
 }
@@ -331,8 +332,9 @@ void TranslationPage::MenuItem6Click() {
     dropLoop();
     TranslatedLines.clear();
     setLv1ColumnCaption(u"clipboard"_s);
-    SourceLines = unicodeTextLines(text.toStdString());
-    Label1->setText(QString::number(textSize(SourceLines)));
+    m_sourceMode = m_splitMode;
+    SourceLines = unicodeTextLines(text.toStdString(), m_sourceMode);
+    Label1->setText(QString::number(textSize(SourceLines, m_sourceMode)));
     SentenceIndex = 0;
     Label3->setText(u"0"_s);
     Label12->setText(QString::number(TranslatedLines.size()));
@@ -360,17 +362,19 @@ void TranslationPage::dropLoop() {
 
 void tload::Execute() {
     std::vector<std::string> lines;
+    SplitMode mode = SplitMode::Lines;
     RunOnWindowThread([&] {
         m_page.m_window.setMainMenuEnabled(false);
         m_page.setLv1RowCount(0);
         m_page.Sentences.clear();
         lines.swap(m_page.SourceLines);
+        mode = m_page.m_sourceMode;
     });
 
     std::vector<std::string> sentences;
     bool done = false;
     try {
-        done = splitSentences(lines, sentences, [this] { return cancelled(); });
+        done = splitText(lines, mode, sentences, [this] { return cancelled(); });
     } catch (const std::exception&) {
         // The job ends here; STOP must still be able to give the menus back.
         RunOnWindowThread([this] { m_page.m_loading = false; });

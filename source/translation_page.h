@@ -1,5 +1,7 @@
 #pragma once
 
+#include "source/split_mode.h"
+
 #include <QWidget>
 
 #include <string>
@@ -78,6 +80,10 @@ public:
     void setLv1RowCount(int rows);
     void setLv1ColumnCaption(const QString& caption);
 
+    // How the next load is split into sentences (the settings page's switch).
+    void setSplitMode(SplitMode mode) { m_splitMode = mode; }
+    SplitMode splitMode() const { return m_splitMode; }
+
     // Shutdown: the lists go.
     void close();
 
@@ -106,6 +112,8 @@ private:
     int m_loopGeneration = 0;
     bool m_stepQueued = false; // a step of the loop waits for its turn on the window's thread
     bool m_loading = false;    // a text is being split
+    SplitMode m_splitMode = SplitMode::Prose;
+    SplitMode m_sourceMode = SplitMode::Prose; // the form SourceLines were taken in
 };
 
 } // namespace glossaro

@@ -119,10 +119,12 @@ void TestSettingsPage::firstStartAndClose() {
     QCOMPARE(form.Edit5->echoMode(), QLineEdit::Password);
     QVERIFY(!form.cb2->isChecked());
     QVERIFY(!form.cb3->isChecked());
+    QVERIFY(form.cbProseSplit->isChecked());
     QCOMPARE(form.ListView2->rowCount(), 0);
     QVERIFY(!form.updatePage().UpdateCheckDue);
     f.close();
-    QCOMPARE(f.readFile(u"settings.ini"_s), QByteArray("[param]\r\nonline=0\r\nupdate=0\r\n"));
+    QCOMPARE(f.readFile(u"settings.ini"_s),
+             QByteArray("[param]\r\nonline=0\r\nupdate=0\r\nprose-split=1\r\n"));
     QVERIFY(store->key == std::optional<std::string>(""));
     QVERIFY(!QFile::exists(f.path(u"words.ini"_s)));
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace glossaro {
+
+// Splits UTF-8 lines into the sentences a reader sees. Lines are first joined into
+// paragraphs: a line break inside a paragraph becomes one blank, and a hyphen at the end of
+// a line before a lower-case letter joins the two halves of the word. A blank line ends a
+// paragraph, as does the start of a list item, a line indented deeper than the one before,
+// and the line after one that ends in ":". A paragraph of a few short lines without any
+// sentence mark (an address, a title block) keeps its lines apart.
+//
+// Inside a paragraph ".", "!", "?", "…" and their runs end a sentence when a blank follows
+// and then what starts one (an upper-case letter, a digit, an opening quote or bracket, an
+// enumerated item) or the end of the paragraph; closing quotes and brackets stay with the
+// sentence. A full stop ends nothing after a title (Mr., Dr.), after an initial or another
+// known abbreviation unless a word that plainly starts a sentence follows, before the number
+// of "p.", "No.", "fig.", or inside brackets or quotes that the sentence goes on after.
+// Sentences carry no blanks at either end; blank lines give no sentence.
+//
+// Gives up and returns false as soon as cancelled (asked every few thousand lines) says so.
+bool splitProse(const std::vector<std::string>& utf8Lines, std::vector<std::string>& sentences,
+                const std::function<bool()>& cancelled);
+std::vector<std::string> splitProse(const std::vector<std::string>& utf8Lines);
+
+} // namespace glossaro

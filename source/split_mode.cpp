@@ -1,0 +1,65 @@
+#include "source/split_mode.h"
+
+#include "platform/codepage.h"
+#include "platform/ini_store.h"
+#include "source/prose_split.h"
+#include "source/sentence_split.h"
+#include "source/source_text.h"
+
+namespace glossaro {
+
+namespace {
+constexpr const char* ParamSection = "param";
+constexpr const char* ProseSplitKey = "prose-split";
+} // namespace
+
+SplitMode readSplitMode(const IniStore& settings) {
+    return settings.readBool(ParamSection, ProseSplitKey, true) ? SplitMode::Prose : SplitMode::Lines;
+}
+
+void writeSplitMode(IniStore& settings, SplitMode mode) {
+    settings.writeBool(ParamSection, ProseSplitKey, mode == SplitMode::Prose);
+}
+
+std::vector<std::string> fileTextLines(std::string_view fileBytes, SplitMode mode) {
+    return mode == SplitMode::Prose ? fileTextUtf8Lines(fileBytes) : fileTextLines(fileBytes);
+}
+
+std::vector<std::string> unicodeTextLines(std::string_view utf8, SplitMode mode) {
+    return mode == SplitMode::Prose ? codepage::splitLines(utf8) : unicodeTextLines(utf8);
+}
+
+std::int64_t textSize(const std::vector<std::string>& lines, SplitMode mode) {
+    if (mode == SplitMode::Lines)
+        return textSize(lines);
+    // The lines are well-formed UTF-8 here, and the code page gives every character one byte
+    // (its own or the replacement): count the bytes that begin a character.
+    std::int64_t size = 0;
+    for (const std::string& line : lines) {
+        std::int64_t continuation = 0;
+        for (char c : line)
+            continuation += (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+        size += static_cast<std::int64_t>(line.size()) - continuation + 2;
+    }
+    return size;
+}
+
+bool splitText(const std::vector<std::string>& lines, SplitMode mode, std::vector<std::string>& sentences,
+               const std::function<bool()>& cancelled) {
+    return mode == SplitMode::Prose ? splitProse(lines, sentences, cancelled)
+                                    : splitSentences(lines, sentences, cancelled);
+}
+
+std::vector<std::string> fileSentences(std::string_view fileBytes, SplitMode mode) {
+    std::vector<std::string> sentences;
+    splitText(fileTextLines(fileBytes, mode), mode, sentences, {});
+    return sentences;
+}
+
+std::vector<std::string> unicodeTextSentences(std::string_view utf8, SplitMode mode) {
+    std::vector<std::string> sentences;
+    splitText(unicodeTextLines(utf8, mode), mode, sentences, {});
+    return sentences;
+}
+
+} // namespace glossaro

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glossaro {
+
+class IniStore;
+
+// How a loaded text becomes sentences. Lines: each line in the code page is cut at ". ",
+// "! " and "? " (splitSentences). Prose: the text stays Unicode, lines are joined into
+// paragraphs and cut where a reader sees sentences end (splitProse).
+enum class SplitMode { Lines, Prose };
+
+// The switch in settings.ini, [param] prose-split: "1" splits as prose, and so does an absent
+// or empty value; any other value splits by lines.
+SplitMode readSplitMode(const IniStore& settings);
+void writeSplitMode(IniStore& settings, SplitMode mode);
+
+// The lines of a chosen text file (see fileTextLines) or of Unicode text, in the form the
+// split of the mode takes: the code page for Lines, UTF-8 for Prose, where a character the
+// code page lacks is kept.
+std::vector<std::string> fileTextLines(std::string_view fileBytes, SplitMode mode);
+std::vector<std::string> unicodeTextLines(std::string_view utf8, SplitMode mode);
+
+// The size shown for a loaded text, counted in the code page whatever the mode: one byte per
+// character, and a CR LF per line.
+std::int64_t textSize(const std::vector<std::string>& lines, SplitMode mode);
+
+// The split of lines taken in for the mode, appended to sentences; false once cancelled.
+bool splitText(const std::vector<std::string>& lines, SplitMode mode, std::vector<std::string>& sentences,
+               const std::function<bool()>& cancelled);
+
+// The sentences of a text file's bytes, or of Unicode text, exactly as the window lists them.
+std::vector<std::string> fileSentences(std::string_view fileBytes, SplitMode mode);
+std::vector<std::string> unicodeTextSentences(std::string_view utf8, SplitMode mode);
+
+} // namespace glossaro

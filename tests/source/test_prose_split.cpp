@@ -1,0 +1,366 @@
+// The split of prose: lines joined into paragraphs, sentence ends as a reader sees them, and
+// the switch that chooses between it and the line split.
+#include "platform/ini_store.h"
+#include "source/prose_split.h"
+#include "source/sentence_split.h"
+#include "source/source_text.h"
+#include "source/split_mode.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+using Strings = std::vector<std::string>;
+Q_DECLARE_METATYPE(Strings)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The text's lines (at "\n") split as prose.
+Strings prose(const std::string& text) {
+    Strings lines;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        lines.push_back(text.substr(start, nl - start));
+    lines.push_back(text.substr(start));
+    return glossaro::splitProse(lines);
+}
+
+QByteArray shown(const Strings& sentences) {
+    QByteArray out;
+    for (const std::string& s : sentences)
+        out += "[" + QByteArray::fromStdString(s) + "]";
+    return out;
+}
+
+} // namespace
+
+class TestProseSplit : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Hard cases of sentence ends, one paragraph each: abbreviations, initials, numbers,
+    // addresses, quotes and brackets, ellipses and mark runs, enumerated items.
+    void sentenceEnds_data() {
+        QTest::addColumn<std::string>("text");
+        QTest::addColumn<Strings>("sentences");
+        const auto row = [](const char* name, std::string text, Strings sentences) {
+            QTest::newRow(name) << std::move(text) << std::move(sentences);
+        };
+        // abbreviations
+        row("titles", "Mr. Brown met Dr. Adams at noon. They talked for an hour.",
+            {"Mr. Brown met Dr. Adams at noon.", "They talked for an hour."});
+        row("e.g. inside", "We need fruit, e.g. apples and pears, for the pie.",
+            {"We need fruit, e.g. apples and pears, for the pie."});
+        row("page number", "Please see p. 12 for the details.", {"Please see p. 12 for the details."});
+        row("p.m. inside", "The meeting starts at 7 p.m. sharp.", {"The meeting starts at 7 p.m. sharp."});
+        row("p.m. at the end", "The show ended at 11 p.m. We went home.",
+            {"The show ended at 11 p.m.", "We went home."});
+        row("Inc. inside", "She works for Acme Inc. in Boston.", {"She works for Acme Inc. in Boston."});
+        row("Co. at the end", "He bought it from Smith & Co. It was cheap.",
+            {"He bought it from Smith & Co.", "It was cheap."});
+        row("Mt. before a name", "We climbed Mt. Everest last spring.",
+            {"We climbed Mt. Everest last spring."});
+        row("St. before a name", "The parade passed St. Mark's Square at dawn.",
+            {"The parade passed St. Mark's Square at dawn."});
+        row("etc. inside", "Bring pens, paper, etc. to the exam.", {"Bring pens, paper, etc. to the exam."});
+        row("i.e. inside", "It was cold, i.e. below zero. Nobody went out.",
+            {"It was cold, i.e. below zero.", "Nobody went out."});
+        row("months", "The contract runs from Jan. 5 to Feb. 20 this year.",
+            {"The contract runs from Jan. 5 to Feb. 20 this year."});
+        row("two titles", "Prof. Lee and Mrs. Hall arrived late.", {"Prof. Lee and Mrs. Hall arrived late."});
+        row("vol. and ch.", "Read vol. 3, ch. 7 before the test.", {"Read vol. 3, ch. 7 before the test."});
+        row("fig.", "Compare this result with fig. 4 below.", {"Compare this result with fig. 4 below."});
+        row("approx.", "The package weighs approx. 5 kg in total.",
+            {"The package weighs approx. 5 kg in total."});
+        row("Jr. before a comma", "His son, John Smith Jr., runs the shop.",
+            {"His son, John Smith Jr., runs the shop."});
+        row("Jr. at the end", "It was signed by John Smith Jr. He was the eldest son.",
+            {"It was signed by John Smith Jr.", "He was the eldest son."});
+        row("No. as a word", "No. I will not go.", {"No.", "I will not go."});
+        row("No. before a number", "The list: No. 5 is missing.", {"The list: No. 5 is missing."});
+        row("a.m. after a lead-in",
+            "At 6 a.m. Mr. Hill opened the shop. He closed it at 9 P.M. Mr. Hill then slept.",
+            {"At 6 a.m. Mr. Hill opened the shop.", "He closed it at 9 P.M.", "Mr. Hill then slept."});
+        // initials
+        row("middle initial", "Anna K. Lee wrote the report.", {"Anna K. Lee wrote the report."});
+        row("two initials", "The poems of T. S. Eliot are hard to translate.",
+            {"The poems of T. S. Eliot are hard to translate."});
+        row("U.K. inside", "The U.K. Parliament voted yesterday.", {"The U.K. Parliament voted yesterday."});
+        row("U.S. before lower case", "They moved to the U.S. in 1999.", {"They moved to the U.S. in 1999."});
+        row("U.S. at the end", "She grew up in the U.S. Then she moved to Spain.",
+            {"She grew up in the U.S.", "Then she moved to Spain."});
+        row("pronoun I at the end", "That was between you and I. Nobody else knew.",
+            {"That was between you and I.", "Nobody else knew."});
+        row("three initials", "The novel by J. R. R. Tolkien sold well.",
+            {"The novel by J. R. R. Tolkien sold well."});
+        row("initial I", "Ask Albert I. Jones about it.", {"Ask Albert I. Jones about it."});
+        // numbers and addresses
+        row("price", "The ticket costs $5.50 at the door.", {"The ticket costs $5.50 at the door."});
+        row("number at the end", "Pi is about 3.14. Everyone knows that.",
+            {"Pi is about 3.14.", "Everyone knows that."});
+        row("year at the end", "The rate rose by 2.5 percent in 2020. Then it fell.",
+            {"The rate rose by 2.5 percent in 2020.", "Then it fell."});
+        row("score", "He won 3 to 1. The crowd cheered.", {"He won 3 to 1.", "The crowd cheered."});
+        row("version", "Version 1.2.3 fixes the bug.", {"Version 1.2.3 fixes the bug."});
+        row("e-mail", "Write to anna.lee@example.org. She answers quickly.",
+            {"Write to anna.lee@example.org.", "She answers quickly."});
+        row("address", "The page is at www.example.com/docs/index.html. Read it first.",
+            {"The page is at www.example.com/docs/index.html.", "Read it first."});
+        // quotes and brackets
+        row("quote closes the sentence", "He said, \"Stop here.\" Then he left.",
+            {"He said, \"Stop here.\"", "Then he left."});
+        row("quote goes on", "\"I am tired.\" she said quietly.", {"\"I am tired.\" she said quietly."});
+        row("curly quote",
+            "The sign read \xE2\x80\x9C"
+            "Closed.\xE2\x80\x9D We turned back.",
+            {"The sign read \xE2\x80\x9C"
+             "Closed.\xE2\x80\x9D",
+             "We turned back."});
+        row("bracket goes on", "She lived in Rome (She moved there in 1990.) for many years.",
+            {"She lived in Rome (She moved there in 1990.) for many years."});
+        row("bracketed sentence", "He kept quiet. (Nobody asked him anyway.) The meeting went on.",
+            {"He kept quiet.", "(Nobody asked him anyway.)", "The meeting went on."});
+        row("sentences inside a quote", "They shouted \"Go! Go!\" and ran.",
+            {"They shouted \"Go! Go!\" and ran."});
+        row("question inside a quote", "Why did she ask \xE2\x80\x9CWhere is it?\xE2\x80\x9D and leave?",
+            {"Why did she ask \xE2\x80\x9CWhere is it?\xE2\x80\x9D and leave?"});
+        row("sentences inside brackets", "The tool (It is old. It still works.) stays with us.",
+            {"The tool (It is old. It still works.) stays with us."});
+        // ellipses and runs of marks
+        row("ellipsis at the end", "Wait... Then it happened.", {"Wait...", "Then it happened."});
+        row("omission", "I thought ... well, never mind.", {"I thought ... well, never mind."});
+        row("?!", "Really?! That is amazing.", {"Really?!", "That is amazing."});
+        row("!!!", "No!!! Not again.", {"No!!!", "Not again."});
+        row("four spaced dots", "The rest is history. . . . Nobody remembers.",
+            {"The rest is history. . . .", "Nobody remembers."});
+        row("spaced omission", "He said that . . . I forget the rest.",
+            {"He said that . . . I forget the rest."});
+        row("ellipsis sign inside", "He paused \xE2\x80\xA6 and then went on.",
+            {"He paused \xE2\x80\xA6 and then went on."});
+        row("ellipsis sign at the end", "She whispered\xE2\x80\xA6 Nobody heard her.",
+            {"She whispered\xE2\x80\xA6", "Nobody heard her."});
+        row("omission in brackets", "\"Bohr [...] used a picture [...]\" (Hill 12).",
+            {"\"Bohr [...] used a picture [...]\" (Hill 12)."});
+        // enumerated items
+        row("numbered items", "1. Open the box. 2. Take out the parts.",
+            {"1. Open the box.", "2. Take out the parts."});
+        row("numbered items without stops", "1. Open the box 2. Take out the parts",
+            {"1. Open the box", "2. Take out the parts"});
+        row("lettered items", "a) Cut the paper b) Fold it c) Glue the edges",
+            {"a) Cut the paper", "b) Fold it", "c) Glue the edges"});
+        row("items after a colon", "Steps: 1) Read the text 2) Write the summary",
+            {"Steps:", "1) Read the text", "2) Write the summary"});
+        row("bullets", "\xE2\x80\xA2 First point \xE2\x80\xA2 Second point",
+            {"\xE2\x80\xA2 First point", "\xE2\x80\xA2 Second point"});
+        row("inline choices stay", "Pick one: a) tea, b) coffee or c) juice.",
+            {"Pick one: a) tea, b) coffee or c) juice."});
+        // other marks
+        row("! before lower case", "Yahoo! is a company.", {"Yahoo! is a company."});
+        row("question", "Who is there? Nobody.", {"Who is there?", "Nobody."});
+        row("Cyrillic after", "We met at the caf\xC3\xA9. Наташа пришла позже.",
+            {"We met at the caf\xC3\xA9.", "Наташа пришла позже."});
+        row("mark without blank", "One.Two. Three", {"One.Two.", "Three"});
+        row("blanks around", "  Hello there.   General Kenobi!  ", {"Hello there.", "General Kenobi!"});
+    }
+    void sentenceEnds() {
+        QFETCH(std::string, text);
+        QFETCH(Strings, sentences);
+        const Strings got = prose(text);
+        QVERIFY2(got == sentences, shown(got).constData());
+    }
+
+    // How lines become paragraphs.
+    void paragraphs_data() {
+        QTest::addColumn<std::string>("text");
+        QTest::addColumn<Strings>("sentences");
+        const auto row = [](const char* name, std::string text, Strings sentences) {
+            QTest::newRow(name) << std::move(text) << std::move(sentences);
+        };
+        row("wrapped sentence", "This sentence was cut by the\neditor at the end of a line.\nThis one too.",
+            {"This sentence was cut by the editor at the end of a line.", "This one too."});
+        row("blank line ends a paragraph", "The first paragraph ends\n\nthe second one begins",
+            {"The first paragraph ends", "the second one begins"});
+        row("line of blanks ends a paragraph", "The first paragraph ends\n   \t\nthe second one begins",
+            {"The first paragraph ends", "the second one begins"});
+        row("blank before the break", "It was a cold \nnight in the city.",
+            {"It was a cold night in the city."});
+        row("hyphen before lower case", "It is a well-\nknown fact.", {"It is a well-known fact."});
+        row("hyphen before upper case", "It runs North-\nEast from here.",
+            {"It runs North- East from here."});
+        row("dash at the end", "He stopped -\nthen he went on.", {"He stopped - then he went on."});
+        row("indented line", "The text says what it has to say\n    and this is a quoted block",
+            {"The text says what it has to say", "and this is a quoted block"});
+        row("first line indented", "  The first line is indented and\nthe rest of the paragraph is not.",
+            {"The first line is indented and the rest of the paragraph is not."});
+        row("whole text indented", "      Every line of this text is\n      indented by the same amount.",
+            {"Every line of this text is indented by the same amount."});
+        row("after a colon", "The letter ended with these words:\nthe end is near for all of us",
+            {"The letter ended with these words:", "the end is near for all of us"});
+        row("list items",
+            "We need the following things for the trip\n- a tent for four people\n* two sleeping bags",
+            {"We need the following things for the trip", "- a tent for four people", "* two sleeping bags"});
+        row("numbered items with hanging indent",
+            "1. The first item is long and\n   wraps onto a second line\n2. The second item",
+            {"1. The first item is long and wraps onto a second line", "2. The second item"});
+        row("items continued at the mark's indent",
+            "    a) The work must carry notices\n    stating that you changed it.\n    b) The work must say "
+            "so.",
+            {"a) The work must carry notices stating that you changed it.", "b) The work must say so."});
+        row("back from an indented block",
+            "    this is the first line of a quoted block\n    and here is the second line of it\nback to "
+            "the text.",
+            {"this is the first line of a quoted block and here is the second line of it",
+             "back to the text."});
+        row("short lines without marks", "Glossaro\nVersion one\nRelease notes",
+            {"Glossaro", "Version one", "Release notes"});
+        row("short lines with a mark", "This is short\nbut it ends.", {"This is short but it ends."});
+        row("bullet line", "Two points matter here for us\n\xE2\x80\xA2 speed\n\xE2\x80\xA2 size",
+            {"Two points matter here for us", "\xE2\x80\xA2 speed", "\xE2\x80\xA2 size"});
+        row("initial at a line start", "The speech was given by John\nF. Kennedy in Berlin.",
+            {"The speech was given by John F. Kennedy in Berlin."});
+        row("empty text", "", {});
+        row("blank lines only", "\n  \n\n", {});
+    }
+    void paragraphs() {
+        QFETCH(std::string, text);
+        QFETCH(Strings, sentences);
+        const Strings got = prose(text);
+        QVERIFY2(got == sentences, shown(got).constData());
+    }
+
+    // A paragraph split where the line split would cut: one sentence over several lines.
+    void joinsWhatTheLineSplitCuts() {
+        const Strings lines{"Mr. Brown and Anna K. Lee met at", "7 p.m. in the U.K. office.", ""};
+        QCOMPARE(glossaro::splitProse(lines),
+                 Strings{"Mr. Brown and Anna K. Lee met at 7 p.m. in the U.K. office."});
+        QCOMPARE(glossaro::splitSentences(lines).size(), std::size_t(7));
+    }
+
+    // Random text over the bytes that matter: no letter is lost or added, only blanks.
+    void keepsEveryLetter() {
+        const std::string pieces[] = {"a",
+                                      "B",
+                                      " ",
+                                      ".",
+                                      "!",
+                                      "?",
+                                      "\"",
+                                      "(",
+                                      ")",
+                                      "1",
+                                      "Mr",
+                                      "\xE2\x80\xA6",
+                                      "\xE2\x80\x9C",
+                                      "\xE2\x80\x9D",
+                                      "\xE2\x80\xA2",
+                                      "-",
+                                      ":",
+                                      "\n",
+                                      "\n\n",
+                                      "  "};
+        QRandomGenerator rng(1912);
+        const auto letters = [](const std::string& s) {
+            std::string out;
+            for (char c : s) {
+                if (c != ' ' && c != '\n' && c != '\t')
+                    out += c;
+            }
+            return out;
+        };
+        for (int round = 0; round < 2000; ++round) {
+            std::string text;
+            for (int k = rng.bounded(60); k > 0; --k)
+                text += pieces[rng.bounded(int(std::size(pieces)))];
+            std::string joined;
+            for (const std::string& s : prose(text)) {
+                QVERIFY(!s.empty());
+                QVERIFY2(s.front() != ' ' && s.back() != ' ', s.c_str());
+                joined += s;
+            }
+            QCOMPARE(letters(joined), letters(text));
+        }
+    }
+
+    // The switch: absent or "1" splits as prose, "0" by lines; written back as "1" or "0".
+    void readsTheSwitch_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("prose");
+        QTest::newRow("no file") << QByteArray() << true;
+        QTest::newRow("no key") << QByteArray("[param]\r\nonline=1\r\n") << true;
+        QTest::newRow("empty value") << QByteArray("[param]\r\nprose-split=\r\n") << true;
+        QTest::newRow("on") << QByteArray("[param]\r\nprose-split=1\r\n") << true;
+        QTest::newRow("off") << QByteArray("[param]\r\nprose-split=0\r\n") << false;
+        QTest::newRow("other word") << QByteArray("[PARAM]\r\nProse-Split=true\r\n") << false;
+    }
+    void readsTheSwitch() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, prose);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath(u"settings.ini"_s).toStdString();
+        if (!file.isEmpty()) {
+            QFile f(QString::fromStdString(path));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(file);
+        }
+        glossaro::IniStore store(path);
+        QCOMPARE(glossaro::readSplitMode(store) == glossaro::SplitMode::Prose, prose);
+        glossaro::writeSplitMode(store, prose ? glossaro::SplitMode::Lines : glossaro::SplitMode::Prose);
+        QCOMPARE(glossaro::readSplitMode(glossaro::IniStore(path)) == glossaro::SplitMode::Prose, !prose);
+    }
+
+    // Characters the code page lacks: kept by the prose split, never a "?" and never a
+    // sentence end; the size still counts one code-page byte per character.
+    void keepsCharactersOutsideTheCodePage() {
+        const std::string text = "I love caf\xC3\xA9 cr\xC3\xA8me and \xE6\x97\xA5\xE6\x9C\xAC tea. "
+                                 "It costs 5\xE2\x82\xAC here.\r\nLe caf\xC3\xA9 est ferm\xC3\xA9";
+        using glossaro::SplitMode;
+        QCOMPARE(glossaro::unicodeTextSentences(text, SplitMode::Prose),
+                 (Strings{"I love caf\xC3\xA9 cr\xC3\xA8me and \xE6\x97\xA5\xE6\x9C\xAC tea.",
+                          "It costs 5\xE2\x82\xAC here.", "Le caf\xC3\xA9 est ferm\xC3\xA9"}));
+        // The same text as a file, with and without a byte-order mark.
+        QCOMPARE(glossaro::fileSentences(text, SplitMode::Prose),
+                 glossaro::unicodeTextSentences(text, SplitMode::Prose));
+        QCOMPARE(glossaro::fileSentences("\xEF\xBB\xBF" + text, SplitMode::Prose),
+                 glossaro::unicodeTextSentences(text, SplitMode::Prose));
+        // The line split loses them to "?", which then ends a sentence.
+        QCOMPARE(glossaro::unicodeTextSentences(text, SplitMode::Lines),
+                 (Strings{"I love caf? cr?me and ?? tea.", " It costs 5\xE2\x82\xAC here.", "Le caf?",
+                          " est ferm?"}));
+        // 47 and 17 characters, each line with its CR LF: the code page's count either way.
+        const auto lines = glossaro::unicodeTextLines(text, SplitMode::Prose);
+        QCOMPARE(glossaro::textSize(lines, SplitMode::Prose), std::int64_t(47 + 2 + 17 + 2));
+        QCOMPARE(glossaro::textSize(lines, SplitMode::Prose),
+                 glossaro::textSize(glossaro::unicodeTextLines(text, SplitMode::Lines), SplitMode::Lines));
+    }
+
+    // A text file in the code page: Cyrillic comes through the prose split as in the line split.
+    void codePageFileThroughProse() {
+        const std::string file = "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0. \xC4\xE0!\r\n\r\nNext one.";
+        using glossaro::SplitMode;
+        QCOMPARE(glossaro::fileSentences(file, SplitMode::Prose),
+                 (Strings{"Привет, мир.", "Да!", "Next one."}));
+        QCOMPARE(glossaro::textSize(glossaro::fileTextLines(file, SplitMode::Prose), SplitMode::Prose),
+                 glossaro::textSize(glossaro::fileTextLines(file, SplitMode::Lines), SplitMode::Lines));
+    }
+
+    // With the switch off the split is the line split, byte for byte.
+    void switchOffIsTheLineSplit() {
+        const std::string file = "Hello world. How are you? Fine! Thanks\r\nMr. Smith is here\r\n\r\n"
+                                 "End. \r\n\xC0.  \xC1\r\n";
+        using glossaro::SplitMode;
+        QCOMPARE(glossaro::fileSentences(file, SplitMode::Lines),
+                 glossaro::splitSentences(glossaro::fileTextLines(file)));
+        QCOMPARE(glossaro::fileSentences(file, SplitMode::Lines),
+                 (Strings{"Hello world.", " How are you? Fine!", " Thanks", "Mr.", " Smith is here", "",
+                          "End.", " ", "А.", "  Б"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProseSplit)
+#include "test_prose_split.moc"
