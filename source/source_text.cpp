@@ -2,6 +2,8 @@
 
 #include "platform/codepage.h"
 
+#include <QString>
+
 #include <optional>
 
 namespace glossaro {
@@ -85,6 +87,10 @@ std::int64_t textSize(const std::vector<std::string>& lines) {
     for (const std::string& line : lines)
         size += static_cast<std::int64_t>(line.size()) + 2;
     return size;
+}
+
+std::string sentenceFieldText(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdString();
 }
 
 std::string outputFileText(const std::vector<std::string>& lines) {

@@ -19,6 +19,11 @@ std::vector<std::string> unicodeTextLines(std::string_view utf8);
 // The size shown for a loaded text: its lines in the code page, each with a CR LF.
 std::int64_t textSize(const std::vector<std::string>& lines);
 
+// A text as the window's one-line fields give it back, through which the sentence loop hands
+// each sentence over and collects its translation: read as UTF-8, a malformed sequence (a
+// letter file in another encoding) becoming U+FFFD.
+std::string sentenceFieldText(std::string_view utf8);
+
 // The bytes of the output file: each entry followed by CR LF, no byte-order mark.
 std::string outputFileText(const std::vector<std::string>& lines);
 
