@@ -85,6 +85,10 @@ TranslationEngine::TranslationEngine(const std::string& dataFolder, const Engine
     m_online.setSwitchedOff(!options.online || m_switches.onlineSwitchedOff);
     if (!options.online)
         return;
+    if (m_switches.onlineSwitchedOff) {
+        m_notes.push_back("online translation is switched off in " + settings->path() + "; no word is sent");
+        return;
+    }
     std::optional<std::string> stored;
     if (keyStore) {
         try {
@@ -97,9 +101,7 @@ TranslationEngine::TranslationEngine(const std::string& dataFolder, const Engine
     }
     // An earlier installation kept the key in settings.ini.
     m_online.setApiKey(stored ? *stored : settings->readString(ParamSection, "api-key", ""));
-    if (m_switches.onlineSwitchedOff)
-        m_notes.push_back("online translation is switched off in " + settings->path() + "; no word is sent");
-    else if (m_online.apiKey().empty())
+    if (m_online.apiKey().empty())
         m_notes.push_back("no API key is set for the translation service; no word is sent");
 }
 

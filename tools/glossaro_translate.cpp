@@ -176,7 +176,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QString::fromLatin1(Program));
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(Description));
-    parser.addHelpOption();
+    const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption dataOption(u"data"_s, u"Data folder (default: %1)."_s.arg(defaultDataFolder()),
                                         u"FOLDER"_s, defaultDataFolder());
     const QCommandLineOption outputOption(u"output"_s,
@@ -191,7 +191,12 @@ int main(int argc, char* argv[]) {
         u"new-words"_s, u"Record words the dictionary lacks in the data folder's new.ini."_s);
     parser.addOptions({dataOption, outputOption, formatOption, onlineOption, newWordsOption});
     parser.addPositionalArgument(u"FILE"_s, u"The English text, a .txt file; - for standard input."_s);
-    parser.process(app);
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "%s: %s (see --help)\n", Program, qPrintable(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet(helpOption))
+        parser.showHelp(0);
 
     const QStringList files = parser.positionalArguments();
     if (files.size() != 1) {
@@ -220,6 +225,10 @@ int main(int argc, char* argv[]) {
         options.newWords = parser.isSet(newWordsOption);
         const AppConfig config = installationConfig();
         KeychainStore keys(config.keyStoreService);
+        if (!parser.isSet(dataOption) && !QFileInfo::exists(QString::fromStdString(dataFolder)))
+            throw EngineError(
+                "Data folder " + dataFolder +
+                " does not exist: start glossaro once to make it, or name a folder with --data");
         TranslationEngine engine(dataFolder, options, log, config, options.online ? &keys : nullptr);
         for (const std::string& note : engine.notes())
             std::fprintf(stderr, "%s: %s\n", Program, note.c_str());

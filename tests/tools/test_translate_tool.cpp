@@ -351,7 +351,8 @@ enum class Failure {
     UnreadableRules,
     FullDisk,
     FullStdout,
-    NoFile
+    NoFile,
+    UnknownOption
 };
 Q_DECLARE_METATYPE(Failure)
 
@@ -371,6 +372,8 @@ void TestTranslateTool::failures_data() {
     QTest::newRow("full standard output")
         << Failure::FullStdout << 1 << u"standard output"_s << u"No space left"_s;
     QTest::newRow("no text given") << Failure::NoFile << 2 << QString() << u"no text file"_s;
+    QTest::newRow("unknown option") << Failure::UnknownOption << 2 << QString()
+                                    << u"Unknown option 'frobnicate'"_s;
 }
 
 // Each failure: its exit status, a message naming the file and the reason, and the output
@@ -413,6 +416,9 @@ void TestTranslateTool::failures() {
         break;
     case Failure::FullDisk:
         setup = smallFileLimit;
+        break;
+    case Failure::UnknownOption:
+        arguments << u"--frobnicate"_s;
         break;
     case Failure::FullStdout:
     case Failure::NoFile:
