@@ -181,7 +181,8 @@ cmd_run() {
         fail "glossaro-translate failed: $(cat "$work/translate.err")"
     [ "$(wc -l <"$work/text.ru")" -eq 4 ] && [ "$(grep -c $'\r$' "$work/text.ru")" -eq 4 ] ||
         fail "glossaro-translate did not write four CR LF lines: $(od -c "$work/text.ru" | head)"
-    LC_ALL=C.UTF-8 grep -q '[а-яА-Я]' "$work/text.ru" || fail "glossaro-translate translated nothing: $(cat "$work/text.ru")"
+    # A Cyrillic letter is two bytes in UTF-8, the first 0xD0 or 0xD1.
+    LC_ALL=C grep -q $'[\xd0\xd1]' "$work/text.ru" || fail "glossaro-translate translated nothing: $(cat "$work/text.ru")"
     grep -q '^glossaro-translate: 4 sentences, ' "$work/translate.err" || fail "no summary: $(cat "$work/translate.err")"
     env -u XDG_DATA_HOME HOME="$home" "$translate" --format tsv --output "$work/text.tsv" - <"$work/text.txt" 2>/dev/null ||
         fail "glossaro-translate --output failed"
