@@ -28,8 +28,8 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -125,7 +125,20 @@ struct ProcessRun {
     long peakKb = 0;
 };
 
-// The installed program as a user runs it, with its peak resident memory.
+// The peak resident memory the kernel has seen for a process's present image (VmHWM), in KiB.
+long residentPeakKb(pid_t pid) {
+    QFile status(u"/proc/%1/status"_s.arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').constFirst().toLong();
+    return 0;
+}
+
+// The program as a user runs it, with its peak resident memory. The peak is read from /proc
+// while it runs: the rusage of a child started from this process would also count the pages
+// of this (much bigger) process, which its image replaced.
 ProcessRun runProcess(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (const std::string& a : arguments)
@@ -138,11 +151,17 @@ ProcessRun runProcess(const std::vector<std::string>& arguments) {
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         return run;
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status))
+    for (;;) {
+        // Polled often: VmHWM only grows, and the last reading before the end is what counts.
+        run.peakKb = std::max(run.peakKb, residentPeakKb(pid));
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || done < 0)
+            break;
+        usleep(1000);
+    }
+    if (WIFEXITED(status))
         run.status = WEXITSTATUS(status);
     run.seconds = double(timer.nsecsElapsed()) / 1e9;
-    run.peakKb = usage.ru_maxrss;
     return run;
 }
 

@@ -65,17 +65,22 @@ std::optional<std::string> utf16ToUtf8(std::string_view bytes, bool bigEndian) {
 } // namespace
 
 std::vector<std::string> fileTextLines(std::string_view fileBytes) {
+    return codepage::splitLines(fileCodePageText(std::string(fileBytes)));
+}
+
+std::string fileCodePageText(std::string fileBytes) {
+    const std::string_view bytes = fileBytes;
     // Only text that really is UTF-8 or UTF-16 is read as such; anything else keeps its single
     // bytes.
-    if (fileBytes.starts_with(Utf8Bom) && codepage::isValidUtf8(fileBytes.substr(Utf8Bom.size())))
-        return unicodeTextLines(fileBytes.substr(Utf8Bom.size()));
-    if (fileBytes.starts_with(Utf16LeBom) || fileBytes.starts_with(Utf16BeBom)) {
-        if (const auto utf8 = utf16ToUtf8(fileBytes.substr(2), fileBytes.starts_with(Utf16BeBom)))
-            return unicodeTextLines(*utf8);
+    if (bytes.starts_with(Utf8Bom) && codepage::isValidUtf8(bytes.substr(Utf8Bom.size())))
+        return codepage::fromUtf8(bytes.substr(Utf8Bom.size()));
+    if (bytes.starts_with(Utf16LeBom) || bytes.starts_with(Utf16BeBom)) {
+        if (const auto utf8 = utf16ToUtf8(bytes.substr(2), bytes.starts_with(Utf16BeBom)))
+            return codepage::fromUtf8(*utf8);
     }
-    if (!codepage::isAscii(fileBytes) && codepage::isValidUtf8(fileBytes))
-        return unicodeTextLines(fileBytes);
-    return codepage::splitLines(fileBytes);
+    if (!codepage::isAscii(bytes) && codepage::isValidUtf8(bytes))
+        return codepage::fromUtf8(bytes);
+    return fileBytes;
 }
 
 std::vector<std::string> unicodeTextLines(std::string_view utf8) {

@@ -12,6 +12,9 @@ namespace glossaro {
 // with a byte-order mark is converted into the code page exactly like clipboard text; any
 // other file is taken as code-page bytes.
 std::vector<std::string> fileTextLines(std::string_view fileBytes);
+// The same text whole, in the code page, before it is cut into lines (codepage::forEachLine
+// cuts it as fileTextLines does); a file already in the code page is taken over, not copied.
+std::string fileCodePageText(std::string fileBytes);
 
 // The lines of Unicode text (the clipboard's), converted into the code page.
 std::vector<std::string> unicodeTextLines(std::string_view utf8);

@@ -1,6 +1,7 @@
 // glossaro-translate: a whole text through the translation engine of a data folder, without
 // the window; the same bytes that the window's automatic mode writes to RU_text.txt.
 #include "platform/app_config.h"
+#include "platform/codepage.h"
 #include "platform/log_sink.h"
 #include "platform/save_file.h"
 #include "settings/keychain_store.h"
@@ -17,6 +18,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,22 +154,33 @@ private:
     ProgressBar& m_bar;
 };
 
-// Standard output as it goes; a failed write (a full disk) ends the run.
-class StandardOutput {
+// Where the translation goes, piece by piece: standard output as it comes, or a file that is
+// put in place whole at the end, so that a failed run leaves the old one as it was.
+class Output {
 public:
+    explicit Output(const std::optional<std::string>& file) {
+        if (file)
+            m_file = std::make_unique<AtomicFileWriter>(*file);
+    }
     void write(const std::string& text) {
-        if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
-            fail();
+        if (m_file)
+            m_file->write(text);
+        else if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+            failStandardOutput();
     }
     void finish() {
-        if (std::fflush(stdout) != 0 || std::ferror(stdout))
-            fail();
+        if (m_file)
+            m_file->commit();
+        else if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            failStandardOutput();
     }
 
 private:
-    [[noreturn]] static void fail() {
+    [[noreturn]] static void failStandardOutput() {
         throw std::runtime_error(std::string("Cannot write standard output: ") + std::strerror(errno));
     }
+
+    std::unique_ptr<AtomicFileWriter> m_file;
 };
 
 } // namespace
@@ -217,8 +231,9 @@ int main(int argc, char* argv[]) {
     ProgressBar bar;
     StderrLog log(bar);
     try {
-        std::vector<std::string> lines =
-            fileTextLines(input == u"-"_s ? readStandardInput() : readWholeFile(input.toStdString()));
+        // The text is held once, in the code page, and cut into lines and sentences as it goes.
+        const std::string text =
+            fileCodePageText(input == u"-"_s ? readStandardInput() : readWholeFile(input.toStdString()));
 
         EngineOptions options;
         options.online = parser.isSet(onlineOption);
@@ -233,21 +248,18 @@ int main(int argc, char* argv[]) {
         for (const std::string& note : engine.notes())
             std::fprintf(stderr, "%s: %s\n", Program, note.c_str());
 
-        const std::int64_t total = textSize(lines);
-        const bool toFile = parser.isSet(outputOption);
-        StandardOutput standardOutput;
+        const auto total = static_cast<std::int64_t>(text.size());
+        Output output(parser.isSet(outputOption) ? std::optional(parser.value(outputOption).toStdString())
+                                                 : std::nullopt);
         std::string out;
         std::vector<std::string> sentences;
         TranslationEngine::Counts counts;
         int index = 0;
-        std::int64_t done = 0;
         QElapsedTimer timer;
         timer.start();
-        for (std::string& line : lines) {
+        codepage::forEachLine(text, [&](std::string_view line) {
             sentences.clear();
             engine.splitLine(line, sentences);
-            done += static_cast<std::int64_t>(line.size()) + 2;
-            std::string().swap(line); // a book's lines go as they are done
             for (const std::string& sentence : sentences) {
                 const std::string translated = engine.translateLine(sentence, ++index, &counts);
                 if (tsv) {
@@ -260,18 +272,14 @@ int main(int argc, char* argv[]) {
                     out += "\r\n";
                 }
             }
-            if (!toFile && out.size() >= 65536) {
-                standardOutput.write(out);
+            if (out.size() >= 65536) {
+                output.write(out);
                 out.clear();
             }
-            bar.show(done, total, index);
-        }
-        if (toFile)
-            saveFileAtomically(parser.value(outputOption).toStdString(), out);
-        else {
-            standardOutput.write(out);
-            standardOutput.finish();
-        }
+            bar.show(line.data() + line.size() - text.data(), total, index);
+        });
+        output.write(out);
+        output.finish();
         bar.clear();
         const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
         std::fprintf(stderr, "%s: %d sentences, %lld words, %.1f%% translated, %.2f s\n", Program, index,
