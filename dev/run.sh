@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/dev/install-deps.sh"
 build="$root/build-release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target glossaro glossaro-import
+cmake --build "$build" -j"$(nproc)" --target glossaro glossaro-import glossaro-translate
 data="${GLOSSARO_RUN_DIR:-$root/run}"
 # Seeds only what is missing, so the user's own dictionary changes are never overwritten.
 "$root/dist/seed-data.sh" "$data" "$build/app/glossaro-import" "$root/dist/data"

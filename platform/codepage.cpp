@@ -164,6 +164,11 @@ std::string toUtf8(std::string_view bytes) {
 
 std::vector<std::string> splitLines(std::string_view text) {
     std::vector<std::string> lines;
+    forEachLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
+
+void forEachLine(std::string_view text, const std::function<void(std::string_view)>& onLine) {
     const char* data = text.data();
     const std::size_t n = text.size();
     std::size_t start = 0;
@@ -179,14 +184,13 @@ std::vector<std::string> splitLines(std::string_view text) {
         std::size_t end = nextLf;
         if (const void* cr = std::memchr(data + start, '\r', end - start))
             end = static_cast<std::size_t>(static_cast<const char*>(cr) - data);
-        lines.emplace_back(data + start, end - start);
+        onLine(std::string_view(data + start, end - start));
         if (end == n)
             break;
         start = end + 1;
         if (data[end] == '\r' && start < n && data[start] == '\n')
             ++start;
     }
-    return lines;
 }
 
 } // namespace glossaro::codepage

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,5 +28,7 @@ bool isValidUtf8(std::string_view bytes);
 // Lines end at CR LF, a lone LF or a lone CR. A break at the very end adds no empty line;
 // empty lines elsewhere stay.
 std::vector<std::string> splitLines(std::string_view text);
+// The same lines, handed over one by one as views into text, without a copy of the text.
+void forEachLine(std::string_view text, const std::function<void(std::string_view)>& onLine);
 
 } // namespace glossaro::codepage

@@ -2,6 +2,8 @@
 
 #include "platform/codepage.h"
 
+#include <QString>
+
 #include <optional>
 
 namespace glossaro {
@@ -82,6 +84,12 @@ std::vector<std::string> fileTextLines(std::string_view fileBytes) {
     return codepage::splitLines(fileBytes);
 }
 
+std::string fileCodePageText(std::string fileBytes) {
+    if (auto utf8 = unicodeFileText(fileBytes))
+        return codepage::fromUtf8(*utf8);
+    return fileBytes;
+}
+
 std::vector<std::string> fileTextUtf8Lines(std::string_view fileBytes) {
     if (const auto utf8 = unicodeFileText(fileBytes))
         return codepage::splitLines(*utf8);
@@ -102,6 +110,10 @@ std::int64_t textSize(const std::vector<std::string>& lines) {
     for (const std::string& line : lines)
         size += static_cast<std::int64_t>(line.size()) + 2;
     return size;
+}
+
+std::string sentenceFieldText(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdString();
 }
 
 std::string outputFileText(const std::vector<std::string>& lines) {

@@ -12,6 +12,9 @@ namespace glossaro {
 // with a byte-order mark is converted into the code page exactly like clipboard text; any
 // other file is taken as code-page bytes.
 std::vector<std::string> fileTextLines(std::string_view fileBytes);
+// The same text whole, in the code page, before it is cut into lines (codepage::forEachLine
+// cuts it as fileTextLines does); a file already in the code page is taken over, not copied.
+std::string fileCodePageText(std::string fileBytes);
 
 // The same lines in UTF-8: a Unicode file keeps every character, a code-page file is
 // converted from the code page.
@@ -22,6 +25,11 @@ std::vector<std::string> unicodeTextLines(std::string_view utf8);
 
 // The size shown for a loaded text: its lines in the code page, each with a CR LF.
 std::int64_t textSize(const std::vector<std::string>& lines);
+
+// A text as the window's one-line fields give it back, through which the sentence loop hands
+// each sentence over and collects its translation: read as UTF-8, a malformed sequence (a
+// letter file in another encoding) becoming U+FFFD.
+std::string sentenceFieldText(std::string_view utf8);
 
 // The bytes of the output file: each entry followed by CR LF, no byte-order mark.
 std::string outputFileText(const std::vector<std::string>& lines);

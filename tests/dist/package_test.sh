@@ -88,7 +88,8 @@ cmd_contents() {
     desktop-file-validate "$root/usr/share/applications/$app_id.desktop"
     appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml"
     grep -q '^\[installation\]' "$root/usr/lib/glossaro/glossaro.conf" || fail "glossaro.conf has no [installation]"
-    gzip -t "$root/usr/share/doc/glossaro/changelog.gz" "$root/usr/share/man/man1/glossaro.1.gz"
+    gzip -t "$root/usr/share/doc/glossaro/changelog.gz" "$root/usr/share/man/man1/glossaro.1.gz" \
+        "$root/usr/share/man/man1/glossaro-translate.1.gz"
     if [ "$with_importer" = 1 ]; then
         zcat "$root/usr/share/man/man1/glossaro-import.1.gz" | grep -q '^\.TH GLOSSARO-IMPORT 1 ' ||
             fail "glossaro-import.1.gz is not the importer's manual page"
@@ -208,6 +209,27 @@ cmd_run() {
     stop_program "$pid"
     grep -q '^\[param\]' "$data/settings.ini" || fail "settings.ini was not written at close"
     if find "$data" -name '.seed.*' | grep -q .; then fail "seeding left temporary files"; fi
+
+    # The translation command over the folder the launcher made, with no option but the text.
+    local translate=$root/usr/bin/glossaro-translate
+    printf 'Hello, world. The cat is here.\r\n\r\nGood bye!\n' >"$work/text.txt"
+    env -u XDG_DATA_HOME HOME="$home" "$translate" "$work/text.txt" >"$work/text.ru" 2>"$work/translate.err" ||
+        fail "glossaro-translate failed: $(cat "$work/translate.err")"
+    [ "$(wc -l <"$work/text.ru")" -eq 4 ] && [ "$(grep -c $'\r$' "$work/text.ru")" -eq 4 ] ||
+        fail "glossaro-translate did not write four CR LF lines: $(od -c "$work/text.ru" | head)"
+    # A Cyrillic letter is two bytes in UTF-8, the first 0xD0 or 0xD1.
+    LC_ALL=C grep -q $'[\xd0\xd1]' "$work/text.ru" || fail "glossaro-translate translated nothing: $(cat "$work/text.ru")"
+    grep -q '^glossaro-translate: 4 sentences, ' "$work/translate.err" || fail "no summary: $(cat "$work/translate.err")"
+    env -u XDG_DATA_HOME HOME="$home" "$translate" --format tsv --output "$work/text.tsv" - <"$work/text.txt" 2>/dev/null ||
+        fail "glossaro-translate --output failed"
+    [ "$(cut -f2 "$work/text.tsv" | tr -d '\n' | od -An -c)" = "$(tr -d '\r\n' <"$work/text.ru" | od -An -c)" ] ||
+        fail "the TSV's translations differ from the text output"
+    rc=0
+    env -u XDG_DATA_HOME HOME="$work/nohome" "$translate" "$work/text.txt" >/dev/null 2>"$work/translate.err" || rc=$?
+    [ "$rc" -eq 1 ] && grep -q "$work/nohome/.local/share/glossaro" "$work/translate.err" ||
+        fail "a missing data folder gave status $rc: $(cat "$work/translate.err")"
+    man -l "$root/usr/share/man/man1/glossaro-translate.1.gz" 2>/dev/null | grep -q -- '--new-words' ||
+        ! command -v man >/dev/null || fail "the manual page lacks --new-words"
 
     # The user's own changes survive the next start; a starter file that went is copied again.
     printf 'glossaroedit=своё слово\r\n' >>"$data/Dictionary/g.ini"

@@ -1,0 +1,312 @@
+// glossaro-translate against the window's automatic mode, on the same book-length text and
+// data folder: milliseconds per sentence of each and their ratio, and the tool's peak memory
+// against the bytes of the dictionary files and the text. The dictionary is the imported
+// Mueller one when mueller7-dict is installed, else the starter one (the output says which).
+#include "app/tform1.h"
+#include "bench/bench_app_main.h"
+#include "bench/bench_support.h"
+#include "dictionary/import/dict_import.h"
+#include "platform/log_sink.h"
+#include "platform/save_file.h"
+#include "source/source_text.h"
+#include "source/translation_engine.h"
+#include "tests/support/form_fixture.h"
+#include "window/jobs.h"
+
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+extern char** environ;
+
+namespace {
+
+constexpr int SentenceCount = 20000;
+// The window runs at about 70 sentences a second: its rate is taken on the text's first
+// sentences, so that the benchmark ends in seconds rather than minutes.
+constexpr int WindowSentences = 400;
+const std::string MuellerIndex = "/usr/share/dictd/mueller7.index";
+const QString SourceDir = QStringLiteral(GLOSSARO_SOURCE_DIR);
+
+class QuietLog final : public glossaro::LogSink {
+public:
+    void addLog(const std::string& text, bool) override { benchmark::DoNotOptimize(text.data()); }
+};
+
+std::int64_t folderBytes(const QString& folder) {
+    std::int64_t bytes = 0;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        bytes += QFileInfo(it.next()).size();
+    return bytes;
+}
+
+// A data folder with the imported Mueller dictionary (or the starter one) and the starter
+// rules; which one it is goes into *dictionary.
+void makeDataFolder(const QString& folder, std::string* dictionary) {
+    QDir().mkpath(folder + u"/Dictionary"_s);
+    QFile::copy(SourceDir + u"/dist/data/words.ini"_s, folder + u"/words.ini"_s);
+    if (QFileInfo::exists(QString::fromStdString(MuellerIndex))) {
+        glossaro::ImportOptions options;
+        options.folder = (folder + u"/Dictionary"_s).toStdString();
+        glossaro::importDictionaries({MuellerIndex}, options);
+        *dictionary = "imported Mueller (mueller7-dict)";
+        return;
+    }
+    QDirIterator it(SourceDir + u"/dist/data/Dictionary"_s, QDir::Files);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        QFile::copy(file, folder + u"/Dictionary/"_s + QFileInfo(file).fileName());
+    }
+    *dictionary = "starter (mueller7-dict is not installed)";
+}
+
+// SentenceCount sentences of 6 to 16 words of everyday prose, several to a line; every
+// ninth paragraph is followed by an empty line.
+std::string makeText() {
+    const std::string prose =
+        glossaro::readWholeFile((SourceDir + u"/bench/data/everyday_prose.txt"_s).toStdString());
+    std::vector<std::string> words;
+    std::istringstream in(prose);
+    for (std::string w; in >> w;) {
+        w.erase(std::remove_if(w.begin(), w.end(),
+                               [](char c) { return c == '.' || c == ',' || c == '!' || c == '?'; }),
+                w.end());
+        if (!w.empty())
+            words.push_back(w);
+    }
+    std::mt19937 rng(20);
+    std::string text;
+    for (int s = 0; s < SentenceCount; ++s) {
+        const int n = 6 + int(rng() % 11);
+        for (int i = 0; i < n; ++i) {
+            std::string w = words[rng() % words.size()];
+            if (i == 0 && w[0] >= 'a' && w[0] <= 'z')
+                w[0] = char(w[0] - 'a' + 'A');
+            text += w;
+            text += i + 1 < n ? (rng() % 7 == 0 ? ", " : " ") : ".";
+        }
+        if (s % 5 == 4)
+            text += s % 45 == 44 ? "\r\n\r\n" : "\r\n";
+        else
+            text += ' ';
+    }
+    return text;
+}
+
+// The first sentences of the text: its first lines.
+std::string firstSentences(const std::string& text, int sentences) {
+    std::size_t at = 0;
+    for (int lines = 0; lines < sentences / 5 && at != std::string::npos; ++lines)
+        at = text.find("\r\n", at == 0 ? 0 : at + 2);
+    return text.substr(0, at == std::string::npos ? text.size() : at + 2);
+}
+
+struct ProcessRun {
+    int status = -1;
+    double seconds = 0;
+    long peakKb = 0;
+};
+
+// The peak resident memory the kernel has seen for a process's present image (VmHWM), in KiB.
+long residentPeakKb(pid_t pid) {
+    QFile status(u"/proc/%1/status"_s.arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').constFirst().toLong();
+    return 0;
+}
+
+// The program as a user runs it, with its peak resident memory. The peak is read from /proc
+// while it runs: the rusage of a child started from this process would also count the pages
+// of this (much bigger) process, which its image replaced.
+ProcessRun runProcess(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ProcessRun run;
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return run;
+    int status = 0;
+    for (;;) {
+        // Polled often: VmHWM only grows, and the last reading before the end is what counts.
+        run.peakKb = std::max(run.peakKb, residentPeakKb(pid));
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || done < 0)
+            break;
+        usleep(1000);
+    }
+    if (WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    run.seconds = double(timer.nsecsElapsed()) / 1e9;
+    return run;
+}
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void BM_ToolAgainstWindow(benchmark::State& state) {
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        const QString data = dir.filePath(u"data"_s);
+        std::string dictionary;
+        makeDataFolder(data, &dictionary);
+        const std::string text = makeText();
+        const std::string textFile = dir.filePath(u"book.txt"_s).toStdString();
+        glossaro::saveFileAtomically(textFile, text);
+
+        // The engine of glossaro-translate, in this process: the best of three runs, in wall
+        // time and in this thread's processor time (the machine is shared; the window's figure
+        // is wall time, most of it its fixed wait).
+        double engineSeconds = 1e9;
+        double engineCpuSeconds = 1e9;
+        int sentences = 0;
+        std::string output;
+        for (int round = 0; round < 3; ++round) {
+            QuietLog log;
+            glossaro::TranslationEngine engine(data.toStdString(), {}, log);
+            QElapsedTimer timer;
+            timer.start();
+            const double cpuStart = threadCpuSeconds();
+            std::vector<std::string> lines = glossaro::fileTextLines(glossaro::readWholeFile(textFile));
+            std::vector<std::string> split;
+            output.clear();
+            sentences = 0;
+            for (const std::string& line : lines) {
+                split.clear();
+                engine.splitLine(line, split);
+                for (const std::string& sentence : split) {
+                    output += engine.translateLine(sentence, ++sentences);
+                    output += "\r\n";
+                }
+            }
+            engineSeconds = std::min(engineSeconds, double(timer.nsecsElapsed()) / 1e9);
+            engineCpuSeconds = std::min(engineCpuSeconds, threadCpuSeconds() - cpuStart);
+        }
+
+        // The program itself, start to end: time and peak memory.
+        const std::string outFile = dir.filePath(u"book.ru.txt"_s).toStdString();
+        const ProcessRun tool = runProcess(
+            {GLOSSARO_TRANSLATE_PROGRAM, "--data", data.toStdString(), "--output", outFile, textFile});
+        if (tool.status != 0 || glossaro::readWholeFile(outFile) != output) {
+            state.SkipWithError("glossaro-translate failed or wrote other bytes than its engine");
+            return;
+        }
+        // What the same program holds with no text and no dictionary: its code and libraries.
+        QDir().mkpath(dir.filePath(u"bare/Dictionary"_s));
+        glossaro::saveFileAtomically(dir.filePath(u"empty.txt"_s).toStdString(), {});
+        const ProcessRun bare =
+            runProcess({GLOSSARO_TRANSLATE_PROGRAM, "--data", dir.filePath(u"bare"_s).toStdString(),
+                        "--output", outFile, dir.filePath(u"empty.txt"_s).toStdString()});
+
+        // The window's automatic mode on the text's first sentences, same folder.
+        FormFixture f;
+        QDirIterator it(data, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString copy = f.path(QDir(data).relativeFilePath(file));
+            QDir().mkpath(QFileInfo(copy).absolutePath());
+            QFile::copy(file, copy);
+        }
+        const std::string prefix = firstSentences(text, WindowSentences);
+        f.writeFile(u"start.txt"_s, QByteArray::fromStdString(prefix));
+        TForm1& form = f.open();
+        form.show();
+        f.dialogs->fileAnswers.push_back(f.path(u"start.txt"_s));
+        form.MenuItem5->trigger();
+        const auto idle = [&] { return form.jobs().runningCount() == 0 && form.Button1->isEnabled(); };
+        if (!waitFor(idle, 60000)) {
+            state.SkipWithError("the window did not load the text");
+            return;
+        }
+        const int windowSentences = form.Label2->text().toInt();
+        form.cb1->setChecked(true);
+        QElapsedTimer windowTimer;
+        windowTimer.start();
+        form.Button1->click();
+        if (!waitFor([&] { return !form.cb1->isChecked() && idle(); }, 600000)) {
+            state.SkipWithError("automatic mode did not end");
+            return;
+        }
+        const double windowSeconds = double(windowTimer.nsecsElapsed()) / 1e9;
+        const QByteArray windowOutput = f.readFile(u"RU_text.txt"_s);
+        f.close();
+        if (!QByteArray::fromStdString(output).startsWith(windowOutput)) {
+            state.SkipWithError("the window wrote other lines than the engine");
+            return;
+        }
+
+        const double engineMs = engineSeconds * 1e3 / sentences;
+        const double engineCpuMs = engineCpuSeconds * 1e3 / sentences;
+        const double windowMs = windowSeconds * 1e3 / windowSentences;
+        const double budgetBytes = double(folderBytes(data + u"/Dictionary"_s)) + double(text.size());
+        const double peakBytes = double(tool.peakKb) * 1024;
+        const double dataPeakBytes = double(tool.peakKb - bare.peakKb) * 1024;
+        state.SetIterationTime(engineSeconds);
+        state.SetLabel("dictionary: " + dictionary);
+        state.counters["sentences"] = sentences;
+        state.counters["engine_ms_per_sentence"] = engineMs;
+        state.counters["engine_cpu_ms_per_sentence"] = engineCpuMs;
+        state.counters["window_ms_per_sentence"] = windowMs;
+        state.counters["window_sentences_timed"] = windowSentences;
+        state.counters["speedup_vs_window"] = windowMs / engineMs; // wanted: at least 100
+        state.counters["speedup_vs_window_cpu"] = windowMs / engineCpuMs;
+        state.counters["tool_process_s"] = tool.seconds;
+        state.counters["tool_peak_MB"] = peakBytes / (1024 * 1024);
+        state.counters["tool_bare_MB"] = double(bare.peakKb) / 1024;
+        state.counters["dict_plus_text_MB"] = budgetBytes / (1024 * 1024);
+        state.counters["peak_over_dict_plus_text"] = peakBytes / budgetBytes; // wanted: at most 3
+        state.counters["data_peak_over_dict_plus_text"] = dataPeakBytes / budgetBytes;
+        std::fprintf(
+            stderr,
+            "dictionary: %s\n"
+            "engine: %.4f ms/sentence wall, %.4f ms processor, over %d sentences; window's automatic mode: "
+            "%.2f ms/sentence over its first %d\n"
+            "ratio: %.0fx wall, %.0fx processor (wanted >= 100x)\n"
+            "glossaro-translate: %.2f s; peak %.1f MB = %.2fx (dictionary files + text = %.1f MB; wanted <= "
+            "3x); the same program with no text and no dictionary: %.1f MB, so the text and dictionary "
+            "take %.1f MB = %.2fx\n",
+            dictionary.c_str(), engineMs, engineCpuMs, sentences, windowMs, windowSentences,
+            windowMs / engineMs, windowMs / engineCpuMs, tool.seconds, peakBytes / (1024 * 1024),
+            peakBytes / budgetBytes, budgetBytes / (1024 * 1024), double(bare.peakKb) / 1024,
+            dataPeakBytes / (1024 * 1024), dataPeakBytes / budgetBytes);
+    }
+}
+BENCHMARK(BM_ToolAgainstWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return runBenchmarksWithApplication(argc, argv);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/app_config.h"
+#include "platform/http_client.h"
+#include "translate/ending_rules.h"
+#include "translate/online_translator.h"
+#include "translate/sentence_translator.h"
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glossaro {
+
+class IniStore;
+class KeyStore;
+class LetterDicts;
+class LogSink;
+
+// Raised when a data folder cannot serve translation; the text names the folder or file and
+// the reason.
+class EngineError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What the engine may do beyond the dictionary and the rules. Both are off unless asked for:
+// a batch run then neither reaches the network nor changes the data folder.
+struct EngineOptions {
+    bool online = false;   // the service and key of the folder's settings may be asked
+    bool newWords = false; // words that reach the online step are recorded in new.ini
+};
+
+// The switches of settings.ini, section [param], that change what a text translates to.
+struct EngineSwitches {
+    bool onlineSwitchedOff = false; // "online": "Не использовать онлаин перевод"
+};
+EngineSwitches readEngineSwitches(const IniStore& settings);
+
+// The translation engine of a data folder, set up as the window sets itself up in its
+// working directory: the letter files of Dictionary/, the ending rules of words.ini and the
+// switches of settings.ini; the online service, its key (the key store first, then an older
+// installation's settings.ini) and new.ini only as the options allow.
+class TranslationEngine {
+public:
+    // Throws EngineError for a missing folder, a folder without Dictionary/, or a file of
+    // the folder that cannot be read. keyStore is asked only when options.online is set.
+    TranslationEngine(const std::string& dataFolder, const EngineOptions& options, LogSink& log,
+                      const AppConfig& config = AppConfig::defaults(), KeyStore* keyStore = nullptr);
+    ~TranslationEngine();
+    TranslationEngine(const TranslationEngine&) = delete;
+    TranslationEngine& operator=(const TranslationEngine&) = delete;
+
+    // The sentences of one line of a loaded text (code page), appended to sentences, as the
+    // window's split makes them.
+    void splitLine(std::string_view codePageLine, std::vector<std::string>& sentences) const;
+
+    // What a run adds up: tokens with a word, and those of them a translation was found for
+    // (an entry, a stem and its rule, or the service's answer).
+    struct Counts {
+        std::int64_t words = 0;
+        std::int64_t translated = 0;
+    };
+
+    // One sentence as automatic mode collects it; sentenceIndex counts sentences from 1.
+    std::string translateLine(std::string_view sentence, int sentenceIndex, Counts* counts = nullptr);
+
+    SentenceTranslator& translator() { return m_translator; }
+    const EngineSwitches& switches() const { return m_switches; }
+    // Whether words can go to the service, and why not when they cannot though it was asked.
+    bool onlineActive() const;
+    const std::vector<std::string>& notes() const { return m_notes; }
+
+private:
+    EngineSwitches m_switches;
+    std::vector<std::string> m_notes;
+    HttpClient m_http;
+    std::unique_ptr<LetterDicts> m_dicts;
+    std::unique_ptr<IniStore> m_words;
+    std::unique_ptr<IniStore> m_newWords;
+    EndingRules m_endings;
+    OnlineTranslator m_online;
+    SentenceTranslator m_translator;
+    bool m_onlineAllowed = false;
+};
+
+} // namespace glossaro

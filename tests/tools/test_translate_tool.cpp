@@ -1,0 +1,452 @@
+// glossaro-translate as a user runs it: a process over a data folder, its output against
+// what the real window's automatic mode writes for the same text and folder, online against a
+// local HTTPS service with the key in the real key store, and every failure.
+#include "app/tform1.h"
+#include "settings/keychain_store.h"
+#include "tests/support/form_fixture.h"
+#include "tests/support/https_server.h"
+#include "window/jobs.h"
+
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QUuid>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Program = QStringLiteral(GLOSSARO_TRANSLATE_PROGRAM);
+const QString ToolData = QStringLiteral(GLOSSARO_TEST_DATA_DIR "/translate_tool/");
+const QString Endpoint = u"/api/v1.5/tr.json/translate"_s;
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runTool(const QStringList& arguments, const QByteArray& input = {}, const QString& program = Program,
+            const std::function<void()>& childSetup = {}, const QProcessEnvironment& env = {}) {
+    QProcess p;
+    if (!env.isEmpty())
+        p.setProcessEnvironment(env);
+    if (childSetup)
+        p.setChildProcessModifier(childSetup);
+    p.start(program, arguments);
+    if (!p.waitForStarted(10000))
+        return {};
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    Run run;
+    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.out = p.readAllStandardOutput();
+    run.err = p.readAllStandardError();
+    return run;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A data folder as the tests' engine fixtures make it: letter files and ending rules, and one
+// entry saved in another encoding (собака in Windows-1251), which the window's fields show
+// with replacement characters.
+void makeDataFolder(const QString& folder) {
+    writeBytes(QDir(folder).filePath(u"Dictionary/d.ini"_s), "[do]\r\ndog=\xF1\xEE\xE1\xE0\xEA\xE0\r\n");
+    const QDir source(QStringLiteral(GLOSSARO_TEST_DATA_DIR "/engine"));
+    QDirIterator it(source.path(), {u"*.ini"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        writeBytes(QDir(folder).filePath(source.relativeFilePath(file)), fileBytes(file));
+    }
+}
+
+QStringList folderFiles(const QString& folder) {
+    QStringList names;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << QDir(folder).relativeFilePath(it.next());
+    names.sort();
+    return names;
+}
+
+// The window's automatic mode over a text file, to its end: what it wrote to RU_text.txt.
+bool windowTranslates(FormFixture& f, const QString& file, glossaro::AppConfig config, QByteArray* output) {
+    TForm1& form = f.open(std::move(config));
+    form.show();
+    f.dialogs->fileAnswers.push_back(file);
+    form.MenuItem5->trigger();
+    const auto idle = [&] { return form.jobs().runningCount() == 0 && form.Button1->isEnabled(); };
+    // The load disables "load next string" until its split has ended.
+    if (!QTest::qWaitFor(idle, 20000))
+        return false;
+    form.cb1->setChecked(true);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    if (!QTest::qWaitFor(
+            [&] { return !f.logLines().isEmpty() && f.logLines().constLast() == u"End!"_s && idle(); },
+            60000))
+        return false;
+    *output = f.readFile(u"RU_text.txt"_s);
+    f.close();
+    return true;
+}
+
+// The tool beside its own glossaro.conf, as an installation configures it.
+QString installedTool(const QString& folder, const QByteArray& conf) {
+    const QString copy = QDir(folder).filePath(u"glossaro-translate"_s);
+    if (!QFile::copy(Program, copy))
+        return {};
+    QFile::setPermissions(copy, QFile::permissions(Program));
+    writeBytes(QDir(folder).filePath(u"glossaro.conf"_s), conf);
+    return copy;
+}
+
+// While the process runs, no file may grow past a few bytes, as on a full disk.
+void smallFileLimit() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small{};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 16;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+}
+
+} // namespace
+
+class TestTranslateTool : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void textOutputEqualsWindow_data();
+    void textOutputEqualsWindow();
+    void tsvOutput();
+    void standardInputAndDefaultFolder();
+    void onlineAndNewWordsAsWindow();
+    void onlineSwitchedOffInSettings();
+    void failures_data();
+    void failures();
+};
+
+void TestTranslateTool::textOutputEqualsWindow_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("Windows-1251") << u"story_cp1251.txt"_s;
+    QTest::newRow("UTF-8") << u"story_utf8.txt"_s;
+}
+
+// The same bytes as the window, through a standard output and through --output.
+void TestTranslateTool::textOutputEqualsWindow() {
+    QFETCH(QString, file);
+    FormFixture f;
+    makeDataFolder(f.dir());
+    QTemporaryDir toolData;
+    makeDataFolder(toolData.path());
+
+    QByteArray window;
+    QVERIFY(windowTranslates(f, ToolData + file, FormFixture::testConfig(), &window));
+    QVERIFY(window.contains("Привет, мир."));
+    QVERIFY(window.contains("кошка"));
+    QVERIFY(window.contains("\xEF\xBF\xBD\xEF\xBF\xBD")); // dog’s: the stem's variant, replaced
+
+    const Run piped = runTool({u"--data"_s, toolData.path(), ToolData + file});
+    QCOMPARE(piped.exitCode, 0);
+    QCOMPARE(piped.out, window);
+    QVERIFY2(piped.err.contains(QByteArray::number(window.count("\r\n")) + " sentences"),
+             piped.err.constData());
+
+    QTemporaryDir outDir;
+    const QString output = outDir.filePath(u"out/ru.txt"_s); // a folder that is not there yet
+    const Run saved = runTool({u"--data"_s, toolData.path(), u"--output"_s, output, ToolData + file});
+    QCOMPARE(saved.exitCode, 0);
+    QVERIFY(saved.out.isEmpty());
+    QCOMPARE(fileBytes(output), window);
+    // Nothing of the data folder changed: no new.ini, no settings written.
+    QStringList expected{u"words.ini"_s};
+    for (const char letter : {'a', 'b', 'c', 'd', 'h', 'i', 't', 'w'})
+        expected << u"Dictionary/"_s + QLatin1Char(letter) + u".ini"_s;
+    expected.sort();
+    QCOMPARE(folderFiles(toolData.path()), expected);
+}
+
+void TestTranslateTool::tsvOutput() {
+    QTemporaryDir data;
+    makeDataFolder(data.path());
+    const QString text = data.filePath(u"tabs.txt"_s);
+    writeBytes(text, "Hello\tcat world. Bye\t\tcat.\r\nThe tree.\n");
+    const Run run = runTool({u"--data"_s, data.path(), u"--format"_s, u"tsv"_s, text});
+    QCOMPARE(run.exitCode, 0);
+    // A tab does not separate words: "Hello<TAB>cat" is one token, the word Hello and its suffix.
+    QCOMPARE(run.out, "Hello cat world.\tПривет cat мир.\n"
+                      " Bye  cat.\t Пока  cat.\n"
+                      "The tree.\tдерево.\n"_ba);
+
+    const Run wrong = runTool({u"--data"_s, data.path(), u"--format"_s, u"csv"_s, text});
+    QCOMPARE(wrong.exitCode, 2);
+    QVERIFY(wrong.err.contains("csv"));
+    QVERIFY(wrong.out.isEmpty());
+}
+
+// "-" reads the text from standard input, with the same encoding rules as a file; without
+// --data the folder is the launcher's, under XDG_DATA_HOME.
+void TestTranslateTool::standardInputAndDefaultFolder() {
+    QTemporaryDir home;
+    makeDataFolder(home.filePath(u"xdg/glossaro"_s));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_s, home.filePath(u"home"_s));
+    env.insert(u"XDG_DATA_HOME"_s, home.filePath(u"xdg"_s));
+
+    const QString file = ToolData + u"story_cp1251.txt"_s;
+    const Run fromFile = runTool({u"--data"_s, home.filePath(u"xdg/glossaro"_s), file});
+    QCOMPARE(fromFile.exitCode, 0);
+    const Run fromStdin = runTool({u"-"_s}, fileBytes(file), Program, {}, env);
+    QCOMPARE(fromStdin.exitCode, 0);
+    QCOMPARE(fromStdin.out, fromFile.out);
+    QVERIFY(fromStdin.out.contains("Привет"));
+
+    // A relative XDG_DATA_HOME is ignored: the folder is then under HOME, here missing.
+    env.insert(u"XDG_DATA_HOME"_s, u"relative"_s);
+    const Run relative = runTool({u"-"_s}, "Hello.", Program, {}, env);
+    QCOMPARE(relative.exitCode, 1);
+    QVERIFY2(relative.err.contains(home.filePath(u"home/.local/share/glossaro"_s).toUtf8()),
+             relative.err.constData());
+}
+
+// With --online and --new-words the tool asks the service of the installation with the key
+// of the key store and records the words in new.ini: output and new.ini as the window's.
+void TestTranslateTool::onlineAndNewWordsAsWindow() {
+    QTemporaryDir certs;
+    TestCa ca;
+    TestCert cert;
+    QVERIFY2(ca.create(certs.path(), u"trusted"_s) && ca.issueLocalhost(&cert), qPrintable(ca.errorString()));
+    TestRoutes routes;
+    routes[Endpoint] = TestRoute::text(R"({"code":200,"lang":"en-ru","text":["слово"]})");
+    TestHttpsServer server;
+    QVERIFY2(server.start(routes, cert), qPrintable(server.errorString()));
+
+    const std::string key = "trnsl.1.1.test-key";
+    const std::string service =
+        "GlossaroToolTest-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    glossaro::KeychainStore store(service);
+    try {
+        store.writeKey(key);
+    } catch (const glossaro::KeyStoreError& e) {
+        QFAIL(e.what()); // the test runs in the session of dev/test.sh, with a Secret Service
+    }
+    const auto removeKey = qScopeGuard([&] { store.deleteKey(); });
+
+    QTemporaryDir install;
+    const QString tool = installedTool(
+        install.path(), "[installation]\r\ntranslate-base-url=" + server.baseUrl().toUtf8() +
+                            "\r\nextra-ca-file=" + ca.caFile().toUtf8() +
+                            "\r\nkey-store-service=" + QByteArray::fromStdString(service) + "\r\n");
+    QVERIFY(!tool.isEmpty());
+
+    const QString file = ToolData + u"story_utf8.txt"_s;
+    QTemporaryDir data;
+    makeDataFolder(data.path());
+
+    // Neither switch: no request, new.ini untouched.
+    const Run offline = runTool({u"--data"_s, data.path(), file}, {}, tool);
+    QCOMPARE(offline.exitCode, 0);
+    QVERIFY(server.requests().isEmpty());
+    QVERIFY(!offline.out.contains("слово"));
+    // --online alone sends, but records nothing.
+    const Run online = runTool({u"--data"_s, data.path(), u"--online"_s, file}, {}, tool);
+    QCOMPARE(online.exitCode, 0);
+    QVERIFY(online.out.contains("слово"));
+    const qsizetype sent = server.requestsTo(Endpoint).size();
+    QVERIFY(sent > 0);
+    QVERIFY(!QFile::exists(data.filePath(u"new.ini"_s)));
+    // Both: the window's bytes.
+    const Run both = runTool({u"--data"_s, data.path(), u"--online"_s, u"--new-words"_s, file}, {}, tool);
+    QCOMPARE(both.exitCode, 0);
+    QCOMPARE(server.requestsTo(Endpoint).size(), 2 * sent);
+    const QJsonObject request = server.requestsTo(Endpoint).constLast();
+    QVERIFY(request.value(u"path"_s).toString().endsWith(u"&key="_s + QString::fromStdString(key)));
+    QVERIFY2(!both.err.contains(QByteArray::fromStdString(key)), both.err.constData());
+
+    FormFixture f;
+    makeDataFolder(f.dir());
+    static_cast<MemoryKeyStore&>(*f.keyStore).key = key;
+    glossaro::AppConfig config = FormFixture::testConfig();
+    config.translateBaseUrl = server.baseUrl().toStdString();
+    config.extraCaFile = ca.caFile().toStdString();
+    QByteArray window;
+    QVERIFY(windowTranslates(f, file, config, &window));
+    QCOMPARE(server.requestsTo(Endpoint).size(), 3 * sent);
+    QCOMPARE(both.out, window);
+    QCOMPARE(online.out, window);
+    const QByteArray newWords = f.readFile(u"new.ini"_s);
+    QVERIFY(newWords.contains("[words]\r\n"));
+    QCOMPARE(fileBytes(data.filePath(u"new.ini"_s)), newWords);
+}
+
+void TestTranslateTool::onlineSwitchedOffInSettings() {
+    QTemporaryDir certs;
+    TestCa ca;
+    TestCert cert;
+    QVERIFY2(ca.create(certs.path(), u"trusted"_s) && ca.issueLocalhost(&cert), qPrintable(ca.errorString()));
+    TestRoutes routes;
+    routes[Endpoint] = TestRoute::text(R"({"text":["слово"]})");
+    TestHttpsServer server;
+    QVERIFY2(server.start(routes, cert), qPrintable(server.errorString()));
+    QTemporaryDir install;
+    // A key from an older installation's settings.ini; the key store has none for this name.
+    const QString tool = installedTool(
+        install.path(), "[installation]\r\ntranslate-base-url=" + server.baseUrl().toUtf8() +
+                            "\r\nextra-ca-file=" + ca.caFile().toUtf8() +
+                            "\r\nkey-store-service=" + QUuid::createUuid().toByteArray() + "\r\n");
+    QTemporaryDir data;
+    makeDataFolder(data.path());
+    const QString text = data.filePath(u"t.txt"_s);
+    writeBytes(text, "Hello helium.\n");
+
+    writeBytes(data.filePath(u"settings.ini"_s), "[param]\r\nonline=1\r\napi-key=oldkey\r\n");
+    const Run off = runTool({u"--data"_s, data.path(), u"--online"_s, text}, {}, tool);
+    QCOMPARE(off.exitCode, 0);
+    QCOMPARE(off.out, "Привет helium.\r\n"_ba);
+    QVERIFY2(off.err.contains("switched off"), off.err.constData());
+    QVERIFY(server.requests().isEmpty());
+
+    writeBytes(data.filePath(u"settings.ini"_s), "[param]\r\nonline=0\r\napi-key=oldkey\r\n");
+    const Run on = runTool({u"--data"_s, data.path(), u"--online"_s, text}, {}, tool);
+    QCOMPARE(on.exitCode, 0);
+    QCOMPARE(on.out, "Привет слово.\r\n"_ba);
+    QCOMPARE(server.requestsTo(Endpoint).size(), 1);
+    QVERIFY(server.requestsTo(Endpoint).constFirst().value(u"path"_s).toString().endsWith(u"&key=oldkey"_s));
+
+    // A service that fails: the word stays, the run goes on, and the error is told.
+    routes[Endpoint].status = 503;
+    QVERIFY(server.setRoutes(routes));
+    const Run failing = runTool({u"--data"_s, data.path(), u"--online"_s, text}, {}, tool);
+    QCOMPARE(failing.exitCode, 0);
+    QCOMPARE(failing.out, "Привет helium.\r\n"_ba);
+    QVERIFY2(failing.err.contains("yandex.translate error"), failing.err.constData());
+    QVERIFY(!failing.err.contains("oldkey"));
+}
+
+enum class Failure {
+    MissingText,
+    TextIsFolder,
+    MissingFolder,
+    NoDictionary,
+    UnreadableRules,
+    FullDisk,
+    FullStdout,
+    NoFile,
+    UnknownOption
+};
+Q_DECLARE_METATYPE(Failure)
+
+void TestTranslateTool::failures_data() {
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("named"); // relative to the test's folder
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing text") << Failure::MissingText << 1 << u"missing.txt"_s << u"No such file"_s;
+    QTest::newRow("text is a folder") << Failure::TextIsFolder << 1 << u"data/Dictionary"_s << u"folder"_s;
+    QTest::newRow("missing data folder")
+        << Failure::MissingFolder << 1 << u"nowhere"_s << u"does not exist"_s;
+    QTest::newRow("no Dictionary") << Failure::NoDictionary << 1 << u"empty"_s << u"no Dictionary"_s;
+    QTest::newRow("words.ini unreadable")
+        << Failure::UnreadableRules << 1 << u"data/words.ini"_s << u"Cannot read"_s;
+    QTest::newRow("full disk") << Failure::FullDisk << 1 << u"out.txt"_s << u"File too large"_s;
+    QTest::newRow("full standard output")
+        << Failure::FullStdout << 1 << u"standard output"_s << u"No space left"_s;
+    QTest::newRow("no text given") << Failure::NoFile << 2 << QString() << u"no text file"_s;
+    QTest::newRow("unknown option") << Failure::UnknownOption << 2 << QString()
+                                    << u"Unknown option 'frobnicate'"_s;
+}
+
+// Each failure: its exit status, a message naming the file and the reason, and the output
+// file as it was.
+void TestTranslateTool::failures() {
+    QFETCH(Failure, failure);
+    QFETCH(int, exitCode);
+    QFETCH(QString, named);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    makeDataFolder(d.filePath(u"data"_s));
+    QVERIFY(d.mkpath(u"empty"_s));
+    const QString text = d.filePath(u"text.txt"_s);
+    writeBytes(text, "Hello world. Hello cat.\n");
+    const QString output = d.filePath(u"out.txt"_s);
+    writeBytes(output, "old translation\r\n");
+
+    QString data = d.filePath(u"data"_s);
+    QString input = text;
+    QStringList arguments;
+    std::function<void()> setup;
+    switch (failure) {
+    case Failure::MissingText:
+        input = d.filePath(u"missing.txt"_s);
+        break;
+    case Failure::TextIsFolder:
+        input = d.filePath(u"data/Dictionary"_s);
+        break;
+    case Failure::MissingFolder:
+        data = d.filePath(u"nowhere"_s);
+        break;
+    case Failure::NoDictionary:
+        data = d.filePath(u"empty"_s);
+        break;
+    case Failure::UnreadableRules:
+        // A folder where the file should be cannot be read, even by root.
+        QVERIFY(QFile::remove(d.filePath(u"data/words.ini"_s)));
+        QVERIFY(d.mkpath(u"data/words.ini"_s));
+        break;
+    case Failure::FullDisk:
+        setup = smallFileLimit;
+        break;
+    case Failure::UnknownOption:
+        arguments << u"--frobnicate"_s;
+        break;
+    case Failure::FullStdout:
+    case Failure::NoFile:
+        break;
+    }
+    if (failure == Failure::FullStdout) {
+        QProcess p;
+        p.setStandardOutputFile(u"/dev/full"_s);
+        p.start(Program, {u"--data"_s, data, input});
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray err = p.readAllStandardError();
+        QCOMPARE(p.exitCode(), exitCode);
+        QVERIFY2(err.contains(named.toUtf8()) && err.contains(reason.toUtf8()), err.constData());
+        return;
+    }
+    arguments << u"--data"_s << data << u"--output"_s << output;
+    if (failure != Failure::NoFile)
+        arguments << input;
+    const Run run = runTool(arguments, {}, Program, setup);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY(run.out.isEmpty());
+    if (!named.isEmpty())
+        QVERIFY2(run.err.contains(d.filePath(named).toUtf8()), run.err.constData());
+    QVERIFY2(run.err.contains(reason.toUtf8()), run.err.constData());
+    QVERIFY2(!run.err.contains("sentences,"), "a failed run gives no summary");
+    QCOMPARE(fileBytes(output), "old translation\r\n"_ba);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{u"out.txt"_s, u"text.txt"_s}));
+}
+
+QTEST_MAIN(TestTranslateTool)
+#include "test_translate_tool.moc"
