@@ -145,10 +145,31 @@ void DictionaryPage::build() {
 }
 
 bool DictionaryPage::eventFilter(QObject* watched, QEvent* event) {
-    // Watches only the list's parts (rows, header, scroll bars): a release on any of them counts.
-    if (event->type() == QEvent::MouseButtonRelease)
-        m_window.guarded([this] { ListView1MouseUp(); });
+    // Watches only the list's parts (rows, header, scroll bars).
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        m_rowAtPress = selectedRow();
+        break;
+    case QEvent::MouseButtonRelease: {
+        // A release on the rows always loads the fields. On the header or a scroll bar it does
+        // only when the click changed the selected row: scrolling keeps a translation being typed.
+        const bool onRows = watched == ListView1->viewport();
+        const bool rowChanged = m_rowAtPress && *m_rowAtPress != selectedRow();
+        m_rowAtPress.reset();
+        if (onRows || rowChanged)
+            m_window.guarded([this] { ListView1MouseUp(); });
+        break;
+    }
+    default:
+        break;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+int DictionaryPage::selectedRow() const {
+    const QList<QTableWidgetItem*> selected = ListView1->selectedItems();
+    return selected.isEmpty() ? -1 : selected.constFirst()->row();
 }
 
 void DictionaryPage::open() {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,7 @@ private:
     void build();
     bool loadKeys(const char* section);
     void startFill();
+    int selectedRow() const; // -1: none
 
     WindowContext& m_window;
     // Tells the current filling of the list from the ones it replaced. Every start counts up
@@ -86,6 +88,8 @@ private:
     // late finds itself outdated before it touches anything.
     quint64 m_fillsStarted = 0;
     quint64 m_fillsClaimed = 0;
+    // The selected row when a button last went down over the list.
+    std::optional<int> m_rowAtPress;
 };
 
 } // namespace glossaro

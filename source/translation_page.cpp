@@ -96,15 +96,22 @@ protected:
     void Execute() override;
 };
 
-// One step of the sentence loop.
+// One step of the sentence loop. Created on the window's thread, so it may read the page.
 class tread final : public PageJob<tread, TranslationPage> {
 public:
-    using PageJob::PageJob;
+    tread(JobRegistry& jobs, TranslationPage& page)
+        : PageJob(jobs, page), m_generation(page.m_loopGeneration) {}
 
 protected:
     void Execute() override {
-        RunOnWindowThread([this] { m_page.readStep(); });
+        RunOnWindowThread([this] {
+            if (m_generation == m_page.m_loopGeneration)
+                m_page.readStep();
+        });
     }
+
+private:
+    const int m_generation;
 };
 
 TranslationPage::TranslationPage(WindowContext& window, SentenceTranslator& translator, QWidget* parent)
@@ -293,6 +300,8 @@ void TranslationPage::close() {
 // --- text intake -------------------------------------------------------------------------
 
 void TranslationPage::MenuItem5Click() {
+    if (m_loading)
+        return; // one load at a time
     Button1->setEnabled(false);
     const std::optional<QString> chosen = m_window.dialogs().chooseTextFile(m_window.dialogParent());
     if (!chosen) {
@@ -300,6 +309,7 @@ void TranslationPage::MenuItem5Click() {
         return;
     }
     const QString path = QFileInfo(*chosen).absoluteFilePath();
+    dropLoop();
     TranslatedLines.clear();
     SentenceIndex = 0;
     Label3->setText(u"0"_s);
@@ -311,11 +321,14 @@ void TranslationPage::MenuItem5Click() {
 }
 
 void TranslationPage::MenuItem6Click() {
+    if (m_loading)
+        return; // one load at a time
     const QString text = QGuiApplication::clipboard()->text();
     if (text.isEmpty()) {
         m_window.dialogs().showMessage(m_window.dialogParent(), u"Буфер обмена пуст!"_s);
         return;
     }
+    dropLoop();
     TranslatedLines.clear();
     setLv1ColumnCaption(u"clipboard"_s);
     SourceLines = unicodeTextLines(text.toStdString());
@@ -329,7 +342,20 @@ void TranslationPage::MenuItem6Click() {
 void TranslationPage::startSplit() {
     // Off from here, so that a second load cannot start before the split has taken the lines.
     m_window.setMainMenuEnabled(false);
+    m_loading = true;
     tload::Create(m_window.jobs(), *this);
+}
+
+void TranslationPage::dropLoop() {
+    ++m_loopGeneration;
+    if (!m_stepQueued)
+        return;
+    // The dropped step would have run STOP; what it would have given back comes back now. The
+    // load decides about Button1 and the menus itself.
+    m_stepQueued = false;
+    Panel1->setEnabled(true);
+    Button2->setEnabled(true);
+    Button19->setEnabled(true);
 }
 
 void tload::Execute() {
@@ -342,12 +368,21 @@ void tload::Execute() {
     });
 
     std::vector<std::string> sentences;
-    if (!splitSentences(lines, sentences, [this] { return cancelled(); }))
+    bool done = false;
+    try {
+        done = splitSentences(lines, sentences, [this] { return cancelled(); });
+    } catch (const std::exception&) {
+        // The job ends here; STOP must still be able to give the menus back.
+        RunOnWindowThread([this] { m_page.m_loading = false; });
+        throw;
+    }
+    if (!done)
         return;
     std::vector<std::string>().swap(lines);
 
     RunOnWindowThread([&] {
         TranslationPage& p = m_page;
+        p.m_loading = false;
         p.Sentences = std::move(sentences);
         const int n = static_cast<int>(p.Sentences.size());
         p.setLv1RowCount(n);
@@ -378,18 +413,31 @@ void TranslationPage::setLv1ColumnCaption(const QString& caption) {
 // --- sentence loop -----------------------------------------------------------------------
 
 void TranslationPage::Button1Click() {
-    if (Sentences.empty())
+    // During a split the old sentences are on their way out; a queued step is a chain already.
+    if (Sentences.empty() || m_loading || m_stepQueued)
         return;
+    loopControlsOff();
+    Edit2->clear();
+    startStep();
+}
+
+void TranslationPage::loopControlsOff() {
     Panel1->setEnabled(false);
     Button1->setEnabled(false);
     Button2->setEnabled(false);
     Button19->setEnabled(false);
     m_window.setMainMenuEnabled(false);
-    Edit2->clear();
+}
+
+void TranslationPage::startStep() {
+    if (m_stepQueued)
+        return;
+    m_stepQueued = true;
     tread::Create(m_window.jobs(), *this);
 }
 
 void TranslationPage::readStep() {
+    m_stepQueued = false;
     if (SentenceIndex < static_cast<int>(Sentences.size())) {
         Edit1->setText(QString::fromStdString(Sentences[static_cast<std::size_t>(SentenceIndex)]));
         ++SentenceIndex;
@@ -413,7 +461,8 @@ void TranslationPage::readStep() {
 void TranslationPage::Button4Click() {
     cb1->setChecked(false);
     Panel1->setEnabled(true);
-    m_window.setMainMenuEnabled(true);
+    // A split still running keeps them off: a second load beside it would mix two texts.
+    m_window.setMainMenuEnabled(!m_loading);
     Button1->setEnabled(true);
     Button2->setEnabled(true);
     Button19->setEnabled(true);
@@ -449,7 +498,12 @@ void TranslationPage::MenuItem3Click() {
 // --- translation -------------------------------------------------------------------------
 
 void TranslationPage::Button2Click() {
-    Button2->setEnabled(false);
+    // With cb1 checked this starts the automatic loop: everything a step of it turns off is off
+    // from here, as after "load next string".
+    if (cb1->isChecked())
+        loopControlsOff();
+    else
+        Button2->setEnabled(false);
     TranslateSentence();
 }
 
@@ -475,7 +529,8 @@ void TranslationPage::TranslateSentence() {
     }
     if (cb1->isChecked()) {
         TranslatedLines.push_back(Edit2->text().toStdString());
-        tread::Create(m_window.jobs(), *this);
+        loopControlsOff();
+        startStep();
     } else {
         Button2->setEnabled(true);
     }

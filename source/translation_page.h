@@ -92,10 +92,20 @@ private:
     void addKeys();
     void startSplit();
     void readStep();
+    // Off from the start of a step of the sentence loop until STOP.
+    void loopControlsOff();
+    // Queues the next step of the loop, unless one is queued already: one chain at a time.
+    void startStep();
+    // A new text: the queued step of the old one must not run on it.
+    void dropLoop();
 
     WindowContext& m_window;
     SentenceTranslator& m_translator;
     SentenceListModel* m_lv1Model = nullptr;
+    // Raised by every load; a step queued before it finds a different number and does nothing.
+    int m_loopGeneration = 0;
+    bool m_stepQueued = false; // a step of the loop waits for its turn on the window's thread
+    bool m_loading = false;    // a text is being split
 };
 
 } // namespace glossaro

@@ -156,8 +156,8 @@ private Q_SLOTS:
     void deleteFollowsTheFileOnDisk();
     void selectedKeyShowsInSmallLetters();
     void listColumnsFitTheirText();
-    void releaseAnywhereOverTheList_data();
-    void releaseAnywhereOverTheList();
+    void releaseOverTheList_data();
+    void releaseOverTheList();
 };
 
 void TestDictionaryPage::search_data() {
@@ -741,24 +741,39 @@ void TestDictionaryPage::listColumnsFitTheirText() {
     QVERIFY(list.columnWidth(1) > metrics.horizontalAdvance(LongTranslation));
 }
 
-void TestDictionaryPage::releaseAnywhereOverTheList_data() {
-    QTest::addColumn<QString>("part"); // where the button is released
+// A click on the rows loads the selected row into the fields, with any button. A click on the
+// header or a scroll bar that leaves the selection as it was keeps what is being typed; one
+// during which the selected row changed loads the new row.
+void TestDictionaryPage::releaseOverTheList_data() {
+    QTest::addColumn<QString>("part"); // where the button goes down and up
     QTest::addColumn<Qt::MouseButton>("button");
-    QTest::newRow("rows, right button") << u"rows"_s << Qt::RightButton;
-    QTest::newRow("header, left button") << u"header"_s << Qt::LeftButton;
-    QTest::newRow("header, right button") << u"header"_s << Qt::RightButton;
-    QTest::newRow("vertical scroll bar, left button") << u"vertical"_s << Qt::LeftButton;
-    QTest::newRow("horizontal scroll bar, middle button") << u"horizontal"_s << Qt::MiddleButton;
+    QTest::addColumn<int>("selectBetween"); // a row selected between press and release, or -1
+    QTest::addColumn<QString>("word");      // Edit3 afterwards
+    QTest::addColumn<QString>("translation");
+    const QString typed = u"zzz"_s;
+    QTest::newRow("rows, left button") << u"rows"_s << Qt::LeftButton << -1 << u"w59"_s << u"в59"_s;
+    QTest::newRow("rows, right button") << u"rows"_s << Qt::RightButton << -1 << u"w59"_s << u"в59"_s;
+    QTest::newRow("header, left button") << u"header"_s << Qt::LeftButton << -1 << typed << typed;
+    QTest::newRow("header, right button") << u"header"_s << Qt::RightButton << -1 << typed << typed;
+    QTest::newRow("vertical scroll bar, left button")
+        << u"vertical"_s << Qt::LeftButton << -1 << typed << typed;
+    QTest::newRow("horizontal scroll bar, middle button")
+        << u"horizontal"_s << Qt::MiddleButton << -1 << typed << typed;
+    QTest::newRow("vertical scroll bar, row changed meanwhile")
+        << u"vertical"_s << Qt::LeftButton << 2 << u"w1"_s << u"в1"_s;
 }
 
-void TestDictionaryPage::releaseAnywhereOverTheList() {
+void TestDictionaryPage::releaseOverTheList() {
     QFETCH(QString, part);
     QFETCH(Qt::MouseButton, button);
+    QFETCH(int, selectBetween);
+    QFETCH(QString, word);
+    QFETCH(QString, translation);
     FormFixture f;
     TForm1& form = openLongList(f);
     QTableWidget& list = *form.ListView1;
     QCOMPARE(list.rowCount(), 61);
-    // Both bars shown whatever the widths, so that each can be released over.
+    // Both bars shown whatever the widths, so that each can be clicked.
     list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     list.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
@@ -770,14 +785,19 @@ void TestDictionaryPage::releaseAnywhereOverTheList() {
     else if (part == u"horizontal"_s)
         target = list.horizontalScrollBar();
     QTRY_VERIFY(target->isVisible());
-    const QPoint at =
-        part == u"rows"_s ? QPoint(target->width() / 2, target->height() - 2) : target->rect().center();
     list.selectRow(0);
+    list.scrollToBottom();
+    // The last row shown on the rows; the middle of the header or a bar elsewhere.
+    const QPoint at =
+        part == u"rows"_s ? list.visualItemRect(list.item(60, 0)).center() : target->rect().center();
     form.Edit3->setText(u"zzz"_s);
     form.Edit4->setText(u"zzz"_s);
+    QTest::mousePress(target, button, {}, at);
+    if (selectBetween >= 0)
+        list.selectRow(selectBetween);
     QTest::mouseRelease(target, button, {}, at);
-    QCOMPARE(form.Edit3->text(), LongWord);
-    QCOMPARE(form.Edit4->text(), LongTranslation);
+    QCOMPARE(form.Edit3->text(), word);
+    QCOMPARE(form.Edit4->text(), translation);
 }
 
 QTEST_MAIN(TestDictionaryPage)

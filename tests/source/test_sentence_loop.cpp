@@ -5,6 +5,7 @@
 #include "window/jobs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFrame>
@@ -51,6 +52,23 @@ TForm1& openWithText(FormFixture& f, const QString& text) {
 bool idle(TForm1& form) {
     return form.jobs().runningCount() == 0 && form.Button1->isEnabled();
 }
+
+// Which of the controls that the sentence loop turns off are on now.
+QStringList loopControlsOn(TForm1& form) {
+    const std::pair<const char*, bool> controls[] = {
+        {"MenuItem1", form.MenuItem1->isEnabled()}, {"MenuItem2", form.MenuItem2->isEnabled()},
+        {"MenuItem3", form.MenuItem3->isEnabled()}, {"MenuItem4", form.MenuItem4->isEnabled()},
+        {"Button1", form.Button1->isEnabled()},     {"Button2", form.Button2->isEnabled()},
+        {"Button19", form.Button19->isEnabled()},   {"Panel1", form.Panel1->isEnabled()}};
+    QStringList on;
+    for (const auto& [name, enabled] : controls)
+        if (enabled)
+            on << QString::fromLatin1(name);
+    return on;
+}
+
+const QStringList AllLoopControls{u"MenuItem1"_s, u"MenuItem2"_s, u"MenuItem3"_s, u"MenuItem4"_s,
+                                  u"Button1"_s,   u"Button2"_s,   u"Button19"_s,  u"Panel1"_s};
 
 } // namespace
 
@@ -281,6 +299,155 @@ private Q_SLOTS:
         f.closeWindow();
         QCOMPARE(form.jobs().runningCount(), 0);
         QCOMPARE(f.readFile(u"RU_text.txt"_s), saved);
+    }
+
+    // From the click that starts it to its end, the loop keeps the menus and the page's working
+    // controls off: while each step runs and while the next one waits for its turn. "translate"
+    // with cb1 checked starts the loop like "load next string" does.
+    void loopKeepsControlsOffWhileItRuns_data() {
+        QTest::addColumn<bool>("automatic");
+        QTest::addColumn<bool>("byTranslate");
+        QTest::addColumn<int>("looks"); // at least this many looks while the loop runs
+        QTest::newRow("load next string, one step") << false << false << 3;
+        QTest::newRow("load next string, automatic") << true << false << 8;
+        QTest::newRow("translate, automatic") << true << true << 8;
+    }
+    void loopKeepsControlsOffWhileItRuns() {
+        QFETCH(bool, automatic);
+        QFETCH(bool, byTranslate);
+        QFETCH(int, looks);
+        FormFixture f;
+        TForm1& form = openWithText(f, u"A. B. C"_s);
+        QTRY_VERIFY(idle(form));
+        QCOMPARE(loopControlsOn(form), AllLoopControls);
+        form.cb1->setChecked(automatic);
+        form.Edit1->setText(u"cat"_s);
+
+        // A step writes Edit1 first and Edit2 in its middle: each change is a look inside it.
+        QList<QStringList> seen;
+        auto watcher = std::make_unique<QObject>();
+        const auto look = [&] { seen << loopControlsOn(form); };
+        connect(form.Edit1, &QLineEdit::textChanged, watcher.get(), look);
+        connect(form.Edit2, &QLineEdit::textChanged, watcher.get(), look);
+        QTest::mouseClick(byTranslate ? form.Button2 : form.Button1, Qt::LeftButton);
+        look(); // the click has returned; its step waits for its turn
+        QTRY_VERIFY(idle(form));
+        watcher.reset();
+
+        QVERIFY2(seen.size() >= looks, qPrintable(QString::number(seen.size())));
+        for (qsizetype i = 0; i < seen.size(); ++i)
+            QVERIFY2(seen[i].isEmpty(), qPrintable(u"look %1: on: "_s.arg(i) + seen[i].join(u", ")));
+        QCOMPARE(loopControlsOn(form), AllLoopControls);
+        if (automatic)
+            QCOMPARE(f.logLines().constLast(), u"End!"_s);
+    }
+
+    // A text loaded while the loop runs (whichever way it arrives) starts afresh: the step the
+    // old text queued does not run on the new one, so the output file keeps the earlier work.
+    void loadDuringLoopKeepsOutputFile_data() {
+        QTest::addColumn<bool>("fromFile");
+        QTest::newRow("clipboard") << false;
+        QTest::newRow("file") << true;
+    }
+    void loadDuringLoopKeepsOutputFile() {
+        QFETCH(bool, fromFile);
+        FormFixture f;
+        TForm1& form = openWithText(f, u"A. B. C"_s);
+        QTRY_VERIFY(idle(form));
+        f.writeFile(u"RU_text.txt"_s, "earlier work\r\n");
+        f.writeFile(u"new.txt"_s, "X. Y");
+        form.cb1->setChecked(true);
+        form.Edit1->setText(u"cat"_s);
+        QTest::mouseClick(form.Button2, Qt::LeftButton);
+
+        // The menus are off now; the handlers stand for a load that arrives anyway.
+        QGuiApplication::clipboard()->setText(u"X. Y"_s);
+        f.dialogs->fileAnswers.push_back(f.path(u"new.txt"_s));
+        if (fromFile)
+            form.MenuItem5Click();
+        else
+            form.MenuItem6Click();
+        QTRY_COMPARE(form.Label2->text(), u"2"_s);
+        QTRY_VERIFY(idle(form));
+
+        QCOMPARE(f.readFile(u"RU_text.txt"_s), "earlier work\r\n"_ba);
+        QVERIFY2(!f.logLines().contains(u"End!"_s), qPrintable(f.logLines().join(u'|')));
+        QCOMPARE(form.Edit1->text(), u"cat"_s);
+        QCOMPARE(form.Label3->text(), u"0"_s);
+        QCOMPARE(form.Label12->text(), u"0"_s);
+        QCOMPARE(form.translationPage().SentenceIndex, 0);
+        QVERIFY(form.translationPage().TranslatedLines.empty());
+        QCOMPARE(lv1Rows(form), (QStringList{u"X."_s, u" Y"_s}));
+        QCOMPARE(loopControlsOn(form), AllLoopControls);
+
+        // The new text steps from its first sentence.
+        QTest::mouseClick(form.Button4, Qt::LeftButton);
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QTRY_VERIFY(idle(form));
+        QCOMPARE(form.Edit1->text(), u"X."_s);
+    }
+
+    // "load next string" in a loop that "translate" started starts no second chain of steps:
+    // each sentence is translated once and the text ends once.
+    void nextStringDuringLoopStartsNoSecondChain_data() {
+        QTest::addColumn<bool>("byHandler");
+        QTest::newRow("click") << false;
+        QTest::newRow("handler") << true;
+    }
+    void nextStringDuringLoopStartsNoSecondChain() {
+        QFETCH(bool, byHandler);
+        FormFixture f;
+        TForm1& form = openWithText(f, u"A. B. C"_s);
+        QTRY_VERIFY(idle(form));
+        form.cb1->setChecked(true);
+        form.Edit1->setText(u"cat"_s);
+        QTest::mouseClick(form.Button2, Qt::LeftButton);
+        if (byHandler)
+            form.Button1Click();
+        else
+            QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QTRY_VERIFY(f.logLines().contains(u"End!"_s));
+        QTRY_VERIFY(idle(form));
+
+        QCOMPARE(f.readFile(u"RU_text.txt"_s), "кошка\r\nA.\r\n B.\r\n C\r\n"_ba);
+        QCOMPARE(f.logLines().count(u"End!"_s), 1);
+        QCOMPARE(form.Edit1->text(), u" C"_s);
+        QCOMPARE(form.Label12->text(), u"4"_s);
+        QCOMPARE(form.translationPage().SentenceIndex, 0);
+    }
+
+    // STOP or Esc while a text is being split leaves the menus off until the split ends, so no
+    // second load can run beside it; "load next string" meanwhile does nothing.
+    void stopDuringSplitKeepsMenusOff_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("STOP") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void stopDuringSplitKeepsMenusOff() {
+        QFETCH(bool, byKey);
+        FormFixture f;
+        TForm1& form = openWithText(f, u"A. B"_s);
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTRY_VERIFY(idle(form));
+
+        QGuiApplication::clipboard()->setText(u"C. D. E"_s);
+        form.MenuItem6->trigger();
+        if (byKey)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form,
+                            Qt::Key_Escape);
+        else
+            QTest::mouseClick(form.Button4, Qt::LeftButton);
+        QVERIFY(form.Button1->isEnabled()); // STOP ran
+        QVERIFY(!form.MenuItem1->isEnabled() && !form.MenuItem2->isEnabled() &&
+                !form.MenuItem3->isEnabled() && !form.MenuItem4->isEnabled());
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+
+        QTRY_VERIFY(idle(form) && menusEnabled(form));
+        QCOMPARE(form.Label2->text(), u"3"_s);
+        QCOMPARE(lv1Rows(form), (QStringList{u"C."_s, u" D."_s, u" E"_s}));
+        QCOMPARE(form.Edit1->text(), u"english text"_s);
+        QCOMPARE(form.translationPage().SentenceIndex, 0);
     }
 
     // A second text drops the first one's collected translations and position.

@@ -153,15 +153,24 @@ TForm1& FormFixture::open(glossaro::AppConfig config) {
 }
 
 void FormFixture::closeWindow() {
-    if (!m_form)
+    if (!m_form || m_abandoned)
         return;
     m_form->close();
-    QVERIFY(m_form->jobs().waitForAll(30000));
+    if (m_form->jobs().waitForAll(JobEndTimeoutMs))
+        return;
+    m_abandoned = true;
+    const QString message = QStringLiteral("%1 background job(s) still running %2 s after the window closed")
+                                .arg(m_form->jobs().runningCount())
+                                .arg(JobEndTimeoutMs / 1000);
+    QTest::qFail(qPrintable(message), __FILE__, __LINE__);
 }
 
 void FormFixture::close() {
     closeWindow();
-    m_form.reset();
+    if (m_abandoned)
+        (void)m_form.release(); // its job may still reach it; the process ends soon enough
+    else
+        m_form.reset();
 }
 
 QStringList FormFixture::logLines() const {

@@ -97,6 +97,11 @@ public:
     // The same, but the window object stays for a look at what is left.
     void closeWindow();
 
+    // How long the jobs of a closed window may take to end. One that is still running then
+    // fails the test, and its window is left behind (it still points into it), so a job that
+    // never finishes costs seconds instead of the whole run's time-out.
+    static constexpr int JobEndTimeoutMs = 10000;
+
     // The log's lines and the colour of each line.
     QStringList logLines() const;
     QList<QColor> logColours() const;
@@ -109,4 +114,5 @@ private:
     QTemporaryDir m_dir;
     QString m_previousDir;
     std::unique_ptr<TForm1> m_form;
+    bool m_abandoned = false; // a job outlived the close: the window must not go
 };
