@@ -1,10 +1,15 @@
 #pragma once
 
+#include "translate/translation_service.h"
+
 #include <QWidget>
 
+#include <map>
 #include <memory>
+#include <string>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -22,6 +27,10 @@ class WindowContext;
 struct SettingsControls {
     QLabel* Label7 = nullptr;
     QLineEdit* Edit5 = nullptr;
+    QComboBox* ComboBox1 = nullptr;  // the translation service; Edit5 shows its key
+    QPushButton* Button20 = nullptr; // "Проверить": "hello" through the chosen service
+    QLineEdit* Edit6 = nullptr;      // the user's LibreTranslate address
+    QCheckBox* cb4 = nullptr; // "Переводить предложение целиком онлайн"
     QPushButton* Button12 = nullptr;
     QCheckBox* cb2 = nullptr;
     QLabel* Label8 = nullptr;
@@ -65,6 +74,10 @@ public:
     void Button12Click();
     void Button13Click();
     void Button15Click();
+    void Button20Click();
+    void ComboBox1Change();
+    // The check's answer or error, on the window's thread.
+    void checkDone(const std::string& text, bool isError);
     void ListView2MouseDown(Qt::MouseButton button, const QPoint& globalPos);
     void MenuItem7Click();
 
@@ -77,11 +90,22 @@ private:
     void refillRulesList();
     // words.ini [ending] rewritten from ListView2's rows, in row order, and the endings read again.
     void saveRulesList();
+    // A service's key from the key store, or from settings.ini where an earlier version left
+    // it; read once, when first needed.
+    void readServiceKey(ServiceKind kind);
+    void writeServiceKeys();
+    ServiceKind shownService() const;
+    // Shows what belongs to a service: its key (as typed on this visit), its address field,
+    // and whether the whole sentence can be asked for.
+    void showService(ServiceKind kind);
 
     WindowContext& m_window;
     OnlineTranslator& m_online;
     EndingRules& m_endings;
-    bool m_apiKeyKnown = false;    // the key store answered at start-up, or the user saved a key
+    std::map<ServiceKind, bool> m_keyKnown; // the key store answered, or the user saved a key
+    std::map<ServiceKind, bool> m_keyRead;
+    std::map<ServiceKind, std::string> m_typedKeys; // this visit's keys, saved by Button15
+    ServiceKind m_shown = ServiceKind::V15;
     bool m_settingsUnread = false; // settings.ini could not be read at start-up
 };
 

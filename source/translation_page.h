@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ namespace glossaro {
 class SentenceListModel;
 class SentenceTranslator;
 class WindowContext;
+struct OnlineOutcome;
+struct OnlineRun;
+struct OnlineStep;
+struct PendingSentence;
 
 // The controls of the translation page, under their designer names.
 struct TranslationControls {
@@ -36,6 +41,8 @@ struct TranslationControls {
     QLabel* Label12 = nullptr;
     QPushButton* Button2 = nullptr;
     QLineEdit* Edit2 = nullptr;
+    QLineEdit* Edit7 = nullptr; // "Машинный перевод": the service's translation of the sentence
+    QPushButton* Button21 = nullptr; // "Взять машинный перевод": Edit7 into Edit2
     QPushButton* Button5 = nullptr;
     QPushButton* Button19 = nullptr;
     QFrame* Panel1 = nullptr;
@@ -71,6 +78,7 @@ public:
     void Button4Click();
     void Button5Click();
     void Button19Click();
+    void Button21Click();
     void TabSheet1Show() {}
     void TranslateSentence();
     QString lv1Data(int row) const;
@@ -78,8 +86,13 @@ public:
     void setLv1RowCount(int rows);
     void setLv1ColumnCaption(const QString& caption);
 
-    // Shutdown: the lists go.
+    // Shutdown: a request under way is cancelled, the lists go.
     void close();
+
+    // True while a sentence waits for the translation service.
+    bool onlineRequestRunning() const { return m_online != nullptr; }
+    // The answers of a sentence's online step are back (on the window's thread).
+    void onlineDone(const std::shared_ptr<OnlineRun>& run);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,6 +100,7 @@ protected:
 private:
     friend class tload;
     friend class tread;
+    friend class tonline;
 
     void build();
     void addKeys();
@@ -98,14 +112,25 @@ private:
     void startStep();
     // A new text: the queued step of the old one must not run on it.
     void dropLoop();
+    // The sentence's end: the answers put in, the tree, Edit2 and Edit7 written, then the
+    // automatic loop goes on or "translate" is given back.
+    void completeSentence(PendingSentence pending, const OnlineOutcome& outcome);
+    void startOnline(PendingSentence pending, OnlineStep step);
+    // STOP or closing: the request is dropped; the sentence ends without its answers.
+    void cancelOnline();
+    void endBusy();
 
     WindowContext& m_window;
     SentenceTranslator& m_translator;
     SentenceListModel* m_lv1Model = nullptr;
     // Raised by every load; a step queued before it finds a different number and does nothing.
     int m_loopGeneration = 0;
-    bool m_stepQueued = false; // a step of the loop waits for its turn on the window's thread
-    bool m_loading = false;    // a text is being split
+    bool m_stepQueued = false;           // a step of the loop waits for its turn on the window's thread
+    bool m_loading = false;              // a text is being split
+    std::shared_ptr<OnlineRun> m_online; // the request under way
+    QObject* m_inputBlocker = nullptr;
+    int m_barMaximum = 100;
+    int m_barValue = 0;
 };
 
 } // namespace glossaro
