@@ -134,6 +134,7 @@ TForm1& TestOnlineWindow::open(FormFixture& f, const QString& service, bool sent
     config.extraCaFile = m_ca.caFile().toStdString();
     TForm1& form = f.open(config);
     form.show();
+    [&] { QVERIFY(QTest::qWaitForWindowExposed(&form)); }();
     form.MenuItem4->trigger();
     form.ComboBox1->setCurrentIndex(form.ComboBox1->findData(service));
     form.Edit5->setText(QString::fromLatin1(FakeKey));
@@ -292,10 +293,15 @@ void TestOnlineWindow::windowAnswersAndStopEndsTheRequest() {
     const QString edit2 = form.Edit2->text();
     QTest::keyClicks(form.Edit2, u"typed"_s);
     QCOMPARE(form.Edit2->text(), edit2);
-    QTest::mouseClick(form.Button19, Qt::LeftButton);
+    // Clicks reach the window as a user's do, through its native window.
+    const auto clickAt = [&form](QWidget* button) {
+        QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(&form, button->rect().center()));
+    };
+    clickAt(form.Button19);
     QVERIFY(form.translationPage().TranslatedLines.empty());
 
-    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    clickAt(form.Button4);
     QVERIFY(!form.translationPage().onlineRequestRunning());
     QCOMPARE(form.Edit2->text(), u"Herbs"_s);
     QVERIFY(form.Button2->isEnabled());
