@@ -193,7 +193,8 @@ void TForm1::buildWindow() {
     Timer1->setInterval(1000);
 
     setMinimumSize(680, 500);
-    resize(730, 572 + menuBar()->sizeHint().height());
+    // Tall enough for the machine translation row under Edit2 with the list at its full height.
+    resize(730, 610 + menuBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), size());
         frame.moveCenter(screen->availableGeometry().center());
