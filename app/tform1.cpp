@@ -30,6 +30,8 @@ TForm1::TForm1(glossaro::AppConfig config, TForm1Services services, QWidget* par
     glossaro::HttpSettings httpSettings;
     httpSettings.extraCaFile = m_config.extraCaFile;
     http.setSettings(httpSettings);
+    m_online.setAddresses({m_config.translateBaseUrl, m_config.libreTranslateBaseUrl, m_config.deeplBaseUrl,
+                           m_config.deeplFreeBaseUrl, m_config.googleBaseUrl, m_config.yandexCloudBaseUrl});
 
     buildWindow();
     connectHandlers();
@@ -194,7 +196,8 @@ void TForm1::buildWindow() {
     Timer1->setInterval(1000);
 
     setMinimumSize(680, 500);
-    resize(730, 572 + menuBar()->sizeHint().height());
+    // Tall enough for the machine translation row under Edit2 with the list at its full height.
+    resize(730, 610 + menuBar()->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), size());
         frame.moveCenter(screen->availableGeometry().center());

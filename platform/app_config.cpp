@@ -10,6 +10,11 @@ namespace glossaro {
 AppConfig AppConfig::defaults() {
     AppConfig c;
     c.translateBaseUrl = GLOSSARO_DEFAULT_TRANSLATE_BASE_URL;
+    c.libreTranslateBaseUrl = GLOSSARO_DEFAULT_LIBRETRANSLATE_BASE_URL;
+    c.deeplBaseUrl = GLOSSARO_DEFAULT_DEEPL_BASE_URL;
+    c.deeplFreeBaseUrl = GLOSSARO_DEFAULT_DEEPL_FREE_BASE_URL;
+    c.googleBaseUrl = GLOSSARO_DEFAULT_GOOGLE_BASE_URL;
+    c.yandexCloudBaseUrl = GLOSSARO_DEFAULT_YANDEX_CLOUD_BASE_URL;
     c.apiKeyPageUrl = GLOSSARO_DEFAULT_API_KEY_PAGE_URL;
     c.updateServerUrl = GLOSSARO_DEFAULT_UPDATE_SERVER_URL;
     c.updatePublicKey = GLOSSARO_DEFAULT_UPDATE_PUBLIC_KEY;
@@ -30,6 +35,11 @@ AppConfig AppConfig::load(const QString& confPath) {
             value = conf.readString("installation", key, value);
     };
     take("translate-base-url", c.translateBaseUrl);
+    take("libretranslate-base-url", c.libreTranslateBaseUrl);
+    take("deepl-base-url", c.deeplBaseUrl);
+    take("deepl-free-base-url", c.deeplFreeBaseUrl);
+    take("google-base-url", c.googleBaseUrl);
+    take("yandex-cloud-base-url", c.yandexCloudBaseUrl);
     take("api-key-page-url", c.apiKeyPageUrl);
     take("update-server-url", c.updateServerUrl);
     take("update-public-key", c.updatePublicKey);

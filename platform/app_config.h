@@ -11,6 +11,11 @@ namespace glossaro {
 // (section [installation]) overrides them.
 struct AppConfig {
     std::string translateBaseUrl;             // scheme and host of the translation service
+    std::string libreTranslateBaseUrl;        // LibreTranslate when the user names no server
+    std::string deeplBaseUrl;                 // DeepL's API
+    std::string deeplFreeBaseUrl;             // DeepL's API for keys ending in ":fx"
+    std::string googleBaseUrl;                // Google Cloud Translation
+    std::string yandexCloudBaseUrl;           // Yandex Cloud Translate
     std::string apiKeyPageUrl;                // page where a user obtains an API key
     std::string updateServerUrl;              // base of /Glossaro/versioninfo.txt, /Glossaro/setup
     std::string updatePublicKey;              // base64 of the raw Ed25519 key that signs installers

@@ -79,8 +79,11 @@ std::vector<std::string> secretParts(const std::string& url) {
     return parts;
 }
 
-std::string filteredDetail(std::string detail, const std::string& url) {
-    for (const std::string& secret : secretParts(url)) {
+std::string filteredDetail(std::string detail, const std::string& url,
+                           const std::vector<std::string>& extraSecrets = {}) {
+    std::vector<std::string> secrets = secretParts(url);
+    secrets.insert(secrets.end(), extraSecrets.begin(), extraSecrets.end());
+    for (const std::string& secret : secrets) {
         if (secret.empty())
             continue;
         for (std::size_t pos = detail.find(secret); pos != std::string::npos;
@@ -110,13 +113,15 @@ struct Transfer {
     HttpClient::Work onWork;
     std::function<bool()> abortCheck;
     std::string safeAddress;
-    std::string url; // only to mask its secrets in what the server says
+    std::string url;                        // only to mask its secrets in what the server says
+    std::vector<std::string> headerSecrets; // values of the extra headers, masked likewise
 
     std::string* sink = nullptr;
     std::int64_t cap = 0;
     std::int64_t received = 0;
 
     int status = 0;
+    int retryAfter = -1;
     std::string reason;
     std::int64_t contentLength = -1;
     bool headersDone = false;
@@ -167,6 +172,7 @@ struct Transfer {
         status = 0;
         reason.clear();
         contentLength = -1;
+        retryAfter = -1;
         headersDone = false;
         const std::size_t space = line.find(' ');
         if (space == std::string::npos)
@@ -181,7 +187,19 @@ struct Transfer {
         std::replace_if(
             phrase.begin(), phrase.end(), [](char c) { return !isPrintableAscii(c); }, '?');
         // A server or proxy may echo the request, key included, in its reason phrase.
-        reason = filteredDetail(phrase, url).substr(0, MaxReasonLength);
+        reason = filteredDetail(phrase, url, headerSecrets).substr(0, MaxReasonLength);
+    }
+
+    // Delay-seconds only; a date form is rare and is taken as no advice.
+    void retryAfterHeader(const std::string& line) {
+        const std::string value =
+            std::string(text::trimmed(std::string_view(line).substr(line.find(':') + 1)));
+        int seconds = 0;
+        const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+        if (ec == std::errc::result_out_of_range)
+            retryAfter = 24 * 3600;
+        else if (ec == std::errc() && ptr == value.data() + value.size() && seconds >= 0)
+            retryAfter = std::min(seconds, 24 * 3600);
     }
 
     void contentLengthHeader(const std::string& line) {
@@ -210,6 +228,8 @@ std::size_t headerCallback(char* data, std::size_t size, std::size_t count, void
             return 0;
     } else if (text::startsWithIgnoringAsciiCase(line, "content-length:")) {
         t->contentLengthHeader(line);
+    } else if (text::startsWithIgnoringAsciiCase(line, "retry-after:")) {
+        t->retryAfterHeader(line);
     }
     return bytes;
 }
@@ -274,7 +294,7 @@ std::string failureMessage(CURLcode code, const Transfer& t, const char* errorBu
         return "Request to " + t.safeAddress + " cancelled";
     if (!t.failure.empty())
         return t.failure;
-    std::string detail = filteredDetail(errorBuffer, url);
+    std::string detail = filteredDetail(errorBuffer, url, t.headerSecrets);
     if (detail.empty())
         detail = curl_easy_strerror(code);
     const std::string& address = t.safeAddress;
@@ -321,11 +341,11 @@ struct HttpClient::Impl {
 
     enum class Kind { Text, Stream, Post };
     void perform(const std::string& url, Kind kind, const std::string* body, std::string& sink,
-                 const Hooks& hooks);
+                 const Hooks& hooks, const PostOptions* options = nullptr);
 };
 
 void HttpClient::Impl::perform(const std::string& url, Kind kind, const std::string* body, std::string& sink,
-                               const Hooks& hooks) {
+                               const Hooks& hooks, const PostOptions* options) {
     initCurlOnce();
 
     Transfer t;
@@ -338,6 +358,24 @@ void HttpClient::Impl::perform(const std::string& url, Kind kind, const std::str
     t.abortCheck = hooks.abortCheck;
     t.safeAddress = addressForMessages(url);
     t.url = url;
+    if (options) {
+        for (const std::string& header : options->headers) {
+            const std::size_t colon = header.find(':');
+            const std::string value =
+                colon == std::string::npos
+                    ? std::string()
+                    : std::string(text::trimmed(std::string_view(header).substr(colon + 1)));
+            if (value.size() >= 4)
+                t.headerSecrets.push_back(value);
+            // The key alone, without its scheme word ("DeepL-Auth-Key KEY").
+            const std::size_t blank = value.rfind(' ');
+            if (blank != std::string::npos && value.size() - blank - 1 >= 4)
+                t.headerSecrets.push_back(value.substr(blank + 1));
+        }
+        const auto tighter = [](long own, long asked) { return asked > 0 && asked < own ? asked : own; };
+        t.settings.connectTimeoutMs = tighter(t.settings.connectTimeoutMs, options->connectTimeoutMs);
+        t.settings.textTimeoutMs = tighter(t.settings.textTimeoutMs, options->totalTimeoutMs);
+    }
     t.sink = &sink;
     t.cap = kind == Kind::Stream ? t.settings.maxStreamBytes : t.settings.maxTextBytes;
     if (hooks.maxBytes)
@@ -361,8 +399,16 @@ void HttpClient::Impl::perform(const std::string& url, Kind kind, const std::str
     };
     addHeader("Accept: */*");
     addHeader("Expect:");
-    if (kind == Kind::Post)
-        addHeader("Content-Type: application/x-www-form-urlencoded");
+    if (kind == Kind::Post) {
+        const std::string contentType =
+            "Content-Type: " +
+            (options ? options->contentType : std::string("application/x-www-form-urlencoded"));
+        addHeader(contentType.c_str());
+        if (options) {
+            for (const std::string& header : options->headers)
+                addHeader(header.c_str());
+        }
+    }
 
     char errorBuffer[CURL_ERROR_SIZE] = {};
     setOption(h, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -422,14 +468,17 @@ void HttpClient::Impl::perform(const std::string& url, Kind kind, const std::str
         sink.resize(sinkStart);
         if (t.tooLarge && !t.cancelled)
             throw HttpAnswerTooLarge(failureMessage(result, t, errorBuffer, url));
-        throw HttpError(failureMessage(result, t, errorBuffer, url));
+        const bool statusFailure = !t.cancelled && (t.status < 200 || t.status >= 300) && t.status != 0 &&
+                                   t.failure == t.statusMessage();
+        throw HttpError(failureMessage(result, t, errorBuffer, url), statusFailure ? t.status : 0,
+                        statusFailure ? t.retryAfter : -1);
     }
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status >= 300 || !t.headersDone) {
         sink.resize(sinkStart);
         t.status = static_cast<int>(status);
-        throw HttpError(t.statusMessage());
+        throw HttpError(t.statusMessage(), t.status, t.retryAfter);
     }
 }
 
@@ -462,6 +511,13 @@ void HttpClient::getInto(const std::string& url, std::string& stream, const Hook
 std::string HttpClient::post(const std::string& url, const std::string& body, const Hooks& hooks) {
     std::string text;
     d->perform(url, Impl::Kind::Post, &body, text, hooks);
+    return text;
+}
+
+std::string HttpClient::post(const std::string& url, const std::string& body, const PostOptions& options,
+                             const Hooks& hooks) {
+    std::string text;
+    d->perform(url, Impl::Kind::Post, &body, text, hooks, &options);
     return text;
 }
 

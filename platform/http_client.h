@@ -7,14 +7,24 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace glossaro {
 
 // Raised for every failed request. The text never holds the query string of the address,
-// because the translation service's API key travels there.
+// because the translation service's API key travels there, nor a header's value.
 class HttpError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit HttpError(const std::string& text, int status = 0, int retryAfterSeconds = -1)
+        : std::runtime_error(text), m_status(status), m_retryAfter(retryAfterSeconds) {}
+    // The answer's status when the server answered with an error status, else 0.
+    int status() const { return m_status; }
+    // The server's Retry-After in seconds, or -1 when it sent none.
+    int retryAfterSeconds() const { return m_retryAfter; }
+
+private:
+    int m_status;
+    int m_retryAfter;
 };
 
 // The answer was larger than the request's cap; it was not read further.
@@ -51,6 +61,16 @@ public:
         std::optional<std::int64_t> maxBytes; // a smaller cap on the answer than the settings'
     };
 
+    // How a post differs from the plain form post: its content type, extra header lines
+    // ("Name: value"; their values never reach a message) and tighter time-outs (0: the
+    // client's own; otherwise the smaller of the two applies).
+    struct PostOptions {
+        std::string contentType = "application/x-www-form-urlencoded";
+        std::vector<std::string> headers;
+        long connectTimeoutMs = 0;
+        long totalTimeoutMs = 0;
+    };
+
     explicit HttpClient(HttpSettings settings = {});
     ~HttpClient();
 
@@ -60,6 +80,8 @@ public:
     std::string get(const std::string& url, const Hooks& hooks = {});
     void getInto(const std::string& url, std::string& stream, const Hooks& hooks = {}); // appends the body
     std::string post(const std::string& url, const std::string& body, const Hooks& hooks = {});
+    std::string post(const std::string& url, const std::string& body, const PostOptions& options,
+                     const Hooks& hooks = {});
     void disconnect();
 
 private:

@@ -116,12 +116,13 @@ std::shared_ptr<Outcome> run(const std::function<QKeychain::Job*()>& makeJob, in
 KeychainStore::KeychainStore(std::string service, int timeoutMs)
     : m_service(std::move(service)), m_timeoutMs(timeoutMs) {}
 
-std::optional<std::string> KeychainStore::readKey() {
+std::optional<std::string> KeychainStore::readKey(const std::string& entry) {
     const QString service = QString::fromStdString(m_service);
+    const QString name = QString::fromStdString(entry);
     const auto outcome = run(
-        [service] {
+        [service, name] {
             auto* job = new QKeychain::ReadPasswordJob(service);
-            job->setKey(QString::fromLatin1(EntryKey));
+            job->setKey(name);
             return job;
         },
         m_timeoutMs);
@@ -132,13 +133,14 @@ std::optional<std::string> KeychainStore::readKey() {
     return outcome->text.toStdString();
 }
 
-void KeychainStore::writeKey(const std::string& key) {
+void KeychainStore::writeKey(const std::string& entry, const std::string& key) {
     const QString service = QString::fromStdString(m_service);
+    const QString name = QString::fromStdString(entry);
     const QString data = QString::fromStdString(key);
     const auto outcome = run(
-        [service, data] {
+        [service, name, data] {
             auto* job = new QKeychain::WritePasswordJob(service);
-            job->setKey(QString::fromLatin1(EntryKey));
+            job->setKey(name);
             job->setTextData(data);
             return job;
         },
@@ -147,12 +149,13 @@ void KeychainStore::writeKey(const std::string& key) {
         fail(*outcome, key);
 }
 
-void KeychainStore::deleteKey() {
+void KeychainStore::deleteKey(const std::string& entry) {
     const QString service = QString::fromStdString(m_service);
+    const QString name = QString::fromStdString(entry);
     const auto outcome = run(
-        [service] {
+        [service, name] {
             auto* job = new QKeychain::DeletePasswordJob(service);
-            job->setKey(QString::fromLatin1(EntryKey));
+            job->setKey(name);
             return job;
         },
         m_timeoutMs);

@@ -17,10 +17,12 @@ public:
 
     explicit KeychainStore(std::string service, int timeoutMs = DefaultTimeoutMs);
 
-    std::optional<std::string> readKey() override;
-    void writeKey(const std::string& key) override;
+    std::optional<std::string> readKey() override { return readKey(EntryKey); }
+    void writeKey(const std::string& key) override { writeKey(EntryKey, key); }
+    std::optional<std::string> readKey(const std::string& entry) override;
+    void writeKey(const std::string& entry, const std::string& key) override;
     // Removes the entry; no entry is no error. Throws KeyStoreError.
-    void deleteKey();
+    void deleteKey(const std::string& entry = EntryKey);
 
 private:
     std::string m_service;

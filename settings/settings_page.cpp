@@ -9,10 +9,13 @@
 #include "translate/ending_rules.h"
 #include "translate/online_translator.h"
 #include "translate/sentence_translator.h"
+#include "translate/word_translation.h"
+#include "window/jobs.h"
 #include "window/page_widgets.h"
 #include "window/window_context.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QHBoxLayout>
@@ -21,6 +24,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -35,16 +39,51 @@ constexpr const char* ApiKeyName = "api-key";
 constexpr const char* EndingSection = "ending";
 constexpr const char* PhrasesName = "phrases";
 constexpr const char* BaseFormsName = "base-forms";
+constexpr const char* ServiceName = "online-service";
+constexpr const char* ServiceUrlName = "online-url";
+constexpr const char* SentenceMtName = "sentence-mt";
 
 // True once the store holds exactly the key: only then may an older copy elsewhere go.
-bool storeKey(KeyStore& store, const std::string& key) {
-    std::optional<std::string> held = store.readKey();
+bool storeKey(KeyStore& store, const std::string& entry, const std::string& key) {
+    std::optional<std::string> held = store.readKey(entry);
     if (held != key) {
-        store.writeKey(key);
-        held = store.readKey();
+        store.writeKey(entry, key);
+        held = store.readKey(entry);
     }
     return held == key;
 }
+
+// Where settings.ini kept a service's key before the key store did.
+std::string settingsKeyName(ServiceKind kind) {
+    return kind == ServiceKind::V15 ? std::string(ApiKeyName) : "api-key-" + serviceId(kind);
+}
+
+} // namespace
+
+// "Проверить": one request off the window's thread; the answer comes back as a log line.
+class tcheck final : public PageJob<tcheck, SettingsPage> {
+public:
+    tcheck(JobRegistry& jobs, SettingsPage& page, OnlineStep step, HttpClient& http)
+        : PageJob(jobs, page), m_step(std::move(step)), m_http(http) {}
+    static void start(JobRegistry& jobs, SettingsPage& page, OnlineStep step, HttpClient& http) {
+        (new tcheck(jobs, page, std::move(step), http))->begin();
+    }
+
+protected:
+    void Execute() override {
+        HttpClient::Hooks hooks;
+        hooks.abortCheck = [this] { return cancelled(); };
+        OnlineTranslator::run(m_step, m_http, hooks);
+        const LogLine line = OnlineTranslator::checkLine(m_step);
+        RunOnWindowThread([this, &line] { m_page.checkDone(line.text, line.isError); });
+    }
+
+private:
+    OnlineStep m_step;
+    HttpClient& m_http;
+};
+
+namespace {
 
 QString cellText(const QTableWidget* list, int row, int column) {
     const QTableWidgetItem* item = list->item(row, column);
@@ -77,6 +116,9 @@ SettingsPage::SettingsPage(WindowContext& window, OnlineTranslator& online, Endi
                                  {Button15, &SettingsPage::Button15Click}});
     connectTriggers<SettingsPage>(m_window, this, {{MenuItem7, &SettingsPage::MenuItem7Click}});
     connect(cb2, &QCheckBox::toggled, this, [this](bool off) { m_online.setSwitchedOff(off); });
+    connect(cb4, &QCheckBox::toggled, this, [this](bool on) { m_online.setSentenceMt(on); });
+    connectClicks<SettingsPage>(m_window, this, {{Button20, &SettingsPage::Button20Click}});
+    connectGuarded(m_window, ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
     connect(cbPhrases, &QCheckBox::toggled, this, [this] { applyTranslationSwitches(); });
     connect(cbBaseForms, &QCheckBox::toggled, this, [this] { applyTranslationSwitches(); });
 }
@@ -98,6 +140,19 @@ void SettingsPage::build() {
     Label7 = makeLabel(this, "Label7", u"api для яндекс переводчика"_s);
     Edit5 = makeEdit(this, "Edit5", QString());
     Edit5->setEchoMode(QLineEdit::Password);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(u"ComboBox1"_s);
+    ComboBox1->setAccessibleName(u"Сервис перевода"_s);
+    for (const ServiceKind kind : AllServices)
+        ComboBox1->addItem(QString::fromStdString(serviceTitle(kind)),
+                           QString::fromStdString(serviceId(kind)));
+    Button20 = makeButton(this, "Button20", u"Проверить"_s);
+    Button20->setToolTip(u"Перевести «hello» выбранным сервисом; ответ — в журнале"_s);
+    Edit6 = makeEdit(this, "Edit6", QString());
+    Edit6->setPlaceholderText(u"адрес сервера LibreTranslate (https://…)"_s);
+    Edit6->setAccessibleName(u"Адрес сервера LibreTranslate"_s);
+    cb4 = new QCheckBox(u"Переводить предложение целиком онлайн"_s, this);
+    cb4->setObjectName(u"cb4"_s);
     Button12 = makeButton(this, "Button12", u"yandex translate web site"_s);
     cb2 = new QCheckBox(u"Не использовать онлаин перевод"_s, this);
     cb2->setObjectName(u"cb2"_s);
@@ -132,7 +187,16 @@ void SettingsPage::build() {
     MenuItem7->setObjectName(u"MenuItem7"_s);
 
     page->addWidget(Label7);
-    page->addWidget(Edit5);
+    auto* serviceRow = new QHBoxLayout();
+    serviceRow->addWidget(Edit5, 1);
+    serviceRow->addWidget(ComboBox1);
+    serviceRow->addWidget(Button20);
+    page->addLayout(serviceRow);
+    auto* urlRow = new QHBoxLayout();
+    urlRow->addWidget(Edit6, 1);
+    urlRow->addSpacing(12);
+    urlRow->addWidget(cb4);
+    page->addLayout(urlRow);
     auto* keyRow = new QHBoxLayout();
     keyRow->addWidget(Button12);
     keyRow->addSpacing(12);
@@ -206,11 +270,14 @@ void SettingsPage::close() {
     WordsIni.reset();
 }
 
-bool SettingsPage::ReadSettings() {
+void SettingsPage::readServiceKey(ServiceKind kind) {
+    if (m_keyRead[kind])
+        return;
+    m_keyRead[kind] = true;
     std::optional<std::string> stored;
     try {
-        stored = m_window.keyStore().readKey();
-        m_apiKeyKnown = true;
+        stored = m_window.keyStore().readKey(keyEntryName(kind));
+        m_keyKnown[kind] = true;
     } catch (const KeyStoreError& e) {
         m_window.addLogLine(
             u"Защищённое хранилище ключей недоступно: API-ключ действует только до закрытия программы ("_s +
@@ -219,7 +286,23 @@ bool SettingsPage::ReadSettings() {
     }
     // An earlier installation kept the key in settings.ini; it stays there until the store
     // has verifiably taken it over.
-    m_online.setApiKey(stored ? *stored : SettingsIni->readString(ParamSection, ApiKeyName, ""));
+    m_online.setApiKey(kind,
+                       stored ? *stored : SettingsIni->readString(ParamSection, settingsKeyName(kind), ""));
+}
+
+bool SettingsPage::ReadSettings() {
+    readServiceKey(ServiceKind::V15);
+    const ServiceKind service =
+        serviceFromId(SettingsIni->readString(ParamSection, ServiceName, "")).value_or(ServiceKind::V15);
+    m_online.setService(service);
+    readServiceKey(service);
+    for (const ServiceKind kind : AllServices) {
+        if (SettingsIni->valueExists(ParamSection, settingsKeyName(kind)))
+            readServiceKey(kind);
+    }
+    m_online.setServiceUrl(SettingsIni->readString(ParamSection, ServiceUrlName, ""));
+    cb4->setChecked(SettingsIni->readBool(ParamSection, SentenceMtName, false));
+    m_online.setSentenceMt(cb4->isChecked());
     cb2->setChecked(SettingsIni->readBool(ParamSection, "online", false));
     m_online.setSwitchedOff(cb2->isChecked());
     cb3->setChecked(SettingsIni->readBool(ParamSection, "update", false));
@@ -232,21 +315,25 @@ bool SettingsPage::ReadSettings() {
 }
 
 void SettingsPage::WriteSettings() {
-    bool keyStored = false;
-    try {
-        // A key the store never gave us may be stale or empty: it must not replace the one
-        // the store holds (a keyring still locked or starting at start-up answers by now).
-        if (m_apiKeyKnown)
-            keyStored = storeKey(m_window.keyStore(), m_online.apiKey());
-    } catch (const KeyStoreError&) {
-        // Told at start-up; without a store the key lives for this session only.
+    std::map<ServiceKind, bool> stored;
+    for (const ServiceKind kind : AllServices) {
+        try {
+            // A key the store never gave us may be stale or empty: it must not replace the one
+            // the store holds (a keyring still locked or starting at start-up answers by now).
+            if (m_keyKnown[kind])
+                stored[kind] = storeKey(m_window.keyStore(), keyEntryName(kind), m_online.apiKey(kind));
+        } catch (const KeyStoreError&) {
+            // Told at start-up; without a store the key lives for this session only.
+        }
     }
     // The switches shown are defaults, not the file's values: writing them would replace the
     // user's settings once the file can be read again.
     if (m_settingsUnread)
         return;
-    if (keyStored && SettingsIni->valueExists(ParamSection, ApiKeyName))
-        SettingsIni->deleteKey(ParamSection, ApiKeyName);
+    for (const ServiceKind kind : AllServices) {
+        if (stored[kind] && SettingsIni->valueExists(ParamSection, settingsKeyName(kind)))
+            SettingsIni->deleteKey(ParamSection, settingsKeyName(kind));
+    }
     SettingsIni->writeBool(ParamSection, "online", cb2->isChecked());
     SettingsIni->writeBool(ParamSection, "update", cb3->isChecked());
     // Both steps are on unless the file says otherwise; a file that never turned one off
@@ -255,6 +342,13 @@ void SettingsPage::WriteSettings() {
         if (!box->isChecked() || SettingsIni->valueExists(ParamSection, name))
             SettingsIni->writeBool(ParamSection, name, box->isChecked());
     writeSplitMode(*SettingsIni, cbProseSplit->isChecked() ? SplitMode::Prose : SplitMode::Lines);
+    // A setting still at its default is written only once the file holds it.
+    if (m_online.service() != ServiceKind::V15 || SettingsIni->valueExists(ParamSection, ServiceName))
+        SettingsIni->writeString(ParamSection, ServiceName, serviceId(m_online.service()));
+    if (!m_online.serviceUrl().empty() || SettingsIni->valueExists(ParamSection, ServiceUrlName))
+        SettingsIni->writeString(ParamSection, ServiceUrlName, m_online.serviceUrl());
+    if (cb4->isChecked() || SettingsIni->valueExists(ParamSection, SentenceMtName))
+        SettingsIni->writeBool(ParamSection, SentenceMtName, cb4->isChecked());
 }
 
 void SettingsPage::rememberCheckMonth() {
@@ -264,9 +358,63 @@ void SettingsPage::rememberCheckMonth() {
 // --- the page ----------------------------------------------------------------------------
 
 void SettingsPage::TabSheet3Show() {
-    m_shownKey = QString::fromStdString(m_online.apiKey());
-    Edit5->setText(m_shownKey);
+    m_typedKeys.clear();
+    m_shownKeys.clear();
+    m_editedKeys.clear();
+    for (const ServiceKind kind : AllServices) {
+        if (m_keyRead[kind])
+            m_typedKeys[kind] = m_shownKeys[kind] = m_online.apiKey(kind);
+    }
+    Edit6->setText(QString::fromStdString(m_online.serviceUrl()));
+    m_shown = m_online.service();
+    {
+        const QSignalBlocker quiet(ComboBox1);
+        ComboBox1->setCurrentIndex(ComboBox1->findData(QString::fromStdString(serviceId(m_shown))));
+    }
+    showService(m_shown);
     refillRulesList();
+}
+
+ServiceKind SettingsPage::shownService() const {
+    return serviceFromId(ComboBox1->currentData().toString().toStdString()).value_or(ServiceKind::V15);
+}
+
+void SettingsPage::showService(ServiceKind kind) {
+    if (!m_typedKeys.count(kind)) {
+        readServiceKey(kind);
+        m_typedKeys[kind] = m_shownKeys[kind] = m_online.apiKey(kind);
+    }
+    m_shown = kind;
+    Edit5->setText(QString::fromStdString(m_typedKeys[kind]));
+    Edit5->setModified(false);
+    Edit6->setEnabled(kind == ServiceKind::LibreTranslate);
+    const bool lists = kind != ServiceKind::V15;
+    cb4->setEnabled(lists);
+    cb4->setToolTip(lists ? u"Весь текст предложения уходит сервису; перевод — в поле под русским текстом"_s
+                          : u"API v1.5 переводит только отдельные слова, не предложения"_s);
+}
+
+void SettingsPage::ComboBox1Change() {
+    rememberTypedKey();
+    showService(shownService());
+}
+
+void SettingsPage::rememberTypedKey() {
+    m_typedKeys[m_shown] = Edit5->text().toStdString();
+    if (Edit5->isModified())
+        m_editedKeys[m_shown] = true;
+}
+
+void SettingsPage::Button20Click() {
+    const ServiceKind kind = shownService();
+    OnlineStep step = m_online.beginCheck(kind, Edit5->text().toStdString(), Edit6->text().toStdString());
+    Button20->setEnabled(false);
+    tcheck::start(m_window.jobs(), *this, std::move(step), m_window.httpClient());
+}
+
+void SettingsPage::checkDone(const std::string& text, bool isError) {
+    m_window.addLogLine(QString::fromStdString(text), isError);
+    Button20->setEnabled(true);
 }
 
 void SettingsPage::Button12Click() {
@@ -274,14 +422,19 @@ void SettingsPage::Button12Click() {
 }
 
 void SettingsPage::Button15Click() {
-    // Only a key the user typed or changed is theirs: the field may show a stale key, or none,
-    // when the store did not answer at start-up, and that must not replace the stored one.
-    if (Edit5->isModified() || Edit5->text() != m_shownKey) {
-        m_online.setApiKey(Edit5->text().toStdString());
-        m_apiKeyKnown = true;
-        m_shownKey = Edit5->text();
-        Edit5->setModified(false);
+    rememberTypedKey();
+    // Only a key the user typed or changed is theirs: a field may show a stale key, or none,
+    // when the store did not answer, and that must not replace the stored one.
+    for (const auto& [kind, key] : m_typedKeys) {
+        if (!m_editedKeys[kind] && key == m_shownKeys[kind])
+            continue;
+        m_online.setApiKey(kind, key);
+        m_keyKnown[kind] = true;
+        m_shownKeys[kind] = key;
+        m_editedKeys[kind] = false;
     }
+    m_online.setService(m_shown);
+    m_online.setServiceUrl(Edit6->text().trimmed().toStdString());
     if (!saveRulesList())
         return;
     m_window.showPage(TranslationPageIndex);

@@ -1,11 +1,15 @@
 #pragma once
 
-#include <QString>
+#include "translate/translation_service.h"
+
 #include <QWidget>
 
+#include <map>
 #include <memory>
+#include <string>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -24,6 +28,10 @@ class WindowContext;
 struct SettingsControls {
     QLabel* Label7 = nullptr;
     QLineEdit* Edit5 = nullptr;
+    QComboBox* ComboBox1 = nullptr;  // the translation service; Edit5 shows its key
+    QPushButton* Button20 = nullptr; // "Проверить": "hello" through the chosen service
+    QLineEdit* Edit6 = nullptr;      // the user's LibreTranslate address
+    QCheckBox* cb4 = nullptr; // "Переводить предложение целиком онлайн"
     QPushButton* Button12 = nullptr;
     QCheckBox* cb2 = nullptr;
     QLabel* Label8 = nullptr;
@@ -70,6 +78,10 @@ public:
     void Button12Click();
     void Button13Click();
     void Button15Click();
+    void Button20Click();
+    void ComboBox1Change();
+    // The check's answer or error, on the window's thread.
+    void checkDone(const std::string& text, bool isError);
     void ListView2MouseDown(Qt::MouseButton button, const QPoint& globalPos);
     void MenuItem7Click();
 
@@ -86,14 +98,28 @@ private:
     bool saveRulesList();
     // The translation steps follow the two switches at once.
     void applyTranslationSwitches();
+    // A service's key from the key store, or from settings.ini where an earlier version left
+    // it; read once, when first needed.
+    void readServiceKey(ServiceKind kind);
+    void writeServiceKeys();
+    ServiceKind shownService() const;
+    // Shows what belongs to a service: its key (as typed on this visit), its address field,
+    // and whether the whole sentence can be asked for.
+    void showService(ServiceKind kind);
+    // The key field's text is kept for the service it shows, and whether the user edited it.
+    void rememberTypedKey();
 
     WindowContext& m_window;
     OnlineTranslator& m_online;
     EndingRules& m_endings;
     SentenceTranslator& m_translator;
-    bool m_apiKeyKnown = false;    // the key store answered at start-up, or the user saved a key
+    std::map<ServiceKind, bool> m_keyKnown; // the key store answered, or the user saved a key
+    std::map<ServiceKind, bool> m_keyRead;
+    std::map<ServiceKind, std::string> m_typedKeys; // this visit's keys, saved by Button15
+    std::map<ServiceKind, std::string> m_shownKeys; // what the key field was given on this visit
+    std::map<ServiceKind, bool> m_editedKeys;       // the user typed in the field on this visit
+    ServiceKind m_shown = ServiceKind::V15;
     bool m_settingsUnread = false; // settings.ini could not be read at start-up
-    QString m_shownKey;            // what the key field was given when the page was shown
 };
 
 } // namespace glossaro

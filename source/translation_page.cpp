@@ -4,12 +4,14 @@
 #include "platform/save_file.h"
 #include "source/sentence_list_model.h"
 #include "source/source_text.h"
+#include "translate/online_translator.h"
 #include "translate/sentence_translator.h"
 #include "window/dialogs.h"
 #include "window/jobs.h"
 #include "window/page_widgets.h"
 #include "window/window_context.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileInfo>
@@ -19,11 +21,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QShortcutEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
@@ -33,6 +37,9 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -84,7 +91,80 @@ private:
     QWidget* m_b;
 };
 
+// While a request runs the window paints and answers the desktop, but takes no input except
+// STOP (its button or Esc) and closing.
+class InputBlocker final : public QObject {
+public:
+    InputBlocker(QWidget* stop, QObject* parent) : QObject(parent), m_stop(stop) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A window passes input on to its widgets, where it is judged.
+        if (watched && watched->isWindowType())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            return !isStop(watched);
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+            return static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape && !isStop(watched);
+        case QEvent::Shortcut:
+            return static_cast<QShortcutEvent*>(event)->key() != QKeySequence(Qt::Key_Escape);
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool isStop(QObject* watched) const {
+        return watched == m_stop || (watched && watched->parent() == m_stop);
+    }
+    QWidget* m_stop;
+};
+
 } // namespace
+
+// A sentence's online step under way: the window keeps the sentence; the job has its own copy
+// of the step to fill.
+struct OnlineRun {
+    PendingSentence pending;
+    OnlineStep planned; // as it left the window, without answers
+    std::atomic<bool> cancel = false;
+};
+
+// Sends a sentence's online step off the window's thread and hands the answers back.
+class tonline final : public PageJob<tonline, TranslationPage> {
+public:
+    tonline(JobRegistry& jobs, TranslationPage& page, std::shared_ptr<OnlineRun> run, HttpClient& http)
+        : PageJob(jobs, page), m_run(std::move(run)), m_step(m_run->planned), m_http(http) {}
+    static void start(JobRegistry& jobs, TranslationPage& page, std::shared_ptr<OnlineRun> run,
+                      HttpClient& http) {
+        (new tonline(jobs, page, std::move(run), http))->begin();
+    }
+
+protected:
+    void Execute() override {
+        HttpClient::Hooks hooks;
+        hooks.abortCheck = [this] { return m_run->cancel.load() || cancelled(); };
+        OnlineTranslator::run(m_step, m_http, hooks);
+        if (m_run->cancel.load())
+            return;
+        RunOnWindowThread([this] {
+            m_run->planned = std::move(m_step);
+            m_page.onlineDone(m_run);
+        });
+    }
+
+private:
+    std::shared_ptr<OnlineRun> m_run;
+    OnlineStep m_step;
+    HttpClient& m_http;
+};
 
 // Splits a loaded text into sentences.
 class tload final : public PageJob<tload, TranslationPage> {
@@ -124,7 +204,8 @@ TranslationPage::TranslationPage(WindowContext& window, SentenceTranslator& tran
                                     {Button3, &TranslationPage::Button3Click},
                                     {Button4, &TranslationPage::Button4Click},
                                     {Button5, &TranslationPage::Button5Click},
-                                    {Button19, &TranslationPage::Button19Click}});
+                                    {Button19, &TranslationPage::Button19Click},
+                                    {Button21, &TranslationPage::Button21Click}});
     addKeys();
 }
 
@@ -206,6 +287,12 @@ void TranslationPage::build() {
     Label12 = makeLabel(this, "Label12", u"//записано"_s);
     Button2 = makeButton(this, "Button2", u"translate"_s);
     Edit2 = makeEdit(this, "Edit2", u"русский текст"_s);
+    Edit7 = makeEdit(this, "Edit7", QString());
+    Edit7->setReadOnly(true);
+    Edit7->setAccessibleName(u"Машинный перевод"_s);
+    Edit7->setPlaceholderText(u"машинный перевод предложения"_s);
+    Button21 = makeButton(this, "Button21", u"Взять машинный перевод"_s);
+    Button21->setEnabled(false);
     Button5 = makeButton(this, "Button5", u"Save now"_s);
     Button19 = makeButton(this, "Button19", u"Append"_s);
 
@@ -222,6 +309,8 @@ void TranslationPage::build() {
     grid->addWidget(Edit2, 4, 2, 1, 2);
     grid->addWidget(Button5, 4, 0, Qt::AlignLeft);
     grid->addWidget(Button19, 4, 1, Qt::AlignLeft);
+    grid->addWidget(Button21, 5, 1, Qt::AlignLeft);
+    grid->addWidget(Edit7, 5, 2, 1, 2);
     grid->setColumnMinimumWidth(0, 160);
     grid->setColumnMinimumWidth(1, 150);
     grid->setColumnStretch(2, 1);
@@ -291,6 +380,11 @@ void TranslationPage::build() {
 }
 
 void TranslationPage::close() {
+    if (m_online) {
+        m_online->cancel = true;
+        m_online.reset();
+        endBusy();
+    }
     TranslatedLines.clear();
     Sentences.clear();
     SourceLines.clear();
@@ -464,6 +558,7 @@ void TranslationPage::readStep() {
 
 void TranslationPage::Button4Click() {
     cb1->setChecked(false);
+    cancelOnline();
     Panel1->setEnabled(true);
     // A split still running keeps them off: a second load beside it would mix two texts.
     m_window.setMainMenuEnabled(!m_loading);
@@ -513,11 +608,70 @@ void TranslationPage::Button2Click() {
 
 void TranslationPage::TranslateSentence() {
     QThread::msleep(10);
+    tv1->clear();
+    Edit7->clear();
+    Button21->setEnabled(false);
+    PendingSentence pending = m_translator.beginSentence(Edit1->text().toStdString(), SentenceIndex);
+    OnlineTranslator& online = m_translator.online();
+    OnlineStep step = online.begin(pending.online, pending.text);
+    if (step.send) {
+        startOnline(std::move(pending), std::move(step));
+        return;
+    }
+    completeSentence(std::move(pending), online.finish(step));
+}
+
+void TranslationPage::startOnline(PendingSentence pending, OnlineStep step) {
+    auto run = std::make_shared<OnlineRun>();
+    run->pending = std::move(pending);
+    run->planned = std::move(step);
+    m_online = run;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_barMaximum = ProgressBar1->maximum();
+    m_barValue = ProgressBar1->value();
+    ProgressBar1->setRange(0, 0);
+    m_inputBlocker = new InputBlocker(Button4, this);
+    qApp->installEventFilter(m_inputBlocker);
+    tonline::start(m_window.jobs(), *this, std::move(run), m_window.httpClient());
+}
+
+void TranslationPage::endBusy() {
+    if (m_inputBlocker) {
+        qApp->removeEventFilter(m_inputBlocker);
+        delete m_inputBlocker;
+        m_inputBlocker = nullptr;
+        QApplication::restoreOverrideCursor();
+        ProgressBar1->setRange(0, m_barMaximum);
+        // The loop may have stepped on meanwhile; the bar follows the sentence index.
+        ProgressBar1->setValue(std::min(std::max(m_barValue, SentenceIndex), m_barMaximum));
+    }
+}
+
+void TranslationPage::onlineDone(const std::shared_ptr<OnlineRun>& run) {
+    if (run != m_online)
+        return; // cancelled meanwhile; the sentence has ended already
+    m_online.reset();
+    endBusy();
+    completeSentence(std::move(run->pending), m_translator.online().finish(run->planned));
+}
+
+void TranslationPage::cancelOnline() {
+    if (!m_online)
+        return;
+    const std::shared_ptr<OnlineRun> run = std::move(m_online);
+    run->cancel = true;
+    endBusy();
+    OnlineStep& step = run->planned;
+    step.answers.assign(step.words.size(), std::nullopt);
+    step.failure = "cancelled";
+    step.failedAt = 0;
+    completeSentence(std::move(run->pending), m_translator.online().finish(step));
+}
+
+void TranslationPage::completeSentence(PendingSentence pending, const OnlineOutcome& outcome) {
     {
         UpdatesPaused paused(tv1, RichMemo1);
-        tv1->clear();
-        const SentenceTranslation result =
-            m_translator.TranslateSentence(Edit1->text().toStdString(), SentenceIndex);
+        const SentenceTranslation result = m_translator.finishSentence(std::move(pending), outcome);
         QList<QTreeWidgetItem*> nodes;
         nodes.reserve(static_cast<qsizetype>(result.tokens.size()));
         for (const TranslatedToken& token : result.tokens) {
@@ -531,6 +685,11 @@ void TranslationPage::TranslateSentence() {
         Edit2->setText(QString::fromStdString(result.sentence));
         tv1->expandAll();
     }
+    if (outcome.sentenceTranslation) {
+        Edit7->setText(QString::fromStdString(*outcome.sentenceTranslation));
+        Edit7->setCursorPosition(0);
+        Button21->setEnabled(true);
+    }
     if (cb1->isChecked()) {
         TranslatedLines.push_back(Edit2->text().toStdString());
         loopControlsOff();
@@ -538,6 +697,10 @@ void TranslationPage::TranslateSentence() {
     } else {
         Button2->setEnabled(true);
     }
+}
+
+void TranslationPage::Button21Click() {
+    Edit2->setText(Edit7->text());
 }
 
 void TranslationPage::Button3Click() {

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ namespace glossaro {
 class SentenceListModel;
 class SentenceTranslator;
 class WindowContext;
+struct OnlineOutcome;
+struct OnlineRun;
+struct OnlineStep;
+struct PendingSentence;
 
 // The controls of the translation page, under their designer names.
 struct TranslationControls {
@@ -38,6 +43,8 @@ struct TranslationControls {
     QLabel* Label12 = nullptr;
     QPushButton* Button2 = nullptr;
     QLineEdit* Edit2 = nullptr;
+    QLineEdit* Edit7 = nullptr; // "Машинный перевод": the service's translation of the sentence
+    QPushButton* Button21 = nullptr; // "Взять машинный перевод": Edit7 into Edit2
     QPushButton* Button5 = nullptr;
     QPushButton* Button19 = nullptr;
     QFrame* Panel1 = nullptr;
@@ -73,6 +80,7 @@ public:
     void Button4Click();
     void Button5Click();
     void Button19Click();
+    void Button21Click();
     void TabSheet1Show() {}
     void TranslateSentence();
     QString lv1Data(int row) const;
@@ -84,8 +92,13 @@ public:
     void setSplitMode(SplitMode mode) { m_splitMode = mode; }
     SplitMode splitMode() const { return m_splitMode; }
 
-    // Shutdown: the lists go.
+    // Shutdown: a request under way is cancelled, the lists go.
     void close();
+
+    // True while a sentence waits for the translation service.
+    bool onlineRequestRunning() const { return m_online != nullptr; }
+    // The answers of a sentence's online step are back (on the window's thread).
+    void onlineDone(const std::shared_ptr<OnlineRun>& run);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,6 +106,7 @@ protected:
 private:
     friend class tload;
     friend class tread;
+    friend class tonline;
 
     void build();
     void addKeys();
@@ -104,6 +118,13 @@ private:
     void startStep();
     // A new text: the queued step of the old one must not run on it.
     void dropLoop();
+    // The sentence's end: the answers put in, the tree, Edit2 and Edit7 written, then the
+    // automatic loop goes on or "translate" is given back.
+    void completeSentence(PendingSentence pending, const OnlineOutcome& outcome);
+    void startOnline(PendingSentence pending, OnlineStep step);
+    // STOP or closing: the request is dropped; the sentence ends without its answers.
+    void cancelOnline();
+    void endBusy();
 
     WindowContext& m_window;
     SentenceTranslator& m_translator;
@@ -114,6 +135,10 @@ private:
     bool m_loading = false;    // a text is being split
     SplitMode m_splitMode = SplitMode::Prose;
     SplitMode m_sourceMode = SplitMode::Prose; // the form SourceLines were taken in
+    std::shared_ptr<OnlineRun> m_online; // the request under way
+    QObject* m_inputBlocker = nullptr;
+    int m_barMaximum = 100;
+    int m_barValue = 0;
 };
 
 } // namespace glossaro

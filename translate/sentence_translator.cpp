@@ -15,40 +15,90 @@ SentenceTranslator::SentenceTranslator(EndingRules& endings, OnlineTranslator& o
     : m_endings(endings), m_online(online), m_log(log) {}
 
 SentenceTranslation SentenceTranslator::TranslateSentence(std::string_view sentence, int sentenceIndex) {
+    PendingSentence pending = beginSentence(sentence, sentenceIndex);
+    OnlineStep step = m_online.begin(pending.online, pending.text);
+    OnlineTranslator::run(step, m_online.http(), m_online.hooks());
+    const OnlineOutcome outcome = m_online.finish(step);
+    return finishSentence(std::move(pending), outcome);
+}
+
+PendingSentence SentenceTranslator::beginSentence(std::string_view sentence, int sentenceIndex) {
     if (!m_dicts)
         throw std::logic_error("No letter dictionaries are open");
     m_dicts->noticeChanges();
-    SentenceTranslation result;
+    PendingSentence pending;
+    pending.text.assign(sentence);
+    SentenceTranslation& result = pending.translation;
     std::vector<std::string> tokens = cutTokens(sentence);
     result.tokens.reserve(tokens.size());
-    result.sentence.reserve(sentence.size() * 2);
-    for (std::size_t i = 0; i < tokens.size();) {
-        if (m_options.phrases) {
-            if (std::optional<PhraseMatch> phrase = matchPhrase(tokens, i, *m_dicts)) {
-                TranslatedToken joined;
-                for (std::size_t k = i; k < i + phrase->tokens; ++k)
-                    joined.token += tokens[k];
-                joined.variants = splitVariants(phrase->value);
-                InputToken.assign(prefix255(joined.token));
-                WordToTranslate.assign(
-                    prefix255(std::string_view(joined.token)
-                                  .substr(phrase->prefix.size(), joined.token.size() - phrase->prefix.size() -
-                                                                     phrase->suffix.size())));
-                DictSection = phrase->section;
-                const std::string& chosen = joined.variants.front();
-                result.sentence += phrase->prefix;
-                result.sentence += phrase->capital ? capitalizeFirst(chosen) : chosen;
-                result.sentence += phrase->suffix;
-                result.tokens.push_back(std::move(joined));
-                i += phrase->tokens;
-                continue;
+    m_pending = &pending;
+    try {
+        for (std::size_t i = 0; i < tokens.size();) {
+            // Log lines and online words are filed under the node the token becomes.
+            m_token = result.tokens.size();
+            if (m_options.phrases) {
+                if (std::optional<PhraseMatch> phrase = matchPhrase(tokens, i, *m_dicts)) {
+                    TranslatedToken joined;
+                    for (std::size_t k = i; k < i + phrase->tokens; ++k)
+                        joined.token += tokens[k];
+                    joined.variants = splitVariants(phrase->value);
+                    InputToken.assign(prefix255(joined.token));
+                    WordToTranslate.assign(prefix255(
+                        std::string_view(joined.token)
+                            .substr(phrase->prefix.size(),
+                                    joined.token.size() - phrase->prefix.size() - phrase->suffix.size())));
+                    DictSection = phrase->section;
+                    const std::string& chosen = joined.variants.front();
+                    joined.output = phrase->prefix;
+                    joined.output += phrase->capital ? capitalizeFirst(chosen) : chosen;
+                    joined.output += phrase->suffix;
+                    result.tokens.push_back(std::move(joined));
+                    i += phrase->tokens;
+                    continue;
+                }
             }
+            WordTranslation word = TranslateWord(tokens[i], sentenceIndex);
+            result.tokens.push_back({std::move(tokens[i]), std::move(word.variants), std::move(word.output)});
+            ++i;
         }
-        WordTranslation word = TranslateWord(tokens[i], sentenceIndex);
-        result.sentence += word.output;
-        result.tokens.push_back({std::move(tokens[i]), std::move(word.variants)});
-        ++i;
+    } catch (...) {
+        m_pending = nullptr;
+        throw;
     }
+    m_pending = nullptr;
+    return pending;
+}
+
+SentenceTranslation SentenceTranslator::finishSentence(PendingSentence pending,
+                                                       const OnlineOutcome& outcome) {
+    SentenceTranslation result = std::move(pending.translation);
+    std::size_t line = 0;
+    std::size_t online = 0;
+    for (std::size_t t = 0; t < result.tokens.size(); ++t) {
+        for (; line < pending.lines.size() && pending.lines[line].first == t; ++line)
+            m_log.addLog(pending.lines[line].second.text, pending.lines[line].second.isError);
+        if (online < pending.onlineTokens.size() && pending.onlineTokens[online] == t) {
+            TranslatedToken& token = result.tokens[t];
+            if (online < outcome.variants.size()) {
+                for (const LogLine& wordLine : outcome.wordLines[online])
+                    m_log.addLog(wordLine.text, wordLine.isError);
+                const std::string& variant = outcome.variants[online];
+                token.variants = {variant};
+                const CutToken cut = cutToken(token.token);
+                token.output.assign(cut.prefix);
+                token.output += cut.capital ? capitalizeFirst(variant) : variant;
+                token.output += cut.suffix;
+            }
+            ++online;
+        }
+    }
+    for (; line < pending.lines.size(); ++line)
+        m_log.addLog(pending.lines[line].second.text, pending.lines[line].second.isError);
+    for (const LogLine& trailing : outcome.trailingLines)
+        m_log.addLog(trailing.text, trailing.isError);
+    result.sentence.clear();
+    for (const TranslatedToken& token : result.tokens)
+        result.sentence += token.output;
     return result;
 }
 
@@ -63,7 +113,15 @@ WordTranslation SentenceTranslator::TranslateWord(std::string_view token, int se
 }
 
 std::string SentenceTranslator::translateOnline(const std::string& key) {
-    return m_online.TranslateOnline(key, m_sentenceIndex, InputToken, WordToTranslate);
+    if (!m_pending)
+        return m_online.TranslateOnline(key, m_sentenceIndex, InputToken, WordToTranslate);
+    // Recorded now, in the order of the words; sent with the rest of the sentence.
+    const std::string word = key.substr(0, OnlineTranslator::MaxWordBytes);
+    if (const std::optional<std::string> error = m_online.recordWord(word))
+        addLog(*error, true);
+    m_pending->online.push_back(OnlineWord{word, m_sentenceIndex, InputToken, WordToTranslate});
+    m_pending->onlineTokens.push_back(m_token);
+    return word;
 }
 
 std::string SentenceTranslator::applyEndingRule(const std::string& ending) {
@@ -71,7 +129,10 @@ std::string SentenceTranslator::applyEndingRule(const std::string& ending) {
 }
 
 void SentenceTranslator::addLog(const std::string& text, bool isError) {
-    m_log.addLog(text, isError);
+    if (m_pending)
+        m_pending->lines.push_back({m_token, LogLine{text, isError}});
+    else
+        m_log.addLog(text, isError);
 }
 
 } // namespace glossaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "translate/online_translator.h"
 #include "translate/word_translation.h"
 
 #include <string>
@@ -11,13 +12,13 @@ namespace glossaro {
 class EndingRules;
 class LetterDicts;
 class LogSink;
-class OnlineTranslator;
 
 // One token of a translated sentence with the variants found for its word; the first
 // variant is the chosen one.
 struct TranslatedToken {
     std::string token;
     std::vector<std::string> variants;
+    std::string output; // what the token adds to the sentence
 };
 
 // Steps of translation beyond the classic word-by-word one. Both off, a sentence translates
@@ -30,6 +31,16 @@ struct TranslationOptions {
 struct SentenceTranslation {
     std::vector<TranslatedToken> tokens;
     std::string sentence; // the tokens' contributions, joined
+};
+
+// A sentence translated up to its online step: the words that reached it hold their key for
+// now, and the log lines wait, so that they come out in the order of the words.
+struct PendingSentence {
+    std::string text;
+    SentenceTranslation translation;
+    std::vector<std::pair<std::size_t, LogLine>> lines; // by token
+    std::vector<OnlineWord> online;                     // the words for the online step
+    std::vector<std::size_t> onlineTokens;              // the token of each
 };
 
 // Translates a sentence word by word: each token through its letter dictionary, else a stem
@@ -51,6 +62,13 @@ public:
     SentenceTranslation TranslateSentence(std::string_view sentence, int sentenceIndex);
     WordTranslation TranslateWord(std::string_view token, int sentenceIndex);
 
+    // TranslateSentence in two halves around the online step, which the caller runs where it
+    // likes: every word up to it, recorded in new.ini; then the answers put in and the log
+    // written in the order of the words.
+    PendingSentence beginSentence(std::string_view sentence, int sentenceIndex);
+    SentenceTranslation finishSentence(PendingSentence pending, const OnlineOutcome& outcome);
+    OnlineTranslator& online() { return m_online; }
+
     // The values of the last word handled; each keeps its value when a token does not reach
     // the step that sets it.
     std::string InputToken;
@@ -68,6 +86,8 @@ private:
     LetterDicts* m_dicts = nullptr;
     TranslationOptions m_options;
     int m_sentenceIndex = 0;
+    PendingSentence* m_pending = nullptr; // while beginSentence runs
+    std::size_t m_token = 0;
 };
 
 } // namespace glossaro

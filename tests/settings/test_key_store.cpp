@@ -19,10 +19,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // What another program sees in the store: secret-tool asks the Secret Service directly.
-std::optional<QByteArray> lookUp(const std::string& service) {
+std::optional<QByteArray>
+lookUp(const std::string& service,
+       const QString& entry = QString::fromLatin1(glossaro::KeychainStore::EntryKey)) {
     QProcess tool;
-    tool.start(u"secret-tool"_s, {u"lookup"_s, u"server"_s, QString::fromStdString(service), u"user"_s,
-                                  QString::fromLatin1(glossaro::KeychainStore::EntryKey)});
+    tool.start(u"secret-tool"_s,
+               {u"lookup"_s, u"server"_s, QString::fromStdString(service), u"user"_s, entry});
     if (!tool.waitForFinished(20000) || tool.exitCode() != 0)
         return std::nullopt;
     return tool.readAllStandardOutput();
@@ -68,6 +70,8 @@ private Q_SLOTS:
     void oldSettingsKeyMovesIntoTheStore();
     void untouchedKeyFieldKeepsTheStoredKey_data();
     void untouchedKeyFieldKeepsTheStoredKey();
+    void serviceKeysMoveIntoTheStore_data();
+    void serviceKeysMoveIntoTheStore();
 
 private:
     std::string m_service;
@@ -196,6 +200,53 @@ void TestKeyStore::untouchedKeyFieldKeepsTheStoredKey() {
     QVERIFY(lookUp(m_service) == QByteArray("fake-real-key"));
     glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
     QCOMPARE(QByteArray::fromStdString(settings.readString("param", "api-key", "")), settingsKey);
+}
+
+// Each service keeps its key under its own entry; a key an earlier version left in settings.ini
+// as api-key-<service> moves there and leaves the file, as the old api-key does.
+void TestKeyStore::serviceKeysMoveIntoTheStore_data() {
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("libretranslate") << u"libretranslate"_s << int(glossaro::ServiceKind::LibreTranslate);
+    QTest::newRow("deepl") << u"deepl"_s << int(glossaro::ServiceKind::DeepL);
+    QTest::newRow("google") << u"google"_s << int(glossaro::ServiceKind::Google);
+    QTest::newRow("yandex-cloud") << u"yandex-cloud"_s << int(glossaro::ServiceKind::YandexCloud);
+}
+
+void TestKeyStore::serviceKeysMoveIntoTheStore() {
+    QFETCH(QString, service);
+    QFETCH(int, kind);
+    const QByteArray key = "fake-" + service.toLatin1() + "-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+    FormFixture f;
+    f.writeFile(u"settings.ini"_s, "[param]\r\napi-key=fake-v15-key\r\napi-key-" + service.toLatin1() + "=" +
+                                       key + "\r\nonline=1\r\n");
+    glossaro::AppConfig config = FormFixture::testConfig();
+    config.keyStoreService = m_service;
+    auto store = std::make_shared<glossaro::KeychainStore>(m_service);
+    f.keyStore = store;
+
+    TForm1& form = f.open(config);
+    QVERIFY(form.onlineTranslator().apiKey(glossaro::ServiceKind(kind)) == key.toStdString());
+    QVERIFY(form.onlineTranslator().apiKey(glossaro::ServiceKind::V15) == "fake-v15-key");
+    QVERIFY(!f.logLines().join(u'\n').contains(QString::fromLatin1(key)));
+    f.close();
+
+    QVERIFY(lookUp(m_service, u"api-key-"_s + service) == key);
+    QVERIFY(lookUp(m_service) == QByteArray("fake-v15-key"));
+    QVERIFY2(!f.folderHolds(key), "the key is still in a file of the working folder");
+    QVERIFY2(!f.folderHolds("fake-v15-key"), "the old key is still in a file of the working folder");
+    glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
+    QCOMPARE(settings.readString("param", "online", ""), "1");
+
+    // Chosen later, the service finds its key in the store.
+    f.writeFile(u"settings.ini"_s, "[param]\r\nonline-service=" + service.toLatin1() + "\r\n");
+    TForm1& again = f.open(config);
+    QVERIFY(again.onlineTranslator().service() == glossaro::ServiceKind(kind));
+    QVERIFY(again.onlineTranslator().apiKey() == key.toStdString());
+    again.MenuItem4->trigger();
+    QVERIFY(again.Edit5->text() == QString::fromLatin1(key));
+    f.close();
+    store->deleteKey("api-key-" + service.toStdString());
 }
 
 QTEST_MAIN(TestKeyStore)

@@ -221,6 +221,8 @@ private Q_SLOTS:
         const qsizetype linesBefore = f.logLines().size();
 
         translate(form, u"Hello Herbs. Quick"_s);
+        // The request runs off the window's thread; the sentence ends when the answer is back.
+        QTRY_VERIFY(form.Button2->isEnabled());
 
         // "Quick" has no letter file: it passes through without a request.
         QCOMPARE(form.Edit2->text(), u"Привет Травы. Quick"_s);

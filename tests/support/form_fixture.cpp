@@ -52,6 +52,24 @@ void MemoryKeyStore::writeKey(const std::string& value) {
     ++writes;
 }
 
+std::optional<std::string> MemoryKeyStore::readKey(const std::string& entry) {
+    if (entry == DefaultEntry)
+        return readKey();
+    if (unavailable)
+        throw glossaro::KeyStoreError("No key store");
+    const auto found = entries.find(entry);
+    return found == entries.end() ? std::nullopt : std::optional<std::string>(found->second);
+}
+
+void MemoryKeyStore::writeKey(const std::string& entry, const std::string& value) {
+    if (entry == DefaultEntry)
+        return writeKey(value);
+    if (unavailable)
+        throw glossaro::KeyStoreError("No key store");
+    entries[entry] = value;
+    ++writes;
+}
+
 FormFixture::FormFixture() : m_previousDir(QDir::currentPath()) {
     QVERIFY2(m_dir.isValid(), "no temporary directory");
     QDir::setCurrent(m_dir.path());
@@ -65,6 +83,11 @@ FormFixture::~FormFixture() {
 glossaro::AppConfig FormFixture::testConfig() {
     glossaro::AppConfig config = glossaro::AppConfig::defaults();
     config.translateBaseUrl = "https://127.0.0.1:9";
+    config.libreTranslateBaseUrl = "https://127.0.0.1:9";
+    config.deeplBaseUrl = "https://127.0.0.1:9";
+    config.deeplFreeBaseUrl = "https://127.0.0.1:9";
+    config.googleBaseUrl = "https://127.0.0.1:9";
+    config.yandexCloudBaseUrl = "https://127.0.0.1:9";
     config.apiKeyPageUrl = "https://127.0.0.1:9/keys";
     config.updateServerUrl = "https://127.0.0.1:9";
     config.extraCaFile.clear();

@@ -17,6 +17,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -57,8 +58,11 @@ class MemoryKeyStore final : public glossaro::KeyStore {
 public:
     std::optional<std::string> readKey() override;
     void writeKey(const std::string& key) override;
+    std::optional<std::string> readKey(const std::string& entry) override;
+    void writeKey(const std::string& entry, const std::string& key) override;
 
-    std::optional<std::string> key;
+    std::optional<std::string> key;             // the entry "api-key"
+    std::map<std::string, std::string> entries; // the others
     bool unavailable = false;
     int writes = 0;
 };
