@@ -485,6 +485,32 @@ struct IniStore::Impl {
         stamp = stampOf(path);
     }
 
+    // Sets the entry in memory; false when it already read exactly so.
+    bool put(std::string_view sectionName, std::string_view key, std::string_view value) {
+        Section* s = content.find(sectionName);
+        if (!s) {
+            if (hasLineBreak(sectionName))
+                reparse = true;
+            content.sections.push_back(Section{std::string(sectionName), {}, {}, {}, 0});
+            content.indexSection(static_cast<std::uint32_t>(content.sections.size() - 1));
+            s = &content.sections.back();
+        }
+        if (const Line* found = s->find(key)) {
+            // The key keeps its spelling and place; only the value changes.
+            const auto pos = static_cast<std::size_t>(found - s->lines.data());
+            const LineText line = entryLine(s->keyOf(*found), value);
+            if (line.kind == LineKind::Entry && line.text == s->textOf(*found))
+                return false;
+            s->replace(pos, line);
+            if (s->lines[pos].kind != LineKind::Entry)
+                s->reindex();
+        } else {
+            s->add(entryLine(key, value));
+            s->indexLine(static_cast<std::uint32_t>(s->lines.size() - 1));
+        }
+        return true;
+    }
+
     // The line "key=value" as reading it back gives it; odd texts (line breaks, a heading or a
     // comment in disguise) are stored raw and the whole store is re-read from its own text.
     LineText entryLine(std::string_view key, std::string_view value) {
@@ -548,27 +574,21 @@ void IniStore::writeString(std::string_view section, std::string_view key, std::
     if (!findable(section) || !findable(key))
         return;
     d->prepareChange();
-    Content& c = d->content;
-    Section* s = c.find(section);
-    if (!s) {
-        if (hasLineBreak(section))
-            d->reparse = true;
-        c.sections.push_back(Section{std::string(section), {}, {}, {}, 0});
-        c.indexSection(static_cast<std::uint32_t>(c.sections.size() - 1));
-        s = &c.sections.back();
-    }
-    if (const Line* found = s->find(key)) {
-        // The key keeps its spelling and place; only the value changes.
-        const auto pos = static_cast<std::size_t>(found - s->lines.data());
-        const LineText line = d->entryLine(s->keyOf(*found), value);
-        s->replace(pos, line);
-        if (s->lines[pos].kind != LineKind::Entry)
-            s->reindex();
-    } else {
-        s->add(d->entryLine(key, value));
-        s->indexLine(static_cast<std::uint32_t>(s->lines.size() - 1));
-    }
-    d->save();
+    if (d->put(section, key, value))
+        d->save();
+}
+
+void IniStore::writeStrings(std::string_view section,
+                            const std::vector<std::pair<std::string, std::string>>& entries) {
+    if (!findable(section))
+        return;
+    d->prepareChange();
+    bool changed = false;
+    for (const auto& [key, value] : entries)
+        if (findable(key))
+            changed = d->put(section, key, value) || changed;
+    if (changed)
+        d->save();
 }
 
 void IniStore::writeInteger(std::string_view section, std::string_view key, int value) {

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace glossaro {
 
@@ -27,6 +29,12 @@ public:
     // new.ini, section [words]; nothing is recorded without one.
     void setNewWordsStore(IniStore* store) { m_newWords = store; }
 
+    // Between these two the words handed over are recorded together, in one save at the end:
+    // a sentence of many unknown words rewrites new.ini once. Words handed over outside a
+    // sentence are recorded at once. endSentence never throws; a failed save is a red line.
+    void beginSentence();
+    void endSentence();
+
     // Given a key (cut to 255 bytes): the service's translation, or the key itself. Nothing
     // escapes: a failure is one red line. sentenceIndex, inputToken and lookedUp head the log
     // block of a translation that came back.
@@ -41,6 +49,8 @@ private:
     std::string m_apiKey;
     bool m_switchedOff = false;
     IniStore* m_newWords = nullptr;
+    bool m_inSentence = false;
+    std::vector<std::pair<std::string, std::string>> m_heldWords; // recorded at endSentence
 };
 
 } // namespace glossaro

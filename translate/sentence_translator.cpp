@@ -17,6 +17,14 @@ SentenceTranslation SentenceTranslator::TranslateSentence(std::string_view sente
     if (!m_dicts)
         throw std::logic_error("No letter dictionaries are open");
     m_dicts->noticeChanges();
+    // The sentence's new words reach new.ini in one save, also when a word fails midway.
+    struct WordsOfOneSentence {
+        OnlineTranslator& online;
+        explicit WordsOfOneSentence(OnlineTranslator& o) : online(o) { online.beginSentence(); }
+        ~WordsOfOneSentence() { online.endSentence(); }
+        WordsOfOneSentence(const WordsOfOneSentence&) = delete;
+        WordsOfOneSentence& operator=(const WordsOfOneSentence&) = delete;
+    } words(m_online);
     SentenceTranslation result;
     std::vector<std::string> tokens = cutTokens(sentence);
     result.tokens.reserve(tokens.size());

@@ -227,6 +227,38 @@ private Q_SLOTS:
         f.close();
         QVERIFY2(!f.folderHolds(FakeKey), "the key reached a file of the working folder");
     }
+
+    // The unknown words of a sentence reach new.ini in one save when the sentence is done; a
+    // sentence whose words new.ini already holds leaves the file as it is.
+    void newWordsOfASentenceInOneSave() {
+        FormFixture f;
+        f.copyData(u"engine"_s);
+        f.writeFile(u"Dictionary/z.ini"_s, "[ze]\r\nzed=зет\r\n");
+        const QByteArray known = "[words]\nzebra=zebra\nzenith=zenith\n"; // LF: a save would show
+        f.writeFile(u"new.ini"_s, known);
+        TForm1& form = f.open();
+        form.show();
+        form.cb2->setChecked(true); // no requests: only the record of the words
+
+        translate(form, u"Zebra zenith."_s);
+        QCOMPARE(form.Edit2->text(), u"Zebra zenith."_s);
+        QCOMPARE(f.readFile(u"new.ini"_s), known);
+
+        translate(form, u"zeal, zebra zest"_s);
+        QCOMPARE(glossaro::IniStore(f.path(u"new.ini"_s).toStdString()).readSection("words"),
+                 (std::vector<std::string>{"zebra", "zenith", "zeal", "zest"}));
+
+        // With a folder in the way every save fails: one red line for the whole sentence.
+        QVERIFY(QFile::remove(f.path(u"new.ini"_s)));
+        QVERIFY(QDir().mkdir(f.path(u"new.ini"_s)));
+        const qsizetype before = f.logLines().size();
+        translate(form, u"zeta zeus zeppelin"_s);
+        QCOMPARE(form.Edit2->text(), u"zeta zeus zeppelin"_s);
+        const QStringList added = f.logLines().mid(before);
+        QCOMPARE(added.size(), 1);
+        QVERIFY2(added.constFirst().contains(u"new.ini"_s), qPrintable(added.constFirst()));
+        QCOMPARE(f.logColours().constLast(), LogRed);
+    }
 };
 
 QTEST_MAIN(TestTranslationPage)
