@@ -517,9 +517,9 @@ void TranslationPage::TranslateSentence() {
         QList<QTreeWidgetItem*> nodes;
         nodes.reserve(static_cast<qsizetype>(result.tokens.size()));
         for (const TranslatedToken& token : result.tokens) {
-            auto* node = new QTreeWidgetItem(QStringList{QString::fromStdString(token.token)});
+            auto* node = new QTreeWidgetItem(QStringList{nodeText(token.token)});
             for (const std::string& variant : token.variants)
-                new QTreeWidgetItem(node, QStringList{QString::fromStdString(variant)});
+                new QTreeWidgetItem(node, QStringList{nodeText(variant)});
             nodes.append(node);
         }
         tv1->addTopLevelItems(nodes);
@@ -534,6 +534,18 @@ void TranslationPage::TranslateSentence() {
     } else {
         Button2->setEnabled(true);
     }
+}
+
+QString TranslationPage::nodeText(const std::string& text) {
+    QString shown = QString::fromStdString(text);
+    if (shown.size() <= MaxNodeChars)
+        return shown;
+    qsizetype keep = MaxNodeChars;
+    if (shown.at(keep - 1).isHighSurrogate())
+        --keep; // never half a character
+    shown.truncate(keep);
+    shown += u'…';
+    return shown;
 }
 
 void TranslationPage::Button3Click() {

@@ -259,6 +259,52 @@ private Q_SLOTS:
         QVERIFY2(added.constFirst().contains(u"new.ini"_s), qPrintable(added.constFirst()));
         QCOMPARE(f.logColours().constLast(), LogRed);
     }
+
+    // A node shows at most MaxNodeChars characters of a huge word or variant and "…" after them,
+    // never half a character; Edit2 keeps the whole translation.
+    void hugeTextIsShortInTheTree_data() {
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<int>("variant"); // of the first word node, or -1 for the node itself
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("translated");
+        const qsizetype max = glossaro::TranslationPage::MaxNodeChars;
+        const QString q(max, u'q');
+        const QString hugeVariant(5000, u'в');
+        QTest::newRow("short word") << u"qq cat"_s << -1 << u"qq "_s << u"qq кошка"_s;
+        QTest::newRow("word at the limit")
+            << q.left(max - 1) + u" cat"_s << -1 << q.left(max - 1) + u' ' << q.left(max - 1) + u" кошка"_s;
+        QTest::newRow("word one over") << q + u" cat"_s << -1 << q + u'…' << q + u" кошка"_s;
+        QTest::newRow("a character across the limit")
+            << q.left(max - 1) + u"😀 cat"_s << -1 << q.left(max - 1) + u'…' << q.left(max - 1) + u"😀 кошка"_s;
+        const QString huge(300000, u'q');
+        QTest::newRow("300,000 bytes") << huge + u" cat"_s << -1 << q + u'…' << huge + u" кошка"_s;
+        QTest::newRow("huge variant") << u"zed"_s << 0 << hugeVariant.left(max) + u'…' << hugeVariant;
+    }
+    void hugeTextIsShortInTheTree() {
+        QFETCH(QString, sentence);
+        QFETCH(int, variant);
+        QFETCH(QString, shown);
+        QFETCH(QString, translated);
+        FormFixture f;
+        f.copyData(u"engine"_s);
+        f.writeFile(u"Dictionary/z.ini"_s, "[ze]\r\nzed=" + QByteArray(5000, 'x').replace("x", "в") + "\r\n");
+        TForm1& form = f.open();
+        form.show();
+        translate(form, sentence);
+        QTreeWidgetItem* item = form.tv1->topLevelItem(0);
+        QVERIFY(item);
+        if (variant >= 0)
+            item = item->child(variant);
+        QVERIFY(item);
+        QCOMPARE(item->text(0).size(), shown.size());
+        QCOMPARE(item->text(0), shown);
+        const QAbstractItemModel* model = form.tv1->model();
+        const QModelIndex word = model->index(0, 0);
+        const QModelIndex index = variant >= 0 ? model->index(variant, 0, word) : word;
+        QCOMPARE(model->data(index).toString(), shown);
+        QCOMPARE(form.Edit2->text().size(), translated.size());
+        QCOMPARE(form.Edit2->text(), translated);
+    }
 };
 
 QTEST_MAIN(TestTranslationPage)
