@@ -433,6 +433,7 @@ struct IniStore::Impl {
     Stamp stamp;             // the file as last read or written
     bool readFailed = false; // memory is not the file's content: refuse changes until a read works
     bool reparse = false;    // a change was made whose text would read back differently
+    bool unsaved = false;    // a change is in memory only: its save failed
 
     // Replaces memory by the file's content; memory stays as it was when reading fails.
     void load() {
@@ -452,6 +453,7 @@ struct IniStore::Impl {
         content = std::move(fresh);
         stamp = now;
         readFailed = false;
+        unsaved = false;
     }
 
     // Changes apply to the file as it is on disk now, never to a stale or failed reading of it.
@@ -480,8 +482,10 @@ struct IniStore::Impl {
         try {
             saveFileAtomically(path, out);
         } catch (const std::exception& e) {
+            unsaved = true;
             throw IniError(e.what());
         }
+        unsaved = false;
         stamp = stampOf(path);
     }
 
@@ -574,7 +578,8 @@ void IniStore::writeString(std::string_view section, std::string_view key, std::
     if (!findable(section) || !findable(key))
         return;
     d->prepareChange();
-    if (d->put(section, key, value))
+    // The same write again after a failed save must still reach the file.
+    if (d->put(section, key, value) || d->unsaved)
         d->save();
 }
 
@@ -587,7 +592,7 @@ void IniStore::writeStrings(std::string_view section,
     for (const auto& [key, value] : entries)
         if (findable(key))
             changed = d->put(section, key, value) || changed;
-    if (changed)
+    if (changed || d->unsaved)
         d->save();
 }
 

@@ -145,6 +145,8 @@ private Q_SLOTS:
     void staleFileIsReadBeforeChange_data();
     void staleFileIsReadBeforeChange();
     void unreadableFileIsNeverOverwritten();
+    void sameWriteAfterFailedSave_data();
+    void sameWriteAfterFailedSave();
     void unchangedStoreLeavesFileAlone_data();
     void unchangedStoreLeavesFileAlone();
 };
@@ -404,6 +406,38 @@ void TestIniStore::unreadableFileIsNeverOverwritten() {
     // Once the file can be read, the next change applies to its content.
     ini.writeString("words", "beta", "бета");
     QCOMPARE(fileBytes(path), QByteArray("[words]\r\nalpha=альфа\r\nbeta=бета\r\n"));
+}
+
+// A change whose save failed is in memory only: writing it again, though memory already reads
+// so, saves it.
+void TestIniStore::sameWriteAfterFailedSave_data() {
+    QTest::addColumn<bool>("together");
+    QTest::newRow("writeString") << false;
+    QTest::newRow("writeStrings") << true;
+}
+
+void TestIniStore::sameWriteAfterFailedSave() {
+    QFETCH(bool, together);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(u"Dictionary"_s);
+    const QString path = folder + "/h.ini"_L1;
+    const QByteArray old("[he]\nhello=привет\n");
+    putFile(path, old);
+    IniStore ini(s(path));
+    const auto write = [&] {
+        if (together)
+            ini.writeStrings("he", {{"help", "помощь"}});
+        else
+            ini.writeString("he", "help", "помощь");
+    };
+    {
+        WriteBlocker blocker(folder);
+        QVERIFY_THROWS_EXCEPTION(IniError, write());
+    }
+    QCOMPARE(fileBytes(path), old);
+    write();
+    QCOMPARE(fileBytes(path), QByteArray("[he]\r\nhello=привет\r\nhelp=помощь\r\n"));
 }
 
 // A write that finds its entries as they are leaves the file untouched (its LF line ends show
