@@ -433,6 +433,7 @@ struct IniStore::Impl {
     Stamp stamp;             // the file as last read or written
     bool readFailed = false; // memory is not the file's content: refuse changes until a read works
     bool reparse = false;    // a change was made whose text would read back differently
+    bool unsaved = false;    // a change is in memory only: its save failed
 
     // Replaces memory by the file's content; memory stays as it was when reading fails.
     void load() {
@@ -452,6 +453,7 @@ struct IniStore::Impl {
         content = std::move(fresh);
         stamp = now;
         readFailed = false;
+        unsaved = false;
     }
 
     // Changes apply to the file as it is on disk now, never to a stale or failed reading of it.
@@ -480,26 +482,29 @@ struct IniStore::Impl {
         try {
             saveFileAtomically(path, out);
         } catch (const std::exception& e) {
+            unsaved = true;
             throw IniError(e.what());
         }
+        unsaved = false;
         stamp = stampOf(path);
     }
 
-    // Sets the entry in memory; the caller saves.
-    void put(std::string_view section, std::string_view key, std::string_view value) {
-        Content& c = content;
-        Section* s = c.find(section);
+    // Sets the entry in memory; false when it already read exactly so.
+    bool put(std::string_view sectionName, std::string_view key, std::string_view value) {
+        Section* s = content.find(sectionName);
         if (!s) {
-            if (hasLineBreak(section))
+            if (hasLineBreak(sectionName))
                 reparse = true;
-            c.sections.push_back(Section{std::string(section), {}, {}, {}, 0});
-            c.indexSection(static_cast<std::uint32_t>(c.sections.size() - 1));
-            s = &c.sections.back();
+            content.sections.push_back(Section{std::string(sectionName), {}, {}, {}, 0});
+            content.indexSection(static_cast<std::uint32_t>(content.sections.size() - 1));
+            s = &content.sections.back();
         }
         if (const Line* found = s->find(key)) {
             // The key keeps its spelling and place; only the value changes.
             const auto pos = static_cast<std::size_t>(found - s->lines.data());
             const LineText line = entryLine(s->keyOf(*found), value);
+            if (line.kind == LineKind::Entry && line.text == s->textOf(*found))
+                return false;
             s->replace(pos, line);
             if (s->lines[pos].kind != LineKind::Entry)
                 s->reindex();
@@ -507,6 +512,7 @@ struct IniStore::Impl {
             s->add(entryLine(key, value));
             s->indexLine(static_cast<std::uint32_t>(s->lines.size() - 1));
         }
+        return true;
     }
 
     // The line "key=value" as reading it back gives it; odd texts (line breaks, a heading or a
@@ -583,8 +589,29 @@ void IniStore::writeString(std::string_view section, std::string_view key, std::
     if (!findable(section) || !findable(key))
         return;
     d->prepareChange();
-    d->put(section, key, value);
-    d->save();
+    // The same write again after a failed save must still reach the file.
+    if (d->put(section, key, value) || d->unsaved)
+        d->save();
+}
+
+void IniStore::writeStrings(std::string_view section,
+                            const std::vector<std::pair<std::string, std::string>>& entries) {
+    if (!findable(section))
+        return;
+    d->prepareChange();
+    bool changed = false;
+    for (const auto& [key, value] : entries) {
+        if (!findable(key))
+            continue;
+        changed = d->put(section, key, value) || changed;
+        // An odd text is read back first, as a write of its own would have been.
+        if (d->reparse) {
+            d->content = parse(Impl::fileText(d->content));
+            d->reparse = false;
+        }
+    }
+    if (changed || d->unsaved)
+        d->save();
 }
 
 void IniStore::writeInteger(std::string_view section, std::string_view key, int value) {

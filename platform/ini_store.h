@@ -43,11 +43,15 @@ public:
     int readInteger(std::string_view section, std::string_view key, int def) const;
     bool readBool(std::string_view section, std::string_view key, bool def) const;
 
-    // Each write rewrites the file; on failure it throws IniError and the change stays in
-    // memory only. An empty section or key name changes nothing.
+    // Each write that changes the store rewrites the file; on failure it throws IniError and
+    // the change stays in memory only. An empty section or key name changes nothing.
     void writeString(std::string_view section, std::string_view key, std::string_view value);
     void writeInteger(std::string_view section, std::string_view key, int value);
     void writeBool(std::string_view section, std::string_view key, bool value);
+    // Many entries of one section, in one rewrite of the file. Like writeString, an entry that
+    // already reads so changes nothing, and a store left unchanged does not touch its file.
+    void writeStrings(std::string_view section,
+                      const std::vector<std::pair<std::string, std::string>>& entries);
 
     std::vector<std::string> readSections() const;
     std::vector<std::string> readSection(std::string_view section) const; // keys in file order

@@ -675,9 +675,9 @@ void TranslationPage::completeSentence(PendingSentence pending, const OnlineOutc
         QList<QTreeWidgetItem*> nodes;
         nodes.reserve(static_cast<qsizetype>(result.tokens.size()));
         for (const TranslatedToken& token : result.tokens) {
-            auto* node = new QTreeWidgetItem(QStringList{QString::fromStdString(token.token)});
+            auto* node = new QTreeWidgetItem(QStringList{nodeText(token.token)});
             for (const std::string& variant : token.variants)
-                new QTreeWidgetItem(node, QStringList{QString::fromStdString(variant)});
+                new QTreeWidgetItem(node, QStringList{nodeText(variant)});
             nodes.append(node);
         }
         tv1->addTopLevelItems(nodes);
@@ -701,6 +701,18 @@ void TranslationPage::completeSentence(PendingSentence pending, const OnlineOutc
 
 void TranslationPage::Button21Click() {
     Edit2->setText(Edit7->text());
+}
+
+QString TranslationPage::nodeText(const std::string& text) {
+    QString shown = QString::fromStdString(text);
+    if (shown.size() <= MaxNodeChars)
+        return shown;
+    qsizetype keep = MaxNodeChars;
+    if (shown.at(keep - 1).isHighSurrogate())
+        --keep; // never half a character
+    shown.truncate(keep);
+    shown += u'…';
+    return shown;
 }
 
 void TranslationPage::Button3Click() {

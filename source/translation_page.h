@@ -100,6 +100,11 @@ public:
     // The answers of a sentence's online step are back (on the window's thread).
     void onlineDone(const std::shared_ptr<OnlineRun>& run);
 
+    // A word or variant node of tv1 shows at most this many characters, and "…" after them: a
+    // token of a whole megabyte would make every repaint of the tree take most of a second.
+    static constexpr qsizetype MaxNodeChars = 2000;
+    static QString nodeText(const std::string& text);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

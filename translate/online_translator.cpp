@@ -35,8 +35,35 @@ const std::string& OnlineTranslator::apiKey(ServiceKind kind) const {
 std::optional<std::string> OnlineTranslator::recordWord(const std::string& key) {
     if (!m_newWords)
         return std::nullopt;
+    if (m_inSentence) {
+        m_heldWords.emplace_back(key, key);
+        return std::nullopt;
+    }
     try {
         m_newWords->writeString("words", key, key);
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
+
+void OnlineTranslator::beginSentence() {
+    m_inSentence = true;
+}
+
+void OnlineTranslator::endSentence() {
+    if (const std::optional<std::string> error = flushSentence())
+        m_log.addLog(*error, true);
+}
+
+std::optional<std::string> OnlineTranslator::flushSentence() {
+    m_inSentence = false;
+    std::vector<std::pair<std::string, std::string>> words;
+    words.swap(m_heldWords);
+    if (words.empty() || !m_newWords)
+        return std::nullopt;
+    try {
+        m_newWords->writeStrings("words", words);
     } catch (const std::exception& e) {
         return std::string(e.what());
     }

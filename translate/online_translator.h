@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace glossaro {
@@ -91,13 +92,22 @@ public:
     // new.ini, section [words]; nothing is recorded without one.
     void setNewWordsStore(IniStore* store) { m_newWords = store; }
 
+    // Between these two the words handed over are recorded together, in one save at the end:
+    // a sentence of many unknown words rewrites new.ini once. Words handed over outside a
+    // sentence are recorded at once. endSentence never throws; a failed save is a red line.
+    void beginSentence();
+    void endSentence();
+    // endSentence's save, its error's text returned instead of logged.
+    std::optional<std::string> flushSentence();
+
     // Given a key (cut to 255 bytes): the service's translation, or the key itself. Nothing
     // escapes: a failure is one red line. sentenceIndex, inputToken and lookedUp head the log
     // block of a translation that came back. The request is made on the calling thread.
     std::string TranslateOnline(const std::string& key, int sentenceIndex, const std::string& inputToken,
                                 const std::string& lookedUp);
 
-    // key=key in new.ini [words]; the error's text when the store refused it.
+    // key=key in new.ini [words] (held until the sentence ends, inside one); the error's text
+    // when the store refused it.
     std::optional<std::string> recordWord(const std::string& key);
     // The step of a sentence whose words have been recorded; sentence is asked for as a whole
     // when the switch is on and the service takes a list.
@@ -127,6 +137,8 @@ private:
     bool m_sentenceMt = false;
     IniStore* m_newWords = nullptr;
     std::chrono::steady_clock::time_point m_notBefore{};
+    bool m_inSentence = false;
+    std::vector<std::pair<std::string, std::string>> m_heldWords; // recorded at endSentence
 };
 
 } // namespace glossaro

@@ -32,6 +32,8 @@ PendingSentence SentenceTranslator::beginSentence(std::string_view sentence, int
     std::vector<std::string> tokens = cutTokens(sentence);
     result.tokens.reserve(tokens.size());
     m_pending = &pending;
+    // The sentence's new words reach new.ini in one save, also when a word fails midway.
+    m_online.beginSentence();
     try {
         for (std::size_t i = 0; i < tokens.size();) {
             // Log lines and online words are filed under the node the token becomes.
@@ -63,9 +65,12 @@ PendingSentence SentenceTranslator::beginSentence(std::string_view sentence, int
         }
     } catch (...) {
         m_pending = nullptr;
+        m_online.endSentence();
         throw;
     }
     m_pending = nullptr;
+    if (const std::optional<std::string> error = m_online.flushSentence())
+        pending.lines.push_back({result.tokens.empty() ? 0 : result.tokens.size() - 1, LogLine{*error, true}});
     return pending;
 }
 

@@ -153,6 +153,10 @@ private Q_SLOTS:
     void staleFileIsReadBeforeChange_data();
     void staleFileIsReadBeforeChange();
     void unreadableFileIsNeverOverwritten();
+    void sameWriteAfterFailedSave_data();
+    void sameWriteAfterFailedSave();
+    void unchangedStoreLeavesFileAlone_data();
+    void unchangedStoreLeavesFileAlone();
 };
 
 void TestIniStore::operations_data() {
@@ -457,6 +461,93 @@ void TestIniStore::unreadableFileIsNeverOverwritten() {
     // Once the file can be read, the next change applies to its content.
     ini.writeString("words", "beta", "бета");
     QCOMPARE(fileBytes(path), QByteArray("[words]\r\nalpha=альфа\r\nbeta=бета\r\n"));
+}
+
+// A change whose save failed is in memory only: writing it again, though memory already reads
+// so, saves it.
+void TestIniStore::sameWriteAfterFailedSave_data() {
+    QTest::addColumn<bool>("together");
+    QTest::newRow("writeString") << false;
+    QTest::newRow("writeStrings") << true;
+}
+
+void TestIniStore::sameWriteAfterFailedSave() {
+    QFETCH(bool, together);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(u"Dictionary"_s);
+    const QString path = folder + "/h.ini"_L1;
+    const QByteArray old("[he]\nhello=привет\n");
+    putFile(path, old);
+    IniStore ini(s(path));
+    const auto write = [&] {
+        if (together)
+            ini.writeStrings("he", {{"help", "помощь"}});
+        else
+            ini.writeString("he", "help", "помощь");
+    };
+    {
+        WriteBlocker blocker(folder);
+        QVERIFY_THROWS_EXCEPTION(IniError, write());
+    }
+    QCOMPARE(fileBytes(path), old);
+    write();
+    QCOMPARE(fileBytes(path), QByteArray("[he]\r\nhello=привет\r\nhelp=помощь\r\n"));
+}
+
+// A write that finds its entries as they are leaves the file untouched (its LF line ends show
+// that no save ran); any change saves the whole store once, with all its entries.
+void TestIniStore::unchangedStoreLeavesFileAlone_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("entries"); // "key=value", written to section "words"
+    QTest::addColumn<bool>("together");       // one writeStrings, else one writeString each
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray two = "[words]\nfoo=foo\nbar=bar\n";
+    QTest::newRow("same entry") << two << QStringList{u"foo=foo"_s} << false << two;
+    QTest::newRow("key in other case") << QByteArray("[Words]\nFoo=foo\n") << QStringList{u"foo=foo"_s}
+                                       << false << QByteArray("[Words]\nFoo=foo\n");
+    QTest::newRow("blanks around =") << QByteArray("[words]\nfoo = foo\n") << QStringList{u"foo=foo"_s}
+                                     << false << QByteArray("[words]\nfoo = foo\n");
+    QTest::newRow("value differs") << two << QStringList{u"foo=bar"_s} << false
+                                   << QByteArray("[words]\r\nfoo=bar\r\nbar=bar\r\n");
+    QTest::newRow("value differs in case")
+        << two << QStringList{u"foo=Foo"_s} << false << QByteArray("[words]\r\nfoo=Foo\r\nbar=bar\r\n");
+    QTest::newRow("new key") << two << QStringList{u"baz=baz"_s} << false
+                             << QByteArray("[words]\r\nfoo=foo\r\nbar=bar\r\nbaz=baz\r\n");
+    QTest::newRow("together, all there") << two << QStringList{u"bar=bar"_s, u"FOO=foo"_s} << true << two;
+    QTest::newRow("together, one new, twice")
+        << two << QStringList{u"foo=foo"_s, u"baz=baz"_s, u"bar=bar"_s, u"baz=baz"_s} << true
+        << QByteArray("[words]\r\nfoo=foo\r\nbar=bar\r\nbaz=baz\r\n");
+    QTest::newRow("together, new section")
+        << QByteArray("[my_dict]\ncat=кот\n") << QStringList{u"a=a"_s, u"b=b"_s} << true
+        << "[my_dict]\r\ncat=кот\r\n\r\n[words]\r\na=a\r\nb=b\r\n"_ba;
+    QTest::newRow("together, nothing") << two << QStringList{} << true << two;
+}
+
+void TestIniStore::unchangedStoreLeavesFileAlone() {
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, entries);
+    QFETCH(bool, together);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"new.ini"_s);
+    putFile(path, before);
+    IniStore ini(s(path));
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const QString& entry : entries)
+        pairs.emplace_back(s(entry.section(u'=', 0, 0)), s(entry.section(u'=', 1)));
+    if (together) {
+        ini.writeStrings("words", pairs);
+    } else {
+        for (const auto& [key, value] : pairs)
+            ini.writeString("words", key, value);
+    }
+    QCOMPARE(fileBytes(path), after);
+    // What the store holds is what the file says.
+    const IniStore reread(s(path));
+    for (const auto& [key, value] : pairs)
+        QCOMPARE(reread.readString("words", key, "-"), ini.readString("words", key, "?"));
 }
 
 QTEST_GUILESS_MAIN(TestIniStore)

@@ -346,11 +346,15 @@ private Q_SLOTS:
     // old text queued does not run on the new one, so the output file keeps the earlier work.
     void loadDuringLoopKeepsOutputFile_data() {
         QTest::addColumn<bool>("fromFile");
-        QTest::newRow("clipboard") << false;
-        QTest::newRow("file") << true;
+        QTest::addColumn<bool>("stopFirst"); // STOP gives the menus back before the step has run
+        QTest::newRow("clipboard") << false << false;
+        QTest::newRow("file") << true << false;
+        QTest::newRow("clipboard by the menu after STOP") << false << true;
+        QTest::newRow("file by the menu after STOP") << true << true;
     }
     void loadDuringLoopKeepsOutputFile() {
         QFETCH(bool, fromFile);
+        QFETCH(bool, stopFirst);
         FormFixture f;
         TForm1& form = openWithText(f, u"A. B. C"_s);
         QTRY_VERIFY(idle(form));
@@ -360,13 +364,18 @@ private Q_SLOTS:
         form.Edit1->setText(u"cat"_s);
         QTest::mouseClick(form.Button2, Qt::LeftButton);
 
-        // The menus are off now; the handlers stand for a load that arrives anyway.
         QGuiApplication::clipboard()->setText(u"X. Y"_s);
         f.dialogs->fileAnswers.push_back(f.path(u"new.txt"_s));
-        if (fromFile)
+        if (stopFirst) {
+            QTest::mouseClick(form.Button4, Qt::LeftButton);
+            QVERIFY(menusEnabled(form));
+            (fromFile ? form.MenuItem5 : form.MenuItem6)->trigger();
+        } else if (fromFile) {
+            // The menus are off now; the handlers stand for a load that arrives anyway.
             form.MenuItem5Click();
-        else
+        } else {
             form.MenuItem6Click();
+        }
         QTRY_COMPARE(form.Label2->text(), u"2"_s);
         QTRY_VERIFY(idle(form));
 

@@ -250,6 +250,84 @@ private Q_SLOTS:
         f.close();
         QVERIFY2(!f.folderHolds(FakeKey), "the key reached a file of the working folder");
     }
+
+    // The unknown words of a sentence reach new.ini in one save when the sentence is done; a
+    // sentence whose words new.ini already holds leaves the file as it is.
+    void newWordsOfASentenceInOneSave() {
+        FormFixture f;
+        f.copyData(u"engine"_s);
+        f.writeFile(u"Dictionary/z.ini"_s, "[ze]\r\nzed=зет\r\n");
+        const QByteArray known = "[words]\nzebra=zebra\nzenith=zenith\n"; // LF: a save would show
+        f.writeFile(u"new.ini"_s, known);
+        TForm1& form = f.open();
+        form.show();
+        form.cb2->setChecked(true); // no requests: only the record of the words
+
+        translate(form, u"Zebra zenith."_s);
+        QCOMPARE(form.Edit2->text(), u"Zebra zenith."_s);
+        QCOMPARE(f.readFile(u"new.ini"_s), known);
+
+        translate(form, u"zeal, zebra zest"_s);
+        QCOMPARE(glossaro::IniStore(f.path(u"new.ini"_s).toStdString()).readSection("words"),
+                 (std::vector<std::string>{"zebra", "zenith", "zeal", "zest"}));
+
+        // With a folder in the way every save fails: one red line for the whole sentence.
+        QVERIFY(QFile::remove(f.path(u"new.ini"_s)));
+        QVERIFY(QDir().mkdir(f.path(u"new.ini"_s)));
+        const qsizetype before = f.logLines().size();
+        translate(form, u"zeta zeus zeppelin"_s);
+        QCOMPARE(form.Edit2->text(), u"zeta zeus zeppelin"_s);
+        const QStringList added = f.logLines().mid(before);
+        QCOMPARE(added.size(), 1);
+        QVERIFY2(added.constFirst().contains(u"new.ini"_s), qPrintable(added.constFirst()));
+        QCOMPARE(f.logColours().constLast(), LogRed);
+    }
+
+    // A node shows at most MaxNodeChars characters of a huge word or variant and "…" after them,
+    // never half a character; Edit2 keeps the whole translation.
+    void hugeTextIsShortInTheTree_data() {
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<int>("variant"); // of the first word node, or -1 for the node itself
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("translated");
+        const qsizetype max = glossaro::TranslationPage::MaxNodeChars;
+        const QString q(max, u'q');
+        const QString hugeVariant(5000, u'в');
+        QTest::newRow("short word") << u"qq cat"_s << -1 << u"qq "_s << u"qq кошка"_s;
+        QTest::newRow("word at the limit")
+            << q.left(max - 1) + u" cat"_s << -1 << q.left(max - 1) + u' ' << q.left(max - 1) + u" кошка"_s;
+        QTest::newRow("word one over") << q + u" cat"_s << -1 << q + u'…' << q + u" кошка"_s;
+        QTest::newRow("a character across the limit")
+            << q.left(max - 1) + u"😀 cat"_s << -1 << q.left(max - 1) + u'…' << q.left(max - 1) + u"😀 кошка"_s;
+        const QString huge(300000, u'q');
+        QTest::newRow("300,000 bytes") << huge + u" cat"_s << -1 << q + u'…' << huge + u" кошка"_s;
+        QTest::newRow("huge variant") << u"zed"_s << 0 << hugeVariant.left(max) + u'…' << hugeVariant;
+    }
+    void hugeTextIsShortInTheTree() {
+        QFETCH(QString, sentence);
+        QFETCH(int, variant);
+        QFETCH(QString, shown);
+        QFETCH(QString, translated);
+        FormFixture f;
+        f.copyData(u"engine"_s);
+        f.writeFile(u"Dictionary/z.ini"_s, "[ze]\r\nzed=" + QByteArray(5000, 'x').replace("x", "в") + "\r\n");
+        TForm1& form = f.open();
+        form.show();
+        translate(form, sentence);
+        QTreeWidgetItem* item = form.tv1->topLevelItem(0);
+        QVERIFY(item);
+        if (variant >= 0)
+            item = item->child(variant);
+        QVERIFY(item);
+        QCOMPARE(item->text(0).size(), shown.size());
+        QCOMPARE(item->text(0), shown);
+        const QAbstractItemModel* model = form.tv1->model();
+        const QModelIndex word = model->index(0, 0);
+        const QModelIndex index = variant >= 0 ? model->index(variant, 0, word) : word;
+        QCOMPARE(model->data(index).toString(), shown);
+        QCOMPARE(form.Edit2->text().size(), translated.size());
+        QCOMPARE(form.Edit2->text(), translated);
+    }
 };
 
 QTEST_MAIN(TestTranslationPage)

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void noRequestWhenSwitchedOffOrWithoutKey();
     void longKeyIsSentAndRecordedCut();
     void unwritableNewWordsDoNotStopTheWord();
+    void wordsOfASentenceAreRecordedTogether();
 
 private:
     Online online(const std::string& key = FakeKey) { return Online(m_server.baseUrl(), m_ca.caFile(), key); }
@@ -231,6 +232,44 @@ void TestOnlineTranslator::unwritableNewWordsDoNotStopTheWord() {
     QVERIFY2(o.log.lines[0].startsWith(u"red:"_s) && o.log.lines[0].contains(u"new.ini"_s),
              qPrintable(o.log.lines[0]));
     QCOMPARE(o.log.lines[3], u"green:yandex.translate: травы"_s);
+}
+
+// The words of one sentence reach new.ini together when the sentence ends, in one save: a store
+// that cannot be written costs one red line per sentence, not one per word. A word handed over
+// outside a sentence is recorded at once.
+void TestOnlineTranslator::wordsOfASentenceAreRecordedTogether() {
+    {
+        Online o = online();
+        o.translator.setSwitchedOff(true);
+        o.translator.beginSentence();
+        for (const char* word : {"one", "two", "one"})
+            QCOMPARE(o.translate(word), word);
+        QCOMPARE(o.recorded(), std::vector<std::string>{});
+        o.translator.endSentence();
+        QCOMPARE(o.recorded(), (std::vector<std::string>{"one", "two"}));
+        o.translator.endSentence(); // nothing held: nothing happens
+        QCOMPARE(o.translate("three"), "three");
+        QCOMPARE(o.recorded(), (std::vector<std::string>{"one", "two", "three"}));
+        QCOMPARE(o.log.lines, QStringList());
+    }
+    {
+        QTemporaryDir dir;
+        const QString folder = QDir(dir.path()).filePath(u"new.ini"_s);
+        QVERIFY(QDir().mkdir(folder)); // a folder where the file should be
+        std::string error;
+        glossaro::IniStore newWords(folder.toStdString(), &error);
+        Online o = online();
+        o.translator.setNewWordsStore(&newWords);
+        o.translator.setSwitchedOff(true);
+        o.translator.beginSentence();
+        for (const char* word : {"one", "two", "three"})
+            QCOMPARE(o.translate(word), word);
+        QCOMPARE(o.log.lines, QStringList());
+        o.translator.endSentence();
+        QCOMPARE(o.log.lines.size(), 1);
+        QVERIFY2(o.log.lines[0].startsWith(u"red:"_s) && o.log.lines[0].contains(u"new.ini"_s),
+                 qPrintable(o.log.lines[0]));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestOnlineTranslator)
