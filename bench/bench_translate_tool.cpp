@@ -9,7 +9,7 @@
 #include "platform/log_sink.h"
 #include "platform/save_file.h"
 #include "source/source_text.h"
-#include "source/translation_engine.h"
+#include "tools/translation_engine.h"
 #include "tests/support/form_fixture.h"
 #include "window/jobs.h"
 

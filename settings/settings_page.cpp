@@ -37,8 +37,6 @@ namespace {
 constexpr const char* ParamSection = "param";
 constexpr const char* ApiKeyName = "api-key";
 constexpr const char* EndingSection = "ending";
-constexpr const char* PhrasesName = "phrases";
-constexpr const char* BaseFormsName = "base-forms";
 constexpr const char* ServiceName = "online-service";
 constexpr const char* ServiceUrlName = "online-url";
 constexpr const char* SentenceMtName = "sentence-mt";
@@ -306,8 +304,9 @@ bool SettingsPage::ReadSettings() {
     cb2->setChecked(SettingsIni->readBool(ParamSection, "online", false));
     m_online.setSwitchedOff(cb2->isChecked());
     cb3->setChecked(SettingsIni->readBool(ParamSection, "update", false));
-    cbPhrases->setChecked(SettingsIni->readBool(ParamSection, PhrasesName, true));
-    cbBaseForms->setChecked(SettingsIni->readBool(ParamSection, BaseFormsName, true));
+    const TranslationOptions options = readTranslationOptions(*SettingsIni);
+    cbPhrases->setChecked(options.phrases);
+    cbBaseForms->setChecked(options.baseForms);
     applyTranslationSwitches();
     cbProseSplit->setChecked(readSplitMode(*SettingsIni) == SplitMode::Prose);
     return cb3->isChecked() &&
@@ -338,7 +337,7 @@ void SettingsPage::WriteSettings() {
     SettingsIni->writeBool(ParamSection, "update", cb3->isChecked());
     // Both steps are on unless the file says otherwise; a file that never turned one off
     // stays without its key.
-    for (const auto& [name, box] : {std::pair{PhrasesName, cbPhrases}, std::pair{BaseFormsName, cbBaseForms}})
+    for (const auto& [name, box] : {std::pair{PhrasesSetting, cbPhrases}, std::pair{BaseFormsSetting, cbBaseForms}})
         if (!box->isChecked() || SettingsIni->valueExists(ParamSection, name))
             SettingsIni->writeBool(ParamSection, name, box->isChecked());
     writeSplitMode(*SettingsIni, cbProseSplit->isChecked() ? SplitMode::Prose : SplitMode::Lines);

@@ -6,7 +6,7 @@
 #include "platform/save_file.h"
 #include "settings/keychain_store.h"
 #include "source/source_text.h"
-#include "source/translation_engine.h"
+#include "tools/translation_engine.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -231,9 +231,7 @@ int main(int argc, char* argv[]) {
     ProgressBar bar;
     StderrLog log(bar);
     try {
-        // The text is held once, in the code page, and cut into lines and sentences as it goes.
-        const std::string text =
-            fileCodePageText(input == u"-"_s ? readStandardInput() : readWholeFile(input.toStdString()));
+        std::string bytes = input == u"-"_s ? readStandardInput() : readWholeFile(input.toStdString());
 
         EngineOptions options;
         options.online = parser.isSet(onlineOption);
@@ -248,36 +246,52 @@ int main(int argc, char* argv[]) {
         for (const std::string& note : engine.notes())
             std::fprintf(stderr, "%s: %s\n", Program, note.c_str());
 
-        const auto total = static_cast<std::int64_t>(text.size());
         Output output(parser.isSet(outputOption) ? std::optional(parser.value(outputOption).toStdString())
                                                  : std::nullopt);
         std::string out;
-        std::vector<std::string> sentences;
         TranslationEngine::Counts counts;
         int index = 0;
         QElapsedTimer timer;
         timer.start();
-        codepage::forEachLine(text, [&](std::string_view line) {
-            sentences.clear();
-            engine.splitLine(line, sentences);
-            for (const std::string& sentence : sentences) {
-                const std::string translated = engine.translateLine(sentence, ++index, &counts);
-                if (tsv) {
-                    appendField(out, sentence);
-                    out += '\t';
-                    appendField(out, translated);
-                    out += '\n';
-                } else {
-                    out += translated;
-                    out += "\r\n";
-                }
+        const auto emit = [&](const std::string& sentence) {
+            const std::string translated = engine.translateLine(sentence, ++index, &counts);
+            if (tsv) {
+                appendField(out, sentence);
+                out += '\t';
+                appendField(out, translated);
+                out += '\n';
+            } else {
+                out += translated;
+                out += "\r\n";
             }
             if (out.size() >= 65536) {
                 output.write(out);
                 out.clear();
             }
-            bar.show(line.data() + line.size() - text.data(), total, index);
-        });
+        };
+        if (engine.switches().split == SplitMode::Prose) {
+            // Paragraphs run across lines, so the whole text is split before translating.
+            std::vector<std::string> sentences = engine.sentencesOf(bytes);
+            std::string().swap(bytes);
+            const auto total = static_cast<std::int64_t>(sentences.size());
+            for (std::string& sentence : sentences) {
+                emit(sentence);
+                std::string().swap(sentence);
+                bar.show(index, total, index);
+            }
+        } else {
+            // The text is held once, in the code page, and cut into lines and sentences as it goes.
+            const std::string text = fileCodePageText(std::move(bytes));
+            const auto total = static_cast<std::int64_t>(text.size());
+            std::vector<std::string> sentences;
+            codepage::forEachLine(text, [&](std::string_view line) {
+                sentences.clear();
+                engine.splitLine(line, sentences);
+                for (const std::string& sentence : sentences)
+                    emit(sentence);
+                bar.show(line.data() + line.size() - text.data(), total, index);
+            });
+        }
         output.write(out);
         output.finish();
         bar.clear();

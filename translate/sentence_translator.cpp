@@ -1,6 +1,7 @@
 #include "translate/sentence_translator.h"
 
 #include "dictionary/letter_dicts.h"
+#include "platform/ini_store.h"
 #include "platform/log_sink.h"
 #include "translate/ending_rules.h"
 #include "translate/online_translator.h"
@@ -10,6 +11,13 @@
 #include <stdexcept>
 
 namespace glossaro {
+
+TranslationOptions readTranslationOptions(const IniStore& settings) {
+    TranslationOptions options;
+    options.phrases = settings.readBool("param", PhrasesSetting, true);
+    options.baseForms = settings.readBool("param", BaseFormsSetting, true);
+    return options;
+}
 
 SentenceTranslator::SentenceTranslator(EndingRules& endings, OnlineTranslator& online, LogSink& log)
     : m_endings(endings), m_online(online), m_log(log) {}

@@ -9,6 +9,8 @@
 
 namespace glossaro {
 
+class IniStore;
+
 class EndingRules;
 class LetterDicts;
 class LogSink;
@@ -27,6 +29,11 @@ struct TranslationOptions {
     bool phrases = false;   // multi-word entries before single words
     bool baseForms = false; // having -> have, went -> go, before the online step
 };
+
+// The two switches of settings.ini [param] ("phrases", "base-forms"); each is on when missing.
+inline constexpr const char* PhrasesSetting = "phrases";
+inline constexpr const char* BaseFormsSetting = "base-forms";
+TranslationOptions readTranslationOptions(const IniStore& settings);
 
 struct SentenceTranslation {
     std::vector<TranslatedToken> tokens;

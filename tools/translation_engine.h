@@ -2,6 +2,7 @@
 
 #include "platform/app_config.h"
 #include "platform/http_client.h"
+#include "source/split_mode.h"
 #include "translate/ending_rules.h"
 #include "translate/online_translator.h"
 #include "translate/sentence_translator.h"
@@ -37,6 +38,10 @@ struct EngineOptions {
 // The switches of settings.ini, section [param], that change what a text translates to.
 struct EngineSwitches {
     bool onlineSwitchedOff = false; // "online": "Не использовать онлаин перевод"
+    SplitMode split = SplitMode::Prose;       // "prose-split"
+    TranslationOptions translation;           // "phrases", "base-forms"
+    ServiceKind service = ServiceKind::V15;   // "online-service"
+    std::string serviceUrl;                   // "online-url"
 };
 EngineSwitches readEngineSwitches(const IniStore& settings);
 
@@ -55,8 +60,11 @@ public:
     TranslationEngine& operator=(const TranslationEngine&) = delete;
 
     // The sentences of one line of a loaded text (code page), appended to sentences, as the
-    // window's split makes them.
+    // window's line split makes them.
     void splitLine(std::string_view codePageLine, std::vector<std::string>& sentences) const;
+    // The sentences of a whole text file's bytes as the window lists them with the folder's
+    // split switch.
+    std::vector<std::string> sentencesOf(std::string_view fileBytes) const;
 
     // What a run adds up: tokens with a word, and those of them a translation was found for
     // (an entry, a stem and its rule, or the service's answer).
@@ -85,6 +93,7 @@ private:
     OnlineTranslator m_online;
     SentenceTranslator m_translator;
     bool m_onlineAllowed = false;
+    bool m_keyNeeded = true; // the folder's service needs a key (LibreTranslate goes without)
 };
 
 } // namespace glossaro

@@ -1,4 +1,4 @@
-#include "source/translation_engine.h"
+#include "tools/translation_engine.h"
 
 #include "dictionary/letter_dicts.h"
 #include "platform/ini_store.h"
@@ -54,6 +54,11 @@ HttpSettings httpSettingsOf(const AppConfig& config) {
 EngineSwitches readEngineSwitches(const IniStore& settings) {
     EngineSwitches switches;
     switches.onlineSwitchedOff = settings.readBool(ParamSection, "online", false);
+    switches.split = readSplitMode(settings);
+    switches.translation = readTranslationOptions(settings);
+    switches.service =
+        serviceFromId(settings.readString(ParamSection, "online-service", "")).value_or(ServiceKind::V15);
+    switches.serviceUrl = settings.readString(ParamSection, "online-url", "");
     return switches;
 }
 
@@ -74,6 +79,11 @@ TranslationEngine::TranslationEngine(const std::string& dataFolder, const Engine
 
     const std::unique_ptr<IniStore> settings = openFolderStore(joined(folder, "settings.ini"));
     m_switches = readEngineSwitches(*settings);
+    m_translator.setOptions(m_switches.translation);
+    m_online.setAddresses({config.translateBaseUrl, config.libreTranslateBaseUrl, config.deeplBaseUrl,
+                           config.deeplFreeBaseUrl, config.googleBaseUrl, config.yandexCloudBaseUrl});
+    m_online.setService(m_switches.service);
+    m_online.setServiceUrl(m_switches.serviceUrl);
 
     if (options.newWords) {
         m_newWords = openFolderStore(joined(folder, "new.ini"));
@@ -92,7 +102,7 @@ TranslationEngine::TranslationEngine(const std::string& dataFolder, const Engine
     std::optional<std::string> stored;
     if (keyStore) {
         try {
-            stored = keyStore->readKey();
+            stored = keyStore->readKey(keyEntryName(m_switches.service));
         } catch (const KeyStoreError& e) {
             m_notes.push_back(
                 std::string("the key store cannot be read, so only a key in settings.ini is used (") +
@@ -100,8 +110,10 @@ TranslationEngine::TranslationEngine(const std::string& dataFolder, const Engine
         }
     }
     // An earlier installation kept the key in settings.ini.
-    m_online.setApiKey(stored ? *stored : settings->readString(ParamSection, "api-key", ""));
-    if (m_online.apiKey().empty())
+    m_online.setApiKey(stored ? *stored
+                              : settings->readString(ParamSection, keyEntryName(m_switches.service), ""));
+    m_keyNeeded = makeService(m_switches.service, m_online.addresses(), m_switches.serviceUrl)->needsKey();
+    if (m_online.apiKey().empty() && m_keyNeeded)
         m_notes.push_back("no API key is set for the translation service; no word is sent");
 }
 
@@ -111,7 +123,11 @@ TranslationEngine::~TranslationEngine() {
 }
 
 bool TranslationEngine::onlineActive() const {
-    return m_onlineAllowed && !m_switches.onlineSwitchedOff && !m_online.apiKey().empty();
+    return m_onlineAllowed && !m_switches.onlineSwitchedOff && (!m_online.apiKey().empty() || !m_keyNeeded);
+}
+
+std::vector<std::string> TranslationEngine::sentencesOf(std::string_view fileBytes) const {
+    return fileSentences(fileBytes, m_switches.split);
 }
 
 void TranslationEngine::splitLine(std::string_view codePageLine, std::vector<std::string>& sentences) const {
