@@ -253,7 +253,7 @@ int main(int argc, char* argv[]) {
         int index = 0;
         QElapsedTimer timer;
         timer.start();
-        const auto emit = [&](const std::string& sentence) {
+        const auto translateOne = [&](const std::string& sentence) {
             const std::string translated = engine.translateLine(sentence, ++index, &counts);
             if (tsv) {
                 appendField(out, sentence);
@@ -275,7 +275,7 @@ int main(int argc, char* argv[]) {
             std::string().swap(bytes);
             const auto total = static_cast<std::int64_t>(sentences.size());
             for (std::string& sentence : sentences) {
-                emit(sentence);
+                translateOne(sentence);
                 std::string().swap(sentence);
                 bar.show(index, total, index);
             }
@@ -288,7 +288,7 @@ int main(int argc, char* argv[]) {
                 sentences.clear();
                 engine.splitLine(line, sentences);
                 for (const std::string& sentence : sentences)
-                    emit(sentence);
+                    translateOne(sentence);
                 bar.show(line.data() + line.size() - text.data(), total, index);
             });
         }
