@@ -71,7 +71,7 @@ void TestKeyStoreAbsent::firstStartWithoutStore() {
     QCOMPARE(storeNotices(f), 1);
     f.close();
     glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
-    QCOMPARE(settings.readSection("param"), (std::vector<std::string>{"online", "update"}));
+    QCOMPARE(settings.readSection("param"), (std::vector<std::string>{"online", "update", "prose-split"}));
 }
 
 void TestKeyStoreAbsent::keyLivesForTheSessionOnly() {
