@@ -215,11 +215,12 @@ cmd_run() {
     printf 'Hello, world. The cat is here.\r\n\r\nGood bye!\n' >"$work/text.txt"
     env -u XDG_DATA_HOME HOME="$home" "$translate" "$work/text.txt" >"$work/text.ru" 2>"$work/translate.err" ||
         fail "glossaro-translate failed: $(cat "$work/translate.err")"
-    [ "$(wc -l <"$work/text.ru")" -eq 4 ] && [ "$(grep -c $'\r$' "$work/text.ru")" -eq 4 ] ||
-        fail "glossaro-translate did not write four CR LF lines: $(od -c "$work/text.ru" | head)"
+    # Three sentences: the blank line between the paragraphs is none of them.
+    [ "$(wc -l <"$work/text.ru")" -eq 3 ] && [ "$(grep -c $'\r$' "$work/text.ru")" -eq 3 ] ||
+        fail "glossaro-translate did not write three CR LF lines: $(od -c "$work/text.ru" | head)"
     # A Cyrillic letter is two bytes in UTF-8, the first 0xD0 or 0xD1.
     LC_ALL=C grep -q $'[\xd0\xd1]' "$work/text.ru" || fail "glossaro-translate translated nothing: $(cat "$work/text.ru")"
-    grep -q '^glossaro-translate: 4 sentences, ' "$work/translate.err" || fail "no summary: $(cat "$work/translate.err")"
+    grep -q '^glossaro-translate: 3 sentences, ' "$work/translate.err" || fail "no summary: $(cat "$work/translate.err")"
     env -u XDG_DATA_HOME HOME="$home" "$translate" --format tsv --output "$work/text.tsv" - <"$work/text.txt" 2>/dev/null ||
         fail "glossaro-translate --output failed"
     [ "$(cut -f2 "$work/text.tsv" | tr -d '\n' | od -An -c)" = "$(tr -d '\r\n' <"$work/text.ru" | od -An -c)" ] ||

@@ -159,6 +159,9 @@ void TestTranslateTool::textOutputEqualsWindow() {
     makeDataFolder(f.dir());
     QTemporaryDir toolData;
     makeDataFolder(toolData.path());
+    const QStringList dataFiles = folderFiles(toolData.path());
+    QVERIFY(dataFiles.contains(u"words.ini"_s) && dataFiles.contains(u"Dictionary/c.ini"_s));
+    QVERIFY(!dataFiles.contains(u"new.ini"_s));
 
     QByteArray window;
     QVERIFY(windowTranslates(f, ToolData + file, FormFixture::testConfig(), &window));
@@ -179,11 +182,7 @@ void TestTranslateTool::textOutputEqualsWindow() {
     QVERIFY(saved.out.isEmpty());
     QCOMPARE(fileBytes(output), window);
     // Nothing of the data folder changed: no new.ini, no settings written.
-    QStringList expected{u"words.ini"_s};
-    for (const char letter : {'a', 'b', 'c', 'd', 'h', 'i', 't', 'w'})
-        expected << u"Dictionary/"_s + QLatin1Char(letter) + u".ini"_s;
-    expected.sort();
-    QCOMPARE(folderFiles(toolData.path()), expected);
+    QCOMPARE(folderFiles(toolData.path()), dataFiles);
 }
 
 void TestTranslateTool::tsvOutput() {

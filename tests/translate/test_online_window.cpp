@@ -342,7 +342,8 @@ void TestOnlineWindow::automaticModeWaitsForEachSentence() {
     form.cb1->setChecked(true);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
     QTRY_COMPARE(f.logLines().constLast(), u"End!"_s);
-    QCOMPARE(f.readFile(u"RU_text.txt"_s), "Травы.\r\n Травы\r\n"_ba);
+    // The prose split leaves no blank in front of the second sentence.
+    QCOMPARE(f.readFile(u"RU_text.txt"_s), "Травы.\r\nТравы\r\n"_ba);
     QCOMPARE(m_server.requests().size(), before + 2);
     QVERIFY(f.logLines().contains(u"libretranslate: травы"_s));
 }
