@@ -271,6 +271,47 @@ private Q_SLOTS:
         QVERIFY(form.translationPage().unsavedTranslation());
     }
 
+    // "Сохранить" with an output file that cannot be written: the error is shown, and neither
+    // the close nor the load goes ahead, so the lines are still there.
+    void failedSaveStopsTheCloseAndTheLoad_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("close") << u"close"_s;
+        QTest::newRow("clipboard") << u"clipboard"_s;
+    }
+    void failedSaveStopsTheCloseAndTheLoad() {
+        QFETCH(QString, how);
+        FormFixture f;
+        TForm1& form = openWithFile(f);
+        collectOne(form);
+        QVERIFY(QDir(f.dir()).mkdir(u"RU_text.txt"_s)); // a folder where the file would go
+        f.dialogs->saveAnswers.push_back(Answer::Save);
+        if (how == u"close"_s) {
+            QVERIFY(!form.close());
+            QVERIFY(!form.isClosed());
+        } else {
+            QGuiApplication::clipboard()->setText(u"Other text."_s);
+            form.MenuItem6->trigger();
+            QCOMPARE(form.jobs().runningCount(), 0);
+            QCOMPARE(form.Label2->text(), u"3"_s);
+        }
+        QCOMPARE(f.dialogs->errors.size(), 1);
+        QVERIFY2(f.dialogs->errors.constFirst().contains(u"RU_text.txt"_s),
+                 qPrintable(f.dialogs->errors.constFirst()));
+        QCOMPARE(collected(form), QStringList{u"Привет, мир."_s});
+        QVERIFY(form.translationPage().unsavedTranslation());
+    }
+
+    // A close for termination cannot ask: the lines are saved instead of dropped.
+    void terminationSavesUnasked() {
+        FormFixture f;
+        TForm1& form = openWithFile(f);
+        collectOne(form);
+        form.setProperty("closingForTermination", true);
+        QVERIFY(form.close());
+        QVERIFY(f.dialogs->questions.isEmpty());
+        QCOMPARE(f.readFile(u"RU_text.txt"_s), "Привет, мир.\r\n"_ba);
+    }
+
     // "Сохранить перевод как…" proposes the source's name with .ru.txt beside it (the data
     // folder for the clipboard) and writes the lines in the output file's format.
     void saveAs_data() {
