@@ -86,6 +86,8 @@ void CloseOnTermination::closeNext() {
         QMetaObject::invokeMethod(this, &CloseOnTermination::closeNext, Qt::QueuedConnection);
         return;
     }
+    // Nobody is there to answer a question about unsaved work: the window keeps it unasked.
+    m_window->setProperty("closingForTermination", true);
     m_window->close();
 }
 

@@ -1,5 +1,7 @@
 #include "app/tform1.h"
 
+#include "dictionary/letter_dicts.h"
+#include "platform/ini_store.h"
 #include "platform/version.h"
 #include "window/dialogs.h"
 #include "window/jobs.h"
@@ -8,18 +10,40 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 const QColor WindowColour(0xEC, 0xC8, 0x84);
+constexpr const char* WindowSection = "window";
+
+QList<int> parseSizes(const std::string& text) {
+    QList<int> sizes;
+    for (const QString& part : QString::fromStdString(text).split(u',')) {
+        bool ok = false;
+        const int size = part.trimmed().toInt(&ok);
+        if (!ok || size <= 0)
+            return {};
+        sizes << size;
+    }
+    return sizes;
+}
 } // namespace
 
 TForm1::TForm1(glossaro::AppConfig config, TForm1Services services, QWidget* parent)
@@ -111,6 +135,21 @@ bool TForm1::pagesEnabled() const {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     if (!isClosed()) {
+        if (property("closingForTermination").toBool()) {
+            // No one can answer now; the collected lines go to the output file instead of away.
+            try {
+                if (m_translation->unsavedTranslation())
+                    m_translation->Button5Click();
+            } catch (const std::exception&) {
+            }
+        } else {
+            bool proceed = false;
+            guarded([&] { proceed = m_translation->keepTranslation(); });
+            if (!proceed) {
+                event->ignore();
+                return;
+            }
+        }
         // Off the screen first: the close may wait seconds on a key store that does not answer,
         // and a window that no longer reacts would look hung.
         hide();
@@ -131,6 +170,7 @@ void TForm1::FormCreate() {
     m_update->UpdateCheckDue = m_settings->open();
     m_translation->setSplitMode(cbProseSplit->isChecked() ? glossaro::SplitMode::Prose
                                                           : glossaro::SplitMode::Lines);
+    restoreWindowPlacement();
 }
 
 void TForm1::FormClose() {
@@ -141,7 +181,7 @@ void TForm1::FormClose() {
     m_online.setNewWordsStore(nullptr);
     m_dictionary->close();
     m_translation->close();
-    m_settings->close();
+    m_settings->close([this](glossaro::IniStore& ini) { saveWindowPlacement(ini); });
 }
 
 void TForm1::UniqueInstance1OtherInstance(int /*paramCount*/, const QStringList& /*params*/) {
@@ -161,6 +201,94 @@ void TForm1::MenuItem2Click() {
 
 void TForm1::MenuItem4Click() {
     showPage(glossaro::SettingsPageIndex);
+}
+
+void TForm1::SaveAsItemClick() {
+    m_translation->saveTranslationAs();
+}
+
+QString TForm1::aboutText() const {
+    const qint64 words = m_dictionary->LetterDicts ? m_dictionary->LetterDicts->totalWords() : 0;
+    return u"Glossaro "_s + QString::fromLatin1(glossaro::ProgramVersion) +
+           u"\nПеревод английского текста на русский, предложение за предложением, слово за словом.\n\n"_s
+           u"Лицензия: GNU General Public License, версия 3 или более поздняя.\n"_s
+           u"Папка данных: "_s +
+           QDir::toNativeSeparators(QDir::currentPath()) + u"\nСлов в словаре: "_s + QString::number(words);
+}
+
+void TForm1::AboutItemClick() {
+    dialogs().showAbout(this, u"О программе"_s, aboutText());
+}
+
+void TForm1::restoreWindowPlacement() {
+    const glossaro::IniStore& ini = *m_settings->SettingsIni;
+    const int width = ini.readInteger(WindowSection, "width", 0);
+    const int height = ini.readInteger(WindowSection, "height", 0);
+    if (width > 0 && height > 0) {
+        QRect saved(ini.readInteger(WindowSection, "left", x()), ini.readInteger(WindowSection, "top", y()),
+                    width, height);
+        const QScreen* screen = QGuiApplication::screenAt(saved.center());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            // A screen that is gone or smaller now must not leave the window out of reach.
+            const QRect area = screen->availableGeometry();
+            saved.setSize(saved.size().boundedTo(area.size()).expandedTo(minimumSize()));
+            saved.moveLeft(std::clamp(saved.left(), area.left(),
+                                      std::max(area.left(), area.right() + 1 - saved.width())));
+            saved.moveTop(std::clamp(saved.top(), area.top(),
+                                     std::max(area.top(), area.bottom() + 1 - saved.height())));
+        }
+        setGeometry(saved);
+    }
+    const QList<int> sizes = parseSizes(ini.readString(WindowSection, "splitter", ""));
+    if (sizes.size() == Splitter1->count())
+        Splitter1->setSizes(sizes);
+    if (ini.readBool(WindowSection, "maximized", false))
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TForm1::saveWindowPlacement(glossaro::IniStore& ini) const {
+    const QRect g = isMaximized() ? normalGeometry() : geometry();
+    QStringList sizes;
+    for (int size : Splitter1->sizes())
+        sizes << QString::number(size);
+    ini.writeInteger(WindowSection, "left", g.left());
+    ini.writeInteger(WindowSection, "top", g.top());
+    ini.writeInteger(WindowSection, "width", g.width());
+    ini.writeInteger(WindowSection, "height", g.height());
+    ini.writeBool(WindowSection, "maximized", isMaximized());
+    ini.writeString(WindowSection, "splitter", sizes.join(u',').toStdString());
+}
+
+QString TForm1::droppableTextFile(const QMimeData* data) const {
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !MenuItem1->isEnabled())
+        return {};
+    const QUrl url = data->urls().constFirst();
+    if (!url.isLocalFile())
+        return {};
+    const QString path = url.toLocalFile();
+    if (!path.endsWith(u".txt"_s, Qt::CaseInsensitive) || !QFileInfo(path).isFile())
+        return {};
+    return path;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppableTextFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+    if (!droppableTextFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QString path = droppableTextFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    guarded([this, path] { m_translation->loadTextFile(path); });
 }
 
 void TForm1::AddLog(const QString& text, bool isError) {
@@ -195,6 +323,16 @@ void TForm1::buildWindow() {
     Timer1->setObjectName(u"Timer1"_s);
     Timer1->setInterval(1000);
 
+    setAcceptDrops(true); // a .txt file dropped on the window loads
+    QuitAction = new QAction(this);
+    QuitAction->setObjectName(u"QuitAction"_s);
+    QuitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    addAction(QuitAction);
+    // The menu item is unreachable while its menu is off; so is its key.
+    OpenFileKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+    OpenFileKey->setContext(Qt::WindowShortcut);
+    OpenFileKey->setAutoRepeat(false);
+
     setMinimumSize(680, 500);
     // Tall enough for the machine translation row under Edit2 with the list at its full height.
     resize(730, 610 + menuBar()->sizeHint().height());
@@ -216,12 +354,27 @@ void TForm1::buildMenus() {
     MenuItem5->setObjectName(u"MenuItem5"_s);
     MenuItem6 = MenuItem1Menu->addAction(u"load from clipboard"_s);
     MenuItem6->setObjectName(u"MenuItem6"_s);
+    // Shown beside the item; the window's own shortcut does the work, and only while the menu
+    // is on.
+    MenuItem5->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    MenuItem5->setShortcutContext(Qt::WidgetShortcut);
+    MenuItem1Menu->addSeparator();
+    SaveAsItem = MenuItem1Menu->addAction(u"Сохранить перевод как…"_s);
+    SaveAsItem->setObjectName(u"SaveAsItem"_s);
+    SaveAsItem->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    addAction(SaveAsItem); // its key works while the menu is off, as "Save now" does
     MenuItem2 = MainMenu1->addAction(u"Dictionary"_s);
     MenuItem2->setObjectName(u"MenuItem2"_s);
     MenuItem3 = MainMenu1->addAction(u"Show translate"_s);
     MenuItem3->setObjectName(u"MenuItem3"_s);
     MenuItem4 = MainMenu1->addAction(u"Settings"_s);
     MenuItem4->setObjectName(u"MenuItem4"_s);
+    MenuItem3->setToolTip(u"Show translate (Ctrl+Shift+O)"_s);
+    MenuItem5->setToolTip(u"load from txt file (Ctrl+O)"_s);
+    HelpMenu = MainMenu1->addMenu(u"Справка"_s);
+    HelpMenu->setObjectName(u"HelpMenu"_s);
+    AboutItem = HelpMenu->addAction(u"О программе"_s);
+    AboutItem->setObjectName(u"AboutItem"_s);
 }
 
 void TForm1::takeControls() {
@@ -242,7 +395,14 @@ void TForm1::connectHandlers() {
                                        {MenuItem6, &TForm1::MenuItem6Click},
                                        {MenuItem2, &TForm1::MenuItem2Click},
                                        {MenuItem3, &TForm1::MenuItem3Click},
-                                       {MenuItem4, &TForm1::MenuItem4Click}});
+                                       {MenuItem4, &TForm1::MenuItem4Click},
+                                       {SaveAsItem, &TForm1::SaveAsItemClick},
+                                       {AboutItem, &TForm1::AboutItemClick}});
+    connect(QuitAction, &QAction::triggered, this, &QWidget::close);
+    connect(OpenFileKey, &QShortcut::activated, this, [this] {
+        if (MenuItem1->isEnabled())
+            guarded([this] { MenuItem5Click(); });
+    });
     glossaro::connectClicks<TForm1>(*this, this, {{Button14, &TForm1::Button14Click}});
     // The update check lives with the update page; its button stands on the settings page.
     connect(m_update, &glossaro::UpdatePage::checkRunning, Button14,

@@ -21,8 +21,13 @@
 
 class JobRegistry;
 class QAction;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
 class QMenu;
 class QMenuBar;
+class QShortcut;
 class QStackedWidget;
 class QTimer;
 
@@ -102,6 +107,11 @@ public:
     QAction* MenuItem2 = nullptr;
     QAction* MenuItem3 = nullptr;
     QAction* MenuItem4 = nullptr;
+    QAction* SaveAsItem = nullptr; // "Сохранить перевод как…", in the submenu of MenuItem1
+    QMenu* HelpMenu = nullptr;     // "Справка", last in the menu bar
+    QAction* AboutItem = nullptr;     // "О программе"
+    QAction* QuitAction = nullptr;    // Ctrl+Q: closes the window the normal way
+    QShortcut* OpenFileKey = nullptr; // Ctrl+O: "load from txt file"
     QStackedWidget* pc1 = nullptr;
     QWidget* TabSheet1 = nullptr;
     QWidget* TabSheet2 = nullptr;
@@ -118,6 +128,10 @@ public:
     // --- window and log -------------------------------------------------------------
     void MenuItem2Click();
     void MenuItem4Click();
+    void SaveAsItemClick();
+    void AboutItemClick();
+    // The text of the about box.
+    QString aboutText() const;
     void AddLog(const QString& text, bool isError);
 
     // --- handlers of the pages, forwarded to the page that does the work ------------
@@ -168,6 +182,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The log lines of the plain logic go to the event log.
@@ -185,6 +202,11 @@ private:
     void takeControls();
     void connectHandlers();
     void onPageChanged(int index);
+    // settings.ini [window]: size, position and splitter of the last session.
+    void restoreWindowPlacement();
+    void saveWindowPlacement(glossaro::IniStore& ini) const;
+    // The one .txt file a drag carries, when a load could start now; empty otherwise.
+    QString droppableTextFile(const QMimeData* data) const;
 
     glossaro::AppConfig m_config;
     TForm1Services m_services;

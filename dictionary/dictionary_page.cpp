@@ -201,7 +201,7 @@ void DictionaryPage::Button6Click() {
     const IniStore* store = LetterDicts->storeFor(w);
     if (!store)
         return;
-    Edit4->setText(QString::fromStdString(store->readString(section, w, "no found!")));
+    Edit4->setText(QString::fromStdString(store->readString(section, w, NotFoundMarker)));
 }
 
 void DictionaryPage::Button7Click() {
@@ -230,9 +230,16 @@ void DictionaryPage::Button8Click() {
         return;
     const std::string section = glossaro::LetterDicts::dictSection(w);
     IniStore* store = LetterDicts->storeFor(w);
-    // Decided on the file as it is now, which the store reads again when another program
-    // changed it, not on what the store read at start-up.
-    if (!store || !store->deleteKey(section, w))
+    if (!store)
+        return;
+    // Decided on the file as it is now, which another program may have changed since start-up.
+    store->refresh();
+    if (!store->valueExists(section, w))
+        return;
+    if (!m_window.dialogs().confirm(m_window.dialogParent(),
+                                    u"Удалить \""_s + QString::fromStdString(w) + u"\" из словаря?"_s))
+        return;
+    if (!store->deleteKey(section, w))
         return;
     Label5->setText(QString::fromStdString(w) + u" удалено из словаря!"_s);
 }
@@ -270,6 +277,11 @@ void DictionaryPage::Button9Click() {
 }
 
 void DictionaryPage::Button10Click() {
+    const QString question =
+        MyDictListed ? u"Очистить список? Весь личный словарь (раздел \"my_dict\" в new.ini) будет удалён."_s
+                     : u"Очистить список? Все новые слова (раздел \"words\" в new.ini) будут удалены."_s;
+    if (!m_window.dialogs().confirm(m_window.dialogParent(), question))
+        return;
     ListView1->setRowCount(0);
     NewWordsIni->eraseSection(MyDictListed ? MyDictSection : WordsSection);
 }

@@ -10,8 +10,8 @@ void SystemDesktop::openUrl(const QString& address) {
     QDesktopServices::openUrl(QUrl(address));
 }
 
-void SystemDesktop::openFile(const QString& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+bool SystemDesktop::openFile(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
 } // namespace glossaro

@@ -10,13 +10,14 @@ class Desktop {
 public:
     virtual ~Desktop() = default;
     virtual void openUrl(const QString& address) = 0;
-    virtual void openFile(const QString& path) = 0;
+    // False when nothing on the desktop could open the file.
+    virtual bool openFile(const QString& path) = 0;
 };
 
 class SystemDesktop final : public Desktop {
 public:
     void openUrl(const QString& address) override;
-    void openFile(const QString& path) override;
+    bool openFile(const QString& path) override;
 };
 
 } // namespace glossaro

@@ -658,6 +658,10 @@ bool IniStore::valueExists(std::string_view section, std::string_view key) const
     return s && s->find(key);
 }
 
+void IniStore::refresh() {
+    d->prepareChange();
+}
+
 bool IniStore::deleteKey(std::string_view section, std::string_view key) {
     if (!findable(section) || !findable(key))
         return false;

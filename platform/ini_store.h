@@ -58,6 +58,9 @@ public:
     std::size_t countKeys(std::string_view section) const; // readSection(section).size(), no copies
     bool sectionExists(std::string_view section) const;    // holds an entry that is not a comment
     bool valueExists(std::string_view section, std::string_view key) const;
+    // Memory follows the file when another program changed it since the last read or write.
+    // Throws IniError when the file cannot be read.
+    void refresh();
     // True when the entry was there (on disk, after a refresh) and is gone now.
     bool deleteKey(std::string_view section, std::string_view key);
     void eraseSection(std::string_view section);

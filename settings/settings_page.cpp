@@ -10,6 +10,7 @@
 #include "translate/online_translator.h"
 #include "translate/sentence_translator.h"
 #include "translate/word_translation.h"
+#include "window/dialogs.h"
 #include "window/jobs.h"
 #include "window/page_widgets.h"
 #include "window/window_context.h"
@@ -260,8 +261,10 @@ bool SettingsPage::open() {
     return due;
 }
 
-void SettingsPage::close() {
+void SettingsPage::close(const std::function<void(IniStore&)>& writeMore) {
     m_window.guarded([this] { WriteSettings(); });
+    if (writeMore && !m_settingsUnread)
+        m_window.guarded([this, &writeMore] { writeMore(*SettingsIni); });
     m_endings.Endings.clear();
     m_endings.setStore(nullptr);
     SettingsIni.reset();
@@ -472,15 +475,20 @@ bool SettingsPage::saveRulesList() {
     return true;
 }
 
-// The checks refuse silently: the fields keep their text for the user to correct.
+// A refused ending is explained; the fields keep their text for the user to correct.
 void SettingsPage::Button13Click() {
-    const std::optional<std::string> ending = acceptedEnding(le1->text().toStdString());
-    if (!ending)
+    const std::string typed = le1->text().toStdString();
+    if (const std::optional<std::string> refusal = endingRefusal(typed)) {
+        m_window.dialogs().showMessage(m_window.dialogParent(), QString::fromStdString(*refusal));
         return;
-    const QString caption = QString::fromStdString(*ending);
+    }
+    const QString caption = QString::fromStdString(acceptedEnding(typed).value_or(std::string()));
     for (int row = 0; row < ListView2->rowCount(); ++row) {
-        if (cellText(ListView2, row, 0) == caption)
+        if (cellText(ListView2, row, 0) == caption) {
+            m_window.dialogs().showMessage(m_window.dialogParent(),
+                                           u"Правило для окончания \""_s + caption + u"\" уже есть!"_s);
             return;
+        }
     }
     appendRow(ListView2, caption, le2->text());
 }

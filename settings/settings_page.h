@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,8 +67,9 @@ public:
     // Start-up: settings.ini and words.ini, the key, the switches and the endings. True when
     // the monthly update check is due.
     bool open();
-    // Shutdown: the key and the switches are written, the stores go.
-    void close();
+    // Shutdown: the key and the switches are written, then what the window keeps there
+    // (writeMore, skipped when settings.ini could not be read at start-up), and the stores go.
+    void close(const std::function<void(IniStore&)>& writeMore = {});
     // The update check found a new version: this month's check is done.
     void rememberCheckMonth();
 

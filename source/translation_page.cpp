@@ -6,6 +6,7 @@
 #include "source/source_text.h"
 #include "translate/online_translator.h"
 #include "translate/sentence_translator.h"
+#include "translate/word_translation.h"
 #include "window/dialogs.h"
 #include "window/jobs.h"
 #include "window/page_widgets.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -40,6 +42,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -48,6 +51,31 @@ namespace glossaro {
 namespace {
 
 constexpr const char* OutputFile = "RU_text.txt";
+constexpr const char* OutputBackupFile = "RU_text.txt.bak";
+
+bool isPlainReturn(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Gives Button1 back when a load from a file does not get as far as the split.
+class Button1Back {
+public:
+    explicit Button1Back(QPushButton* button) : m_button(button) {}
+    ~Button1Back() {
+        if (!started)
+            m_button->setEnabled(true);
+    }
+    Button1Back(const Button1Back&) = delete;
+    Button1Back& operator=(const Button1Back&) = delete;
+    bool started = false;
+
+private:
+    QPushButton* m_button;
+};
 
 // The whole text of a word or variant that the tree's column cuts off, as plain text.
 void showCutOffText(QTreeWidget* tree, const QPoint& pos, const QPoint& globalPos) {
@@ -66,10 +94,6 @@ void showCutOffText(QTreeWidget* tree, const QPoint& pos, const QPoint& globalPo
     }
     QToolTip::showText(globalPos, Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap), tree->viewport(),
                        cell);
-}
-
-void saveTranslatedLines(const std::vector<std::string>& lines) {
-    saveFileAtomically(OutputFile, outputFileText(lines));
 }
 
 // The tree and the log are drawn once, when the whole sentence is in; also after a failure.
@@ -207,6 +231,13 @@ TranslationPage::TranslationPage(WindowContext& window, SentenceTranslator& tran
                                     {Button19, &TranslationPage::Button19Click},
                                     {Button21, &TranslationPage::Button21Click}});
     addKeys();
+    connect(lv1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        m_window.guarded([this, index] { lv1RowChosen(index.row()); });
+    });
+    connect(tv1, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { m_window.guarded([this, item] { tv1VariantChosen(item); }); });
+    lv1->installEventFilter(this); // Return chooses a row
+    tv1->installEventFilter(this); // Return chooses a variant
 }
 
 // Stepping through a text from the keyboard, with the keys of translation tools: each key
@@ -217,8 +248,9 @@ void TranslationPage::addKeys() {
     addClickKeys(Button19, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)});
     addClickKeys(Button5, {QKeySequence(Qt::CTRL | Qt::Key_S)});
     addClickKeys(Button4, {QKeySequence(Qt::Key_Escape)});
-    // "Show translate" is a menu item: its key works on this page, while the menu is on.
-    auto* showTranslate = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+    // "Show translate" is a menu item: its key works on this page, while the menu is on. Ctrl+O
+    // opens a text, as in every desktop program.
+    auto* showTranslate = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), this);
     showTranslate->setContext(Qt::WindowShortcut);
     showTranslate->setAutoRepeat(false);
     connect(showTranslate, &QShortcut::activated, this, [this] {
@@ -228,6 +260,16 @@ void TranslationPage::addKeys() {
 }
 
 bool TranslationPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lv1 && isPlainReturn(event)) {
+        const int row = lv1->currentIndex().isValid() ? lv1->currentIndex().row() : -1;
+        m_window.guarded([this, row] { lv1RowChosen(row); });
+        return true;
+    }
+    if (watched == tv1 && isPlainReturn(event)) {
+        QTreeWidgetItem* item = tv1->currentItem();
+        m_window.guarded([this, item] { tv1VariantChosen(item); });
+        return true;
+    }
     if (tv1 && watched == tv1->viewport() && event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         showCutOffText(tv1, help->pos(), help->globalPos());
@@ -252,15 +294,16 @@ void TranslationPage::build() {
     lv1->verticalHeader()->hide();
     // Fixed row heights keep a list of 100,000 sentences cheap: no row is measured.
     lv1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    lv1->verticalHeader()->setDefaultSectionSize(lv1->fontMetrics().height() + 6);
+    lv1->verticalHeader()->setDefaultSectionSize(lv1->fontMetrics().height() + 4); // one text line
     lv1->horizontalHeader()->setStretchLastSection(true);
-    // The list and the fields below keep their heights; the panel stays docked at the bottom.
-    // Only in a window too short for all of them does the list give way (down to a few rows),
-    // so that the panel and the newest log lines stay whole.
-    lv1->setMaximumHeight(172);
+    // Tab leaves the list for the next control instead of walking its rows.
+    lv1->setTabKeyNavigation(false);
+    // Extra height goes to the list and to the panel's tree and log; the fields keep theirs.
+    // In a window too short for all of them the list gives way (down to a few rows), so that
+    // the panel and the newest log lines stay whole.
     lv1->setMinimumHeight(lv1->horizontalHeader()->sizeHint().height() +
                           2 * lv1->verticalHeader()->defaultSectionSize() + 2 * lv1->frameWidth());
-    page->addWidget(lv1);
+    page->addWidget(lv1, 3);
 
     auto* grid = new QGridLayout();
     grid->setHorizontalSpacing(12);
@@ -316,13 +359,12 @@ void TranslationPage::build() {
     grid->setColumnStretch(2, 1);
     grid->setColumnStretch(3, 2);
     page->addLayout(grid);
-    page->addStretch(1);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(u"Panel1"_s);
-    Panel1->setFixedHeight(212);
+    Panel1->setMinimumHeight(212);
     Panel1->setAutoFillBackground(true);
-    page->addWidget(Panel1);
+    page->addWidget(Panel1, 2);
 
     auto* panel = new QVBoxLayout(Panel1);
     panel->setContentsMargins(8, 8, 8, 8);
@@ -373,9 +415,16 @@ void TranslationPage::build() {
     RichMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RichMemo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RichMemo1->setLineWrapMode(QTextEdit::NoWrap);
+    RichMemo1->setTabChangesFocus(true);
     Splitter1->addWidget(tv1);
     Splitter1->addWidget(RichMemo1);
     Splitter1->setSizes({282, 403});
+
+    // Tab follows the layout: row by row, left to right, then the panel.
+    QWidget* order[] = {lv1,     cb1,      Button4, Button1, Edit1, Button2,
+                        Button5, Button19, Edit2,   Button3, tv1,   RichMemo1};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
     panel->addWidget(Splitter1, 1);
 }
 
@@ -385,6 +434,7 @@ void TranslationPage::close() {
         m_online.reset();
         endBusy();
     }
+    m_shown = {};
     TranslatedLines.clear();
     Sentences.clear();
     SourceLines.clear();
@@ -396,23 +446,63 @@ void TranslationPage::MenuItem5Click() {
     if (m_loading)
         return; // one load at a time
     Button1->setEnabled(false);
+    Button1Back back(Button1);
     const std::optional<QString> chosen = m_window.dialogs().chooseTextFile(m_window.dialogParent());
-    if (!chosen) {
-        Button1->setEnabled(true);
+    if (!chosen)
         return;
-    }
-    const QString path = QFileInfo(*chosen).absoluteFilePath();
+    back.started = loadChosenFile(*chosen);
+}
+
+void TranslationPage::loadTextFile(const QString& path) {
+    if (m_loading)
+        return;
+    Button1->setEnabled(false);
+    Button1Back back(Button1);
+    back.started = loadChosenFile(path);
+}
+
+bool TranslationPage::loadChosenFile(const QString& chosen) {
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    // Read before anything changes: a file that cannot be read leaves the old text as it was.
+    const SplitMode mode = m_splitMode;
+    std::vector<std::string> lines = fileTextLines(readWholeFile(path.toStdString()), mode);
+    if (!keepTranslation())
+        return false;
     dropLoop();
     TranslatedLines.clear();
+    startNewText(path);
     SentenceIndex = 0;
     Label3->setText(u"0"_s);
     setLv1ColumnCaption(path);
-    const std::string bytes = readWholeFile(path.toStdString());
-    m_sourceMode = m_splitMode;
-    SourceLines = fileTextLines(bytes, m_sourceMode);
+    m_sourceMode = mode;
+    SourceLines = std::move(lines);
     Label1->setText(QString::number(textSize(SourceLines, m_sourceMode)));
     Label12->setText(QString::number(TranslatedLines.size()));
     startSplit();
+    return true;
+}
+
+void TranslationPage::startNewText(const QString& sourcePath) {
+    m_sourcePath = sourcePath;
+    m_unsaved = false;
+    m_lastWritten.reset();
+    m_resumeSentence = false;
+}
+
+bool TranslationPage::keepTranslation() {
+    if (!unsavedTranslation())
+        return true;
+    switch (m_window.dialogs().askSave(m_window.dialogParent(), u"Сохранить перевод?"_s)) {
+    case Dialogs::SaveAnswer::Save:
+        saveOutput();
+        m_window.addLogLine(u"Show \"RU_text.txt\" file"_s, false);
+        return true;
+    case Dialogs::SaveAnswer::Discard:
+        return true;
+    case Dialogs::SaveAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 void TranslationPage::MenuItem6Click() {
@@ -423,8 +513,11 @@ void TranslationPage::MenuItem6Click() {
         m_window.dialogs().showMessage(m_window.dialogParent(), u"Буфер обмена пуст!"_s);
         return;
     }
+    if (!keepTranslation())
+        return;
     dropLoop();
     TranslatedLines.clear();
+    startNewText(QString());
     setLv1ColumnCaption(u"clipboard"_s);
     m_sourceMode = m_splitMode;
     SourceLines = unicodeTextLines(text.toStdString(), m_sourceMode);
@@ -514,6 +607,10 @@ void TranslationPage::Button1Click() {
     // During a split the old sentences are on their way out; a queued step is a chain already.
     if (Sentences.empty() || m_loading || m_stepQueued)
         return;
+    // The sentence that STOP left loaded but untranslated comes first.
+    if (m_resumeSentence && cb1->isChecked() && SentenceIndex > 0)
+        --SentenceIndex;
+    m_resumeSentence = false;
     loopControlsOff();
     Edit2->clear();
     startStep();
@@ -531,6 +628,7 @@ void TranslationPage::startStep() {
     if (m_stepQueued)
         return;
     m_stepQueued = true;
+    m_stepAuto = cb1->isChecked();
     tread::Create(m_window.jobs(), *this);
 }
 
@@ -539,17 +637,20 @@ void TranslationPage::readStep() {
     if (SentenceIndex < static_cast<int>(Sentences.size())) {
         Edit1->setText(QString::fromStdString(Sentences[static_cast<std::size_t>(SentenceIndex)]));
         ++SentenceIndex;
-        if (cb1->isChecked())
+        showCurrentRow();
+        if (cb1->isChecked()) {
             TranslateSentence();
-        else
+        } else {
+            m_resumeSentence = m_stepAuto;
             Button4Click();
+        }
         ProgressBar1->setValue(SentenceIndex);
         return;
     }
     Button4Click();
     SentenceIndex = 0;
     if (!TranslatedLines.empty()) {
-        saveTranslatedLines(TranslatedLines);
+        saveOutput();
         m_window.addLogLine(u"Please, \"Show translate\" press"_s, false);
         TranslatedLines.clear();
     }
@@ -574,11 +675,95 @@ void TranslationPage::Button5Click() {
         m_window.dialogs().showMessage(m_window.dialogParent(), u"No data!"_s);
         return;
     }
-    saveTranslatedLines(TranslatedLines);
+    saveOutput();
     m_window.addLogLine(u"Show \"RU_text.txt\" file"_s, false);
 }
 
+void TranslationPage::saveOutput() {
+    const std::string text = outputFileText(TranslatedLines);
+    if (QFileInfo(QString::fromLatin1(OutputFile)).isFile()) {
+        // Lines from another text or another session are never replaced without a copy.
+        const std::string earlier = readWholeFile(OutputFile);
+        if (!earlier.empty() && earlier != text && earlier != m_lastWritten) {
+            saveFileAtomically(OutputBackupFile, earlier);
+            m_window.addLogLine(u"The earlier \"RU_text.txt\" is kept as \"RU_text.txt.bak\""_s, false);
+        }
+    }
+    saveFileAtomically(OutputFile, text);
+    m_lastWritten = text;
+    m_unsaved = false;
+}
+
+void TranslationPage::saveTranslationAs() {
+    if (TranslatedLines.empty()) {
+        m_window.dialogs().showMessage(m_window.dialogParent(), u"No data!"_s);
+        return;
+    }
+    const QFileInfo source(m_sourcePath);
+    const QString proposed = m_sourcePath.isEmpty()
+                                 ? QDir::current().absoluteFilePath(u"clipboard.ru.txt"_s)
+                                 : source.dir().absoluteFilePath(source.completeBaseName() + u".ru.txt"_s);
+    const std::optional<QString> chosen =
+        m_window.dialogs().chooseSaveFile(m_window.dialogParent(), proposed);
+    if (!chosen)
+        return;
+    const QString path = QFileInfo(*chosen).absoluteFilePath();
+    if (path == QFileInfo(QString::fromLatin1(OutputFile)).absoluteFilePath()) {
+        saveOutput(); // the usual output file keeps its copy of other texts' lines
+    } else {
+        saveFileAtomically(path.toStdString(), outputFileText(TranslatedLines));
+        m_unsaved = false;
+    }
+    m_window.addLogLine(u"Saved to \""_s + path + u'"', false);
+}
+
+void TranslationPage::showCurrentRow() {
+    const QModelIndex index = m_lv1Model->index(SentenceIndex - 1, 0);
+    if (!index.isValid())
+        return;
+    lv1->setCurrentIndex(index);
+    lv1->scrollTo(index);
+}
+
+void TranslationPage::lv1RowChosen(int row) {
+    // Only between steps: a running loop or split owns the position.
+    if (row < 0 || row >= static_cast<int>(Sentences.size()) || m_loading || m_stepQueued ||
+        !Button1->isEnabled())
+        return;
+    m_resumeSentence = false;
+    Edit1->setText(QString::fromStdString(Sentences[static_cast<std::size_t>(row)]));
+    Edit2->clear();
+    SentenceIndex = row + 1;
+    Label3->setText(QString::number(SentenceIndex));
+    ProgressBar1->setValue(SentenceIndex);
+    showCurrentRow();
+}
+
+void TranslationPage::tv1VariantChosen(QTreeWidgetItem* item) {
+    if (!item || !item->parent())
+        return; // a word node: its variants are chosen, not the word
+    QTreeWidgetItem* word = item->parent();
+    const int w = tv1->indexOfTopLevelItem(word);
+    const int v = word->indexOfChild(item);
+    if (w < 0 || w >= static_cast<int>(m_shown.tokens.size()))
+        return;
+    std::vector<std::string>& variants = m_shown.tokens[static_cast<std::size_t>(w)].variants;
+    if (v < 0 || v >= static_cast<int>(variants.size()))
+        return;
+    std::rotate(variants.begin(), variants.begin() + v, variants.begin() + v + 1);
+    word->insertChild(0, word->takeChild(v));
+    tv1->setCurrentItem(item);
+    std::string sentence;
+    for (const TranslatedToken& token : m_shown.tokens)
+        sentence += tokenOutput(token.token, token.variants);
+    // Replaced as an edit of the field, so that Ctrl+Z brings back the text before the choice.
+    Edit2->selectAll();
+    Edit2->insert(QString::fromStdString(sentence));
+}
+
 void TranslationPage::Button19Click() {
+    m_resumeSentence = false;
+    m_unsaved = true;
     TranslatedLines.push_back(Edit2->text().toStdString());
     Label12->setText(QString::number(TranslatedLines.size()));
 }
@@ -587,11 +772,16 @@ void TranslationPage::MenuItem3Click() {
     const QFileInfo file(QString::fromLatin1(OutputFile));
     if (!file.isFile())
         return;
+    bool opened = false;
     try {
-        m_window.desktop().openFile(file.absoluteFilePath());
+        opened = m_window.desktop().openFile(file.absoluteFilePath());
     } catch (...) {
-        // Whether the desktop could open it is not reported.
+        opened = false;
     }
+    if (!opened)
+        m_window.dialogs().showMessage(m_window.dialogParent(),
+                                       u"Нет программы, которая открыла бы файл перевода:\n"_s +
+                                           file.absoluteFilePath());
 }
 
 // --- translation -------------------------------------------------------------------------
@@ -599,6 +789,7 @@ void TranslationPage::MenuItem3Click() {
 void TranslationPage::Button2Click() {
     // With cb1 checked this starts the automatic loop: everything a step of it turns off is off
     // from here, as after "load next string".
+    m_resumeSentence = false; // the sentence in Edit1 is translated now
     if (cb1->isChecked())
         loopControlsOff();
     else
@@ -671,7 +862,8 @@ void TranslationPage::cancelOnline() {
 void TranslationPage::completeSentence(PendingSentence pending, const OnlineOutcome& outcome) {
     {
         UpdatesPaused paused(tv1, RichMemo1);
-        const SentenceTranslation result = m_translator.finishSentence(std::move(pending), outcome);
+        m_shown = {};
+        SentenceTranslation result = m_translator.finishSentence(std::move(pending), outcome);
         QList<QTreeWidgetItem*> nodes;
         nodes.reserve(static_cast<qsizetype>(result.tokens.size()));
         for (const TranslatedToken& token : result.tokens) {
@@ -684,6 +876,7 @@ void TranslationPage::completeSentence(PendingSentence pending, const OnlineOutc
         // Set once: each rewrite lays out the whole field again.
         Edit2->setText(QString::fromStdString(result.sentence));
         tv1->expandAll();
+        m_shown = std::move(result);
     }
     if (outcome.sentenceTranslation) {
         Edit7->setText(QString::fromStdString(*outcome.sentenceTranslation));
@@ -691,6 +884,7 @@ void TranslationPage::completeSentence(PendingSentence pending, const OnlineOutc
         Button21->setEnabled(true);
     }
     if (cb1->isChecked()) {
+        m_unsaved = true;
         TranslatedLines.push_back(Edit2->text().toStdString());
         loopControlsOff();
         startStep();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "source/split_mode.h"
+#include "translate/sentence_translator.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@ class QSplitter;
 class QTableView;
 class QTextEdit;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace glossaro {
 
@@ -105,6 +108,19 @@ public:
     static constexpr qsizetype MaxNodeChars = 2000;
     static QString nodeText(const std::string& text);
 
+    // Before the collected translation is dropped (a close, a new text): asks whether to save it
+    // when it is not saved. False when the user cancels; a failed save leaves by exception.
+    bool keepTranslation();
+    bool unsavedTranslation() const { return m_unsaved && !TranslatedLines.empty(); }
+    // Loads a text file as "load from txt file" does after its dialog (a dropped file).
+    void loadTextFile(const QString& path);
+    // "Сохранить перевод как…": the collected lines to a file the user names.
+    void saveTranslationAs();
+    // A row of lv1 chosen (double-click, Return): it becomes the current sentence.
+    void lv1RowChosen(int row);
+    // A variant of tv1 chosen: it becomes its word's first choice and Edit2 is rebuilt.
+    void tv1VariantChosen(QTreeWidgetItem* item);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -115,6 +131,15 @@ private:
 
     void build();
     void addKeys();
+    // Reads the file, asks about the unsaved translation, then starts the load; false when
+    // nothing was loaded.
+    bool loadChosenFile(const QString& chosen);
+    // The collected lines to RU_text.txt; the file's earlier content is kept as RU_text.txt.bak
+    // first when it did not come from this text.
+    void saveOutput();
+    // A new text: nothing of the old one's output or pending sentence is left.
+    void startNewText(const QString& sourcePath);
+    void showCurrentRow();
     void startSplit();
     void readStep();
     // Off from the start of a step of the sentence loop until STOP.
@@ -144,6 +169,16 @@ private:
     QObject* m_inputBlocker = nullptr;
     int m_barMaximum = 100;
     int m_barValue = 0;
+    bool m_stepAuto = false;   // the queued step was started in automatic mode
+    // STOP ended automatic mode after a step loaded a sentence without translating it: the
+    // next start of automatic mode translates that sentence first.
+    bool m_resumeSentence = false;
+    bool m_unsaved = false; // TranslatedLines holds lines that no file has yet
+    // What this text last wrote to RU_text.txt; a file that holds anything else is kept aside.
+    std::optional<std::string> m_lastWritten;
+    QString m_sourcePath; // the loaded file; empty for the clipboard
+    // The translated sentence behind tv1, so that a chosen variant can rebuild Edit2.
+    SentenceTranslation m_shown;
 };
 
 } // namespace glossaro

@@ -59,7 +59,38 @@ std::optional<std::string> baseFormVariants(const std::string& key, const WordCo
     return std::nullopt;
 }
 
+std::string atSignOutput(std::string_view token) {
+    std::string output;
+    output.reserve(token.size() + 1);
+    output += token;
+    output += ' ';
+    return output;
+}
+
+std::string framedVariant(const CutToken& cut, const std::string& chosen) {
+    std::string output;
+    output.reserve(cut.prefix.size() + chosen.size() + cut.suffix.size() + 4);
+    output += cut.prefix;
+    if (cut.capital)
+        output += capitalizeFirst(chosen);
+    else
+        output += chosen;
+    output += cut.suffix;
+    return output;
+}
+
 } // namespace
+
+std::string tokenOutput(std::string_view token, const std::vector<std::string>& variants) {
+    const CutToken cut = cutToken(token);
+    if (cut.hasAtSign)
+        return atSignOutput(token);
+    if (cut.word.empty())
+        return std::string(token);
+    if (variants.empty())
+        return {};
+    return framedVariant(cut, variants.front());
+}
 
 std::vector<LogLine> wordLogBlock(int sentenceIndex, const std::string& inputToken,
                                   const std::string& lookedUp, const std::string& outcome) {
@@ -80,9 +111,7 @@ WordTranslation translateWord(std::string_view token, const WordContext& context
 
     CutToken cut = cutToken(token);
     if (cut.hasAtSign) {
-        result.output.reserve(token.size() + 1);
-        result.output += token;
-        result.output += ' ';
+        result.output = atSignOutput(token);
         return result;
     }
     state.wordToTranslate.assign(prefix255(cut.word));
@@ -116,14 +145,7 @@ WordTranslation translateWord(std::string_view token, const WordContext& context
         }
     }
 
-    const std::string& chosen = result.variants.front();
-    result.output.reserve(cut.prefix.size() + chosen.size() + cut.suffix.size() + 4);
-    result.output += cut.prefix;
-    if (cut.capital)
-        result.output += capitalizeFirst(chosen);
-    else
-        result.output += chosen;
-    result.output += cut.suffix;
+    result.output = framedVariant(cut, result.variants.front());
     return result;
 }
 

@@ -48,6 +48,12 @@ struct WordContext {
 // re-capitalised first variant.
 WordTranslation translateWord(std::string_view token, const WordContext& context);
 
+// What the token adds to the translated sentence when the first of these variants is chosen:
+// the variant framed by the token's prefix and suffix, with its capital restored. A token
+// with an at sign, without a word, or with an empty entry (no variants) adds what translation
+// gives it then. Choosing another variant in the word tree rebuilds the sentence with this.
+std::string tokenOutput(std::string_view token, const std::vector<std::string>& variants);
+
 struct LogLine {
     std::string text;
     bool isError = false;

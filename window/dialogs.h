@@ -18,6 +18,16 @@ public:
     virtual void showError(QWidget* parent, const QString& text) = 0;
     // The open-file dialog with the one filter "*.txt"; nullopt when the user cancels.
     virtual std::optional<QString> chooseTextFile(QWidget* parent) = 0;
+
+    enum class SaveAnswer { Save, Discard, Cancel };
+    // The question about unsaved work: "Сохранить", "Не сохранять", "Отмена".
+    virtual SaveAnswer askSave(QWidget* parent, const QString& text) = 0;
+    // A yes/no question whose default button is "No": true only for a deliberate "Yes".
+    virtual bool confirm(QWidget* parent, const QString& text) = 0;
+    // The save-file dialog, proposing a path; nullopt when the user cancels.
+    virtual std::optional<QString> chooseSaveFile(QWidget* parent, const QString& proposed) = 0;
+    // The box about the program.
+    virtual void showAbout(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
 class SystemDialogs final : public Dialogs {
@@ -25,6 +35,10 @@ public:
     void showMessage(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& text) override;
     std::optional<QString> chooseTextFile(QWidget* parent) override;
+    SaveAnswer askSave(QWidget* parent, const QString& text) override;
+    bool confirm(QWidget* parent, const QString& text) override;
+    std::optional<QString> chooseSaveFile(QWidget* parent, const QString& proposed) override;
+    void showAbout(QWidget* parent, const QString& title, const QString& text) override;
 };
 
 } // namespace glossaro

@@ -44,7 +44,11 @@ QTableWidget* makeReportList(QWidget* parent, const char* name, const QStringLis
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setShowGrid(true);
     t->verticalHeader()->hide();
+    // One text line per row, so that a tall window shows many of them.
+    t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 4);
     t->horizontalHeader()->setStretchLastSection(true);
+    t->setTabKeyNavigation(false); // Tab leaves the list
     return t;
 }
 

@@ -23,6 +23,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -156,11 +157,19 @@ void TestWindow::designCaptionsAndNames() {
     QStringList bar;
     for (QAction* action : form.menuBar()->actions())
         bar << action->text();
-    QCOMPARE(bar, (QStringList{u"Load from.."_s, u"Dictionary"_s, u"Show translate"_s, u"Settings"_s}));
+    QCOMPARE(bar, (QStringList{u"Load from.."_s, u"Dictionary"_s, u"Show translate"_s, u"Settings"_s,
+                               u"Справка"_s}));
     QStringList sub;
     for (QAction* action : form.MenuItem1Menu->actions())
         sub << action->text();
-    QCOMPARE(sub, (QStringList{u"load from txt file"_s, u"load from clipboard"_s}));
+    QCOMPARE(sub, (QStringList{u"load from txt file"_s, u"load from clipboard"_s, QString(),
+                               u"Сохранить перевод как…"_s}));
+    QCOMPARE(form.MenuItem5->shortcut(), QKeySequence(u"Ctrl+O"_s));
+    QCOMPARE(form.SaveAsItem->shortcut(), QKeySequence(u"Ctrl+Shift+S"_s));
+    QStringList help;
+    for (QAction* action : form.HelpMenu->actions())
+        help << action->text();
+    QCOMPARE(help, QStringList{u"О программе"_s});
     // A stack of pages, no tabs: nothing but the menu and the named buttons changes the page.
     QVERIFY(!form.pc1->findChild<QTabBar*>());
     QCOMPARE(form.pc1->count(), 4);
@@ -181,13 +190,18 @@ void TestWindow::sizeRulesAndPanel() {
     const int editHeight = form.Edit1->height();
     const int editWidth = form.Edit1->width();
     const int button3Right = form.Panel1->width() - form.Button3->geometry().right();
-    form.resize(form.width() + 200, form.height() + 100);
+    const int treeHeight = form.tv1->height();
+    form.resize(form.width() + 200, form.height() + 300);
     QTRY_COMPARE(form.centralWidget()->width(), 930);
     QCOMPARE(form.lv1->width(), lvWidth + 200);
-    QCOMPARE(form.lv1->height(), lvHeight);
+    // Extra height goes to the sentence list and to the panel's tree and log; the fields keep
+    // their heights.
+    QVERIFY(form.lv1->height() > lvHeight);
+    QVERIFY(form.tv1->height() > treeHeight);
+    QCOMPARE(form.RichMemo1->height(), form.tv1->height());
     QCOMPARE(form.Edit1->height(), editHeight);
     QVERIFY(form.Edit1->width() > editWidth);
-    QCOMPARE(form.Panel1->height(), 212);
+    QVERIFY(form.Panel1->height() > 212);
     QCOMPARE(form.Panel1->width() - form.Button3->geometry().right(), button3Right);
     // The panel stays docked at the bottom of the page.
     QCOMPARE(form.Panel1->geometry().bottom(), form.TabSheet1->height() - 1);
@@ -215,7 +229,9 @@ void TestWindow::panelStaysWholeAtEveryHeight() {
     }
     // Docked at the bottom, whole, and with the log inside the page.
     QTRY_COMPARE(form.Panel1->geometry().bottom(), form.TabSheet1->height() - 1);
-    QCOMPARE(form.Panel1->height(), 212);
+    QVERIFY(form.Panel1->height() >= 212);
+    if (form.height() <= opened)
+        QCOMPARE(form.Panel1->height(), 212);
     const QRect log(form.RichMemo1->mapTo(form.TabSheet1, QPoint()), form.RichMemo1->size());
     QVERIFY(form.TabSheet1->rect().contains(log));
     // Nothing above runs into the panel.
@@ -223,10 +239,9 @@ void TestWindow::panelStaysWholeAtEveryHeight() {
                                  static_cast<QWidget*>(form.Edit2), static_cast<QWidget*>(form.Button5),
                                  static_cast<QWidget*>(form.Button19)})
         QVERIFY2(above->geometry().bottom() < form.Panel1->geometry().top(), qPrintable(above->objectName()));
-    QVERIFY(form.lv1->height() <= 172);
     QVERIFY(form.lv1->height() > form.lv1->horizontalHeader()->height());
     if (form.height() >= opened)
-        QCOMPARE(form.lv1->height(), 172);
+        QVERIFY(form.lv1->height() >= 172);
 }
 
 void TestWindow::pageShowEventsRunOnlyOnChange() {

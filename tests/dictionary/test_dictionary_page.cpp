@@ -142,6 +142,11 @@ private Q_SLOTS:
     void deleteEntry_data();
     void deleteEntry();
     void closeShowsTranslationPage();
+    void searchMarkerIsNotSaved();
+    void deleteAsksFirst_data();
+    void deleteAsksFirst();
+    void clearListAsksFirst_data();
+    void clearListAsksFirst();
     void newWordsFromTheOnlineClient();
     void personalDictionaryList();
     void clearList_data();
@@ -321,6 +326,9 @@ void TestDictionaryPage::refusedSaveWritesNothing_data() {
         << u"-ish"_s << u"-оватый"_s
         << u"Допустимые символы в начале строки:> abcdefghijklmnopqrstuvwxyz < !"_s;
     QTest::newRow("no letter file") << u"zebra"_s << u"зебра"_s << QString();
+    const QString marker = u"\"no found!\" — это не перевод: впишите варианты перевода через запятую!"_s;
+    QTest::newRow("not-found marker") << u"hexagon"_s << u"no found!"_s << marker;
+    QTest::newRow("not-found marker in blanks") << u"hexagon"_s << u" no found! "_s << marker;
 }
 
 void TestDictionaryPage::refusedSaveWritesNothing() {
@@ -383,6 +391,94 @@ void TestDictionaryPage::deleteEntry() {
     QCOMPARE(f.readFile(u"Dictionary/"_s + file), after.isNull() ? fixtureFile(file) : after);
     QCOMPARE(form.Label5->text(), after.isNull() ? status : word + Deleted);
     QCOMPARE(f.readFile(u"new.ini"_s), personal);
+}
+
+// A search for a missing word puts the marker in the field; saving it at once is refused.
+void TestDictionaryPage::searchMarkerIsNotSaved() {
+    FormFixture f;
+    f.copyData(u"dictpage"_s);
+    TForm1& form = openPage(f);
+    type(form.Edit3, u"hexagon"_s);
+    click(form.Button6);
+    QCOMPARE(form.Edit4->text(), u"no found!"_s);
+    click(form.Button7);
+    QCOMPARE(f.dialogs->messages.size(), 1);
+    QVERIFY(f.dialogs->messages.constFirst().startsWith(u"\"no found!\""_s));
+    QCOMPARE(f.readFile(u"Dictionary/h.ini"_s), fixtureFile(u"h.ini"_s));
+    QVERIFY(!QFile::exists(f.path(u"new.ini"_s)) || !f.readFile(u"new.ini"_s).contains("hexagon"));
+
+    // A real translation then goes through.
+    type(form.Edit4, u"шестиугольник"_s);
+    click(form.Button7);
+    QCOMPARE(onDisk(f, u"Dictionary/h.ini"_s, "he", u"hexagon"_s), u"шестиугольник"_s);
+}
+
+// Delete asks, naming the word, with No as the default; only an entry that is there is asked
+// about.
+void TestDictionaryPage::deleteAsksFirst_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("yes") << u"hello"_s << true << true;
+    QTest::newRow("no") << u"hello"_s << false << true;
+    QTest::newRow("absent word") << u"hexagon"_s << true << false;
+}
+
+void TestDictionaryPage::deleteAsksFirst() {
+    QFETCH(QString, word);
+    QFETCH(bool, yes);
+    QFETCH(bool, asked);
+    FormFixture f;
+    f.copyData(u"dictpage"_s);
+    TForm1& form = openPage(f);
+    const QString status = form.Label5->text();
+    f.dialogs->confirmAnswers.push_back(yes);
+    type(form.Edit3, word);
+    click(form.Button8);
+    QCOMPARE(f.dialogs->questions,
+             asked ? QStringList{u"Удалить \""_s + word + u"\" из словаря?"_s} : QStringList());
+    const bool deleted = asked && yes;
+    QCOMPARE(onDiskHas(f, u"Dictionary/h.ini"_s, "he", word), !deleted && word == u"hello"_s);
+    QCOMPARE(form.Label5->text(), deleted ? word + Deleted : status);
+    if (!deleted)
+        QCOMPARE(f.readFile(u"Dictionary/h.ini"_s), fixtureFile(u"h.ini"_s));
+}
+
+// "clear list" asks which list it is about to erase; No keeps the rows and new.ini.
+void TestDictionaryPage::clearListAsksFirst_data() {
+    QTest::addColumn<bool>("myDict");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("new words, yes") << false << true;
+    QTest::newRow("new words, no") << false << false;
+    QTest::newRow("personal dictionary, yes") << true << true;
+    QTest::newRow("personal dictionary, no") << true << false;
+}
+
+void TestDictionaryPage::clearListAsksFirst() {
+    QFETCH(bool, myDict);
+    QFETCH(bool, yes);
+    FormFixture f;
+    const QByteArray before = "[words]\r\nfoo=foo\r\n\r\n[my_dict]\r\ncat=кот\r\n";
+    f.writeFile(u"new.ini"_s, before);
+    TForm1& form = openPage(f);
+    if (myDict) {
+        click(form.Button9);
+        QVERIFY(fillDone(form));
+    }
+    const QStringList rows = tableRows(form.ListView1);
+    f.dialogs->confirmAnswers.push_back(yes);
+    click(form.Button10);
+    QCOMPARE(f.dialogs->questions.size(), 1);
+    QVERIFY2(f.dialogs->questions.constFirst().contains(myDict ? u"my_dict"_s : u"words"_s),
+             qPrintable(f.dialogs->questions.constFirst()));
+    if (yes) {
+        QCOMPARE(form.ListView1->rowCount(), 0);
+        QCOMPARE(f.readFile(u"new.ini"_s),
+                 myDict ? "[words]\r\nfoo=foo\r\n"_ba : "[my_dict]\r\ncat=кот\r\n"_ba);
+    } else {
+        QCOMPARE(tableRows(form.ListView1), rows);
+        QCOMPARE(f.readFile(u"new.ini"_s), before);
+    }
 }
 
 void TestDictionaryPage::closeShowsTranslationPage() {

@@ -24,6 +24,11 @@ void TestWordChecks::saveChecks_data() {
     const QString atEnd = u"Допустимые символы в конце строки:> abcdefghijklmnopqrstuvwxyz < !"_s;
     const QString atStart = u"Допустимые символы в начале строки:> abcdefghijklmnopqrstuvwxyz < !"_s;
 
+    const QString marker = u"\"no found!\" — это не перевод: впишите варианты перевода через запятую!"_s;
+    QTest::newRow("not-found marker") << u"hexagon"_s << u"no found!"_s << marker;
+    QTest::newRow("not-found marker with blanks") << u"hexagon"_s << u"\tno found! "_s << marker;
+    QTest::newRow("marker among variants") << u"hexagon"_s << u"no found!,шестиугольник"_s << QString();
+    QTest::newRow("word checks come first") << u"new york"_s << u"no found!"_s << blanks;
     QTest::newRow("same texts") << u"cat"_s << u"cat"_s << same;
     QTest::newRow("texts differ in case") << u"cat"_s << u"Cat"_s << QString();
     QTest::newRow("same texts beat blanks") << u"new york"_s << u"new york"_s << same;

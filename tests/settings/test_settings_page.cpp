@@ -123,8 +123,10 @@ void TestSettingsPage::firstStartAndClose() {
     QCOMPARE(form.ListView2->rowCount(), 0);
     QVERIFY(!form.updatePage().UpdateCheckDue);
     f.close();
-    QCOMPARE(f.readFile(u"settings.ini"_s),
-             QByteArray("[param]\r\nonline=0\r\nupdate=0\r\nprose-split=1\r\n"));
+    // The switches, then the window's size and place for the next start.
+    const QByteArray written = f.readFile(u"settings.ini"_s);
+    QVERIFY2(written.startsWith("[param]\r\nonline=0\r\nupdate=0\r\nprose-split=1\r\n\r\n[window]\r\n"),
+             written.constData());
     QVERIFY(store->key == std::optional<std::string>(""));
     QVERIFY(!QFile::exists(f.path(u"words.ini"_s)));
 }
@@ -359,24 +361,30 @@ void TestSettingsPage::keyIsStoredWithTheWindowHidden() {
 void TestSettingsPage::addRule_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("rule");
-    QTest::addColumn<QString>("added"); // the new row, or empty when refused
-    QTest::newRow("ending and rule") << u"ing"_s << u"причастие"_s << u"ing=причастие"_s;
-    QTest::newRow("blank before") << u" ing"_s << u"x"_s << u"ing=x"_s;
-    QTest::newRow("rule kept as typed") << u"ed"_s << u"  прош. вр. "_s << u"ed=  прош. вр. "_s;
-    QTest::newRow("empty rule") << u"s"_s << QString() << u"s="_s;
-    QTest::newRow("apostrophe") << u"'s"_s << u"чей"_s << u"'s=чей"_s;
-    QTest::newRow("blank inside") << u"in g"_s << u"x"_s << QString();
-    QTest::newRow("capitals") << u"ING"_s << u"x"_s << QString();
-    QTest::newRow("only blanks") << u"   "_s << u"x"_s << QString();
-    QTest::newRow("empty") << QString() << u"x"_s << QString();
-    QTest::newRow("Cyrillic") << u"инг"_s << u"x"_s << QString();
-    QTest::newRow("digit") << u"e2"_s << u"x"_s << QString();
+    QTest::addColumn<QString>("added");   // the new row, or empty when refused
+    QTest::addColumn<QString>("message"); // why it was refused; empty when added
+    const QString letters = u"В окончании допустимы только маленькие латинские буквы a-z и апостроф (')!"_s;
+    QTest::newRow("ending and rule") << u"ing"_s << u"причастие"_s << u"ing=причастие"_s << QString();
+    QTest::newRow("blank before") << u" ing"_s << u"x"_s << u"ing=x"_s << QString();
+    QTest::newRow("rule kept as typed") << u"ed"_s << u"  прош. вр. "_s << u"ed=  прош. вр. "_s << QString();
+    QTest::newRow("empty rule") << u"s"_s << QString() << u"s="_s << QString();
+    QTest::newRow("apostrophe") << u"'s"_s << u"чей"_s << u"'s=чей"_s << QString();
+    QTest::newRow("blank inside") << u"in g"_s << u"x"_s << QString() << letters;
+    QTest::newRow("capitals") << u"ING"_s << u"x"_s << QString() << letters;
+    QTest::newRow("only blanks") << u"   "_s << u"x"_s << QString()
+                                 << u"Впишите окончание: в поле одни пробелы!"_s;
+    QTest::newRow("empty") << QString() << u"x"_s << QString() << u"Впишите окончание!"_s;
+    QTest::newRow("Cyrillic")
+        << u"инг"_s << u"x"_s << QString()
+        << u"Окончание длиннее 4 байт: в нём только латинские буквы a-z и апостроф (')!"_s;
+    QTest::newRow("digit") << u"e2"_s << u"x"_s << QString() << letters;
 }
 
 void TestSettingsPage::addRule() {
     QFETCH(QString, typed);
     QFETCH(QString, rule);
     QFETCH(QString, added);
+    QFETCH(QString, message);
     FormFixture f;
     f.writeFile(u"words.ini"_s, "[ending]\r\nly=нареч.\r\n");
     const QByteArray before = f.readFile(u"words.ini"_s);
@@ -387,6 +395,7 @@ void TestSettingsPage::addRule() {
     if (!added.isEmpty())
         expected << added;
     QCOMPARE(tableRows(form.ListView2), expected);
+    QCOMPARE(f.dialogs->messages, message.isEmpty() ? QStringList() : QStringList{message});
     // The fields keep their text; nothing reaches the file or the translation yet.
     QCOMPARE(form.le1->text(), typed);
     QCOMPARE(form.le2->text(), rule);
@@ -402,6 +411,7 @@ void TestSettingsPage::sameEndingTwiceIsRefused() {
     typeRule(form, u"ing"_s, u"второе"_s);
     typeRule(form, u" ing "_s, u"третье"_s);
     QCOMPARE(tableRows(form.ListView2), QStringList{u"ing=первое"_s});
+    QCOMPARE(f.dialogs->messages, QStringList(2, u"Правило для окончания \"ing\" уже есть!"_s));
 }
 
 void TestSettingsPage::popupOnlyOnRightButtonWithSelection() {

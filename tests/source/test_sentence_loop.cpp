@@ -216,13 +216,14 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs->errors.size(), 1);
         QVERIFY2(f.dialogs->errors.constFirst().contains(missing),
                  qPrintable(f.dialogs->errors.constFirst()));
-        QVERIFY(form.translationPage().TranslatedLines.empty());
-        QCOMPARE(form.Label3->text(), u"0"_s);
-        QCOMPARE(lv1Caption(form), missing);
+        // A file that cannot be read drops nothing: the text, its collected lines and the
+        // position stay, and the loop can go on at once.
+        QCOMPARE(form.translationPage().TranslatedLines, StringList{"kept"});
+        QCOMPARE(form.translationPage().SentenceIndex, 1);
+        QCOMPARE(lv1Caption(form), u"clipboard"_s);
         QCOMPARE(form.translationPage().Sentences.size(), std::size_t(2));
-        QVERIFY(!form.Button1->isEnabled());
-        QTest::mouseClick(form.Button4, Qt::LeftButton);
         QVERIFY(form.Button1->isEnabled());
+        QVERIFY(f.dialogs->questions.isEmpty());
     }
 
     void saveAppendAndShow() {

@@ -99,6 +99,7 @@ private Q_SLOTS:
         const auto none = Qt::KeyboardModifiers();
         const int n = Qt::Key_N, ret = Qt::Key_Return, enter = Qt::Key_Enter, a = Qt::Key_A, s = Qt::Key_S,
                   esc = Qt::Key_Escape, o = Qt::Key_O;
+        // "Show translate" is Ctrl+Shift+O; Ctrl+O opens a text, as everywhere on the desktop.
 
         QTest::newRow("Ctrl+N in the English field")
             << n << ctrl << Step::Next << Where::ButtonOn << u"Edit1"_s;
@@ -118,8 +119,8 @@ private Q_SLOTS:
         QTest::newRow("Esc in the Russian field")
             << esc << none << Step::Stop << Where::ButtonOn << u"Edit2"_s;
         QTest::newRow("Esc in the sentence list") << esc << none << Step::Stop << Where::ButtonOn << u"lv1"_s;
-        QTest::newRow("Ctrl+O in the English field")
-            << o << ctrl << Step::ShowTranslate << Where::ButtonOn << u"Edit1"_s;
+        QTest::newRow("Ctrl+Shift+O in the English field")
+            << o << ctrlShift << Step::ShowTranslate << Where::ButtonOn << u"Edit1"_s;
 
         QTest::newRow("Ctrl+N, button off") << n << ctrl << Step::Next << Where::ButtonOff << u"Edit1"_s;
         QTest::newRow("Ctrl+Return, button off")
@@ -128,7 +129,8 @@ private Q_SLOTS:
             << a << ctrlShift << Step::Append << Where::ButtonOff << u"Edit2"_s;
         QTest::newRow("Ctrl+S, button off") << s << ctrl << Step::Save << Where::ButtonOff << u"Edit2"_s;
         QTest::newRow("Esc, button off") << esc << none << Step::Stop << Where::ButtonOff << u"Edit2"_s;
-        QTest::newRow("Ctrl+O, menu off") << o << ctrl << Step::ShowTranslate << Where::MenuOff << u"Edit1"_s;
+        QTest::newRow("Ctrl+Shift+O, menu off")
+            << o << ctrlShift << Step::ShowTranslate << Where::MenuOff << u"Edit1"_s;
 
         QTest::newRow("Ctrl+N, dictionary page") << n << ctrl << Step::Next << Where::OtherPage << u"Edit3"_s;
         QTest::newRow("Ctrl+Return, dictionary page")
@@ -137,8 +139,8 @@ private Q_SLOTS:
             << a << ctrlShift << Step::Append << Where::OtherPage << u"Edit4"_s;
         QTest::newRow("Ctrl+S, dictionary page") << s << ctrl << Step::Save << Where::OtherPage << u"Edit4"_s;
         QTest::newRow("Esc, dictionary page") << esc << none << Step::Stop << Where::OtherPage << QString();
-        QTest::newRow("Ctrl+O, dictionary page")
-            << o << ctrl << Step::ShowTranslate << Where::OtherPage << u"Edit3"_s;
+        QTest::newRow("Ctrl+Shift+O, dictionary page")
+            << o << ctrlShift << Step::ShowTranslate << Where::OtherPage << u"Edit3"_s;
     }
 
     void keyDoesWhatItsButtonDoes() {
@@ -332,7 +334,7 @@ private Q_SLOTS:
         }
         press(form, Qt::Key_S, ctrl);
         QCOMPARE(f.readFile(u"RU_text.txt"_s), "Привет, мир.\r\n Я иду.\r\nПока\r\n"_ba);
-        press(form, Qt::Key_O, ctrl);
+        press(form, Qt::Key_O, ctrlShift);
         QCOMPARE(f.desktop->openedFiles, QStringList{QFileInfo(f.path(u"RU_text.txt"_s)).absoluteFilePath()});
 
         // Past the last sentence the text ends as with the button: saved again, "End!".

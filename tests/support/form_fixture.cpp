@@ -29,14 +29,46 @@ std::optional<QString> RecordingDialogs::chooseTextFile(QWidget*) {
     return answer;
 }
 
+glossaro::Dialogs::SaveAnswer RecordingDialogs::askSave(QWidget*, const QString& text) {
+    questions << text;
+    if (saveAnswers.empty())
+        return SaveAnswer::Discard;
+    const SaveAnswer answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+}
+
+bool RecordingDialogs::confirm(QWidget*, const QString& text) {
+    questions << text;
+    if (confirmAnswers.empty())
+        return true;
+    const bool answer = confirmAnswers.front();
+    confirmAnswers.pop_front();
+    return answer;
+}
+
+std::optional<QString> RecordingDialogs::chooseSaveFile(QWidget*, const QString& proposed) {
+    proposedSavePaths << proposed;
+    if (saveFileAnswers.empty())
+        return std::nullopt;
+    auto answer = saveFileAnswers.front();
+    saveFileAnswers.pop_front();
+    return answer;
+}
+
+void RecordingDialogs::showAbout(QWidget*, const QString& title, const QString& text) {
+    aboutBoxes << title + u'\n' + text;
+}
+
 void RecordingDesktop::openUrl(const QString& address) {
     openedUrls << address;
 }
 
-void RecordingDesktop::openFile(const QString& path) {
+bool RecordingDesktop::openFile(const QString& path) {
     openedFiles << path;
     if (onOpenFile)
         onOpenFile(path);
+    return canOpenFiles;
 }
 
 std::optional<std::string> MemoryKeyStore::readKey() {

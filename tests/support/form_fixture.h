@@ -33,11 +33,26 @@ public:
     void showMessage(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& text) override;
     std::optional<QString> chooseTextFile(QWidget* parent) override;
+    SaveAnswer askSave(QWidget* parent, const QString& text) override;
+    bool confirm(QWidget* parent, const QString& text) override;
+    std::optional<QString> chooseSaveFile(QWidget* parent, const QString& proposed) override;
+    void showAbout(QWidget* parent, const QString& title, const QString& text) override;
 
     QStringList messages;
     QStringList errors;
     // Answers for the open-file dialog, first to last; empty means "cancelled".
     std::deque<std::optional<QString>> fileAnswers;
+    // The questions asked (askSave and confirm), in order, and their answers first to last. With
+    // no answer left, askSave answers "Не сохранять" and confirm "Yes", as a user who does not
+    // care would.
+    QStringList questions;
+    std::deque<SaveAnswer> saveAnswers;
+    std::deque<bool> confirmAnswers;
+    // The save-file dialog: the paths it proposed, and its answers (empty: "cancelled").
+    QStringList proposedSavePaths;
+    std::deque<std::optional<QString>> saveFileAnswers;
+    // The about boxes shown, as "title\ntext".
+    QStringList aboutBoxes;
     // Runs inside showMessage, e.g. to look at the window while the box would be open.
     std::function<void(const QString&)> onMessage;
 };
@@ -46,10 +61,11 @@ public:
 class RecordingDesktop final : public glossaro::Desktop {
 public:
     void openUrl(const QString& address) override;
-    void openFile(const QString& path) override;
+    bool openFile(const QString& path) override;
 
     QStringList openedUrls;
     QStringList openedFiles;
+    bool canOpenFiles = true; // false: the desktop has no program for them
     std::function<void(const QString&)> onOpenFile;
 };
 
