@@ -9,8 +9,8 @@
 #include "platform/log_sink.h"
 #include "platform/save_file.h"
 #include "source/source_text.h"
-#include "tools/translation_engine.h"
 #include "tests/support/form_fixture.h"
+#include "tools/translation_engine.h"
 #include "window/jobs.h"
 
 #include <QCheckBox>

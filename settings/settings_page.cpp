@@ -340,7 +340,8 @@ void SettingsPage::WriteSettings() {
     SettingsIni->writeBool(ParamSection, "update", cb3->isChecked());
     // Both steps are on unless the file says otherwise; a file that never turned one off
     // stays without its key.
-    for (const auto& [name, box] : {std::pair{PhrasesSetting, cbPhrases}, std::pair{BaseFormsSetting, cbBaseForms}})
+    for (const auto& [name, box] :
+         {std::pair{PhrasesSetting, cbPhrases}, std::pair{BaseFormsSetting, cbBaseForms}})
         if (!box->isChecked() || SettingsIni->valueExists(ParamSection, name))
             SettingsIni->writeBool(ParamSection, name, box->isChecked());
     writeSplitMode(*SettingsIni, cbProseSplit->isChecked() ? SplitMode::Prose : SplitMode::Lines);

@@ -165,11 +165,11 @@ private:
     bool m_loading = false;    // a text is being split
     SplitMode m_splitMode = SplitMode::Prose;
     SplitMode m_sourceMode = SplitMode::Prose; // the form SourceLines were taken in
-    std::shared_ptr<OnlineRun> m_online; // the request under way
+    std::shared_ptr<OnlineRun> m_online;       // the request under way
     QObject* m_inputBlocker = nullptr;
     int m_barMaximum = 100;
     int m_barValue = 0;
-    bool m_stepAuto = false;   // the queued step was started in automatic mode
+    bool m_stepAuto = false; // the queued step was started in automatic mode
     // STOP ended automatic mode after a step loaded a sentence without translating it: the
     // next start of automatic mode translates that sentence first.
     bool m_resumeSentence = false;

@@ -38,10 +38,10 @@ struct EngineOptions {
 // The switches of settings.ini, section [param], that change what a text translates to.
 struct EngineSwitches {
     bool onlineSwitchedOff = false; // "online": "Не использовать онлаин перевод"
-    SplitMode split = SplitMode::Prose;       // "prose-split"
-    TranslationOptions translation;           // "phrases", "base-forms"
-    ServiceKind service = ServiceKind::V15;   // "online-service"
-    std::string serviceUrl;                   // "online-url"
+    SplitMode split = SplitMode::Prose;     // "prose-split"
+    TranslationOptions translation;         // "phrases", "base-forms"
+    ServiceKind service = ServiceKind::V15; // "online-service"
+    std::string serviceUrl;                 // "online-url"
 };
 EngineSwitches readEngineSwitches(const IniStore& settings);
 

@@ -78,7 +78,8 @@ PendingSentence SentenceTranslator::beginSentence(std::string_view sentence, int
     }
     m_pending = nullptr;
     if (const std::optional<std::string> error = m_online.flushSentence())
-        pending.lines.push_back({result.tokens.empty() ? 0 : result.tokens.size() - 1, LogLine{*error, true}});
+        pending.lines.push_back(
+            {result.tokens.empty() ? 0 : result.tokens.size() - 1, LogLine{*error, true}});
     return pending;
 }
 

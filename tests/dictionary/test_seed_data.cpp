@@ -276,7 +276,8 @@ void TestSeedData::updateLaysTheCoreUnderTheUsersEntries() {
     // A later core replaces what the earlier one laid down, and still not the user's entries.
     const QString newer = dir.filePath(u"newer"_s);
     QDir().mkpath(newer);
-    writeFile(newer + u"/core.tsv"_s, "hello\tздравствуй, привет\nhouse\tздание\nglossary\tглоссарий, словарь\n");
+    writeFile(newer + u"/core.tsv"_s,
+              "hello\tздравствуй, привет\nhouse\tздание\nglossary\tглоссарий, словарь\n");
     const Run later = updateCore(data, index, newer);
     QVERIFY2(later.exitCode == 0, qPrintable(later.errors));
     QCOMPARE(valueOf(data, u"hello"_s), u"здравствуй,привет"_s);
