@@ -159,6 +159,8 @@ void SettingsPage::build() {
     cbPhrases->setObjectName(u"cbPhrases"_s);
     cbBaseForms = new QCheckBox(u"Искать начальную форму слова"_s, this);
     cbBaseForms->setObjectName(u"cbBaseForms"_s);
+    cbProseSplit = new QCheckBox(u"Разбивать текст на предложения по смыслу"_s, this);
+    cbProseSplit->setObjectName(u"cbProseSplit"_s);
     Label8 = makeLabel(this, "Label8", u"Правила частичного перевода"_s);
     ListView2 = makeReportList(this, "ListView2", {u"окончание"_s, u"правило"_s});
     ListView2->setColumnWidth(0, 120);
@@ -177,8 +179,6 @@ void SettingsPage::build() {
     cb3 = new QCheckBox(u"Проверять авт. один раз в мес."_s, this);
     cb3->setObjectName(u"cb3"_s);
     Button15 = makeButton(this, "Button15", u"Save and Close settings"_s);
-    cbProseSplit = new QCheckBox(u"Разбивать текст на предложения по смыслу"_s, this);
-    cbProseSplit->setObjectName(u"cbProseSplit"_s);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(u"PopupMenu1"_s);
@@ -208,6 +208,8 @@ void SettingsPage::build() {
     stepsRow->addWidget(cbBaseForms);
     stepsRow->addStretch(1);
     page->addLayout(stepsRow);
+    // The three switches of what a text becomes stand together.
+    page->addWidget(cbProseSplit, 0, Qt::AlignLeft);
     page->addSpacing(8);
     page->addWidget(Label8);
     page->addWidget(ListView2, 1);
@@ -226,7 +228,6 @@ void SettingsPage::build() {
     updateRow->addWidget(cb3);
     updateRow->addStretch(1);
     page->addLayout(updateRow);
-    page->addWidget(cbProseSplit, 0, Qt::AlignLeft);
     auto* closeRow = new QHBoxLayout();
     closeRow->addWidget(Button15);
     closeRow->addStretch(1);

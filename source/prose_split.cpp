@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -71,11 +72,11 @@ enum WordKind : unsigned { Title = 1, Abbreviation = 2, NumberedAbbreviation = 4
 class WordKinds {
 public:
     constexpr WordKinds() {
-        add(Titles, Title);
-        add(Abbreviations, Abbreviation);
-        add(Numbered, NumberedAbbreviation);
-        add(Starters, Starter);
-        add(LeadIns, LeadIn);
+        add(Titles, std::size(Titles), Title);
+        add(Abbreviations, std::size(Abbreviations), Abbreviation);
+        add(Numbered, std::size(Numbered), NumberedAbbreviation);
+        add(Starters, std::size(Starters), Starter);
+        add(LeadIns, std::size(LeadIns), LeadIn);
     }
     constexpr unsigned of(std::uint64_t key) const {
         if (key == 0)
@@ -91,9 +92,10 @@ public:
 private:
     static constexpr std::size_t Size = 1024; // well over twice the words listed
     static constexpr std::size_t slot(std::uint64_t key) { return (key * 0x9E3779B97F4A7C15ull) >> 54; }
-    template <std::size_t N> constexpr void add(const std::string_view (&list)[N], unsigned kind) {
-        for (std::string_view word : list) {
-            const std::uint64_t key = packedLower(word);
+    // Not a template: clang evaluates the table before it would instantiate one.
+    constexpr void add(const std::string_view* list, std::size_t count, unsigned kind) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t key = packedLower(list[i]);
             std::size_t at = slot(key);
             while (m_keys[at] != 0 && m_keys[at] != key)
                 at = (at + 1) % Size;
