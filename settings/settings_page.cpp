@@ -36,7 +36,6 @@ namespace glossaro {
 namespace {
 
 constexpr const char* ParamSection = "param";
-constexpr const char* ApiKeyName = "api-key";
 constexpr const char* EndingSection = "ending";
 constexpr const char* ServiceName = "online-service";
 constexpr const char* ServiceUrlName = "online-url";
@@ -50,11 +49,6 @@ bool storeKey(KeyStore& store, const std::string& entry, const std::string& key)
         held = store.readKey(entry);
     }
     return held == key;
-}
-
-// Where settings.ini kept a service's key before the key store did.
-std::string settingsKeyName(ServiceKind kind) {
-    return kind == ServiceKind::V15 ? std::string(ApiKeyName) : "api-key-" + serviceId(kind);
 }
 
 } // namespace
@@ -289,7 +283,7 @@ void SettingsPage::readServiceKey(ServiceKind kind) {
     // An earlier installation kept the key in settings.ini; it stays there until the store
     // has verifiably taken it over.
     m_online.setApiKey(kind,
-                       stored ? *stored : SettingsIni->readString(ParamSection, settingsKeyName(kind), ""));
+                       stored ? *stored : SettingsIni->readString(ParamSection, keyEntryName(kind), ""));
 }
 
 bool SettingsPage::ReadSettings() {
@@ -299,7 +293,7 @@ bool SettingsPage::ReadSettings() {
     m_online.setService(service);
     readServiceKey(service);
     for (const ServiceKind kind : AllServices) {
-        if (SettingsIni->valueExists(ParamSection, settingsKeyName(kind)))
+        if (SettingsIni->valueExists(ParamSection, keyEntryName(kind)))
             readServiceKey(kind);
     }
     m_online.setServiceUrl(SettingsIni->readString(ParamSection, ServiceUrlName, ""));
@@ -334,8 +328,8 @@ void SettingsPage::WriteSettings() {
     if (m_settingsUnread)
         return;
     for (const ServiceKind kind : AllServices) {
-        if (stored[kind] && SettingsIni->valueExists(ParamSection, settingsKeyName(kind)))
-            SettingsIni->deleteKey(ParamSection, settingsKeyName(kind));
+        if (stored[kind] && SettingsIni->valueExists(ParamSection, keyEntryName(kind)))
+            SettingsIni->deleteKey(ParamSection, keyEntryName(kind));
     }
     SettingsIni->writeBool(ParamSection, "online", cb2->isChecked());
     SettingsIni->writeBool(ParamSection, "update", cb3->isChecked());
