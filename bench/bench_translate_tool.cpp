@@ -199,17 +199,13 @@ void BM_ToolAgainstWindow(benchmark::State& state) {
             QElapsedTimer timer;
             timer.start();
             const double cpuStart = threadCpuSeconds();
-            std::vector<std::string> lines = glossaro::fileTextLines(glossaro::readWholeFile(textFile));
-            std::vector<std::string> split;
+            // Split as the folder's switch says, as the program does.
+            const std::vector<std::string> split = engine.sentencesOf(glossaro::readWholeFile(textFile));
             output.clear();
             sentences = 0;
-            for (const std::string& line : lines) {
-                split.clear();
-                engine.splitLine(line, split);
-                for (const std::string& sentence : split) {
-                    output += engine.translateLine(sentence, ++sentences);
-                    output += "\r\n";
-                }
+            for (const std::string& sentence : split) {
+                output += engine.translateLine(sentence, ++sentences);
+                output += "\r\n";
             }
             engineSeconds = std::min(engineSeconds, double(timer.nsecsElapsed()) / 1e9);
             engineCpuSeconds = std::min(engineCpuSeconds, threadCpuSeconds() - cpuStart);
