@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -391,30 +392,72 @@ constexpr std::array<bool, 256> makeSpecial() {
 }
 constexpr std::array<bool, 256> Special = makeSpecial();
 
-// The first special byte at or after i, sixteen bytes at a time where the processor can.
-std::size_t nextSpecial(std::string_view p, std::size_t i) {
-    const char* d = p.data();
-    const std::size_t n = p.size();
-#if defined(__SSE2__)
-    const __m128i dot = _mm_set1_epi8('.'), bang = _mm_set1_epi8('!'), question = _mm_set1_epi8('?');
-    const __m128i open = _mm_set1_epi8('('), close = _mm_set1_epi8(')'), quote = _mm_set1_epi8('"');
-    const __m128i lead = _mm_set1_epi8(static_cast<char>(0xE2));
-    while (i + 16 <= n) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        const __m128i hits =
-            _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, dot), _mm_cmpeq_epi8(v, bang)),
-                                      _mm_or_si128(_mm_cmpeq_epi8(v, question), _mm_cmpeq_epi8(v, lead))),
-                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)),
-                                      _mm_cmpeq_epi8(v, quote)));
-        if (const int mask = _mm_movemask_epi8(hits))
-            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-        i += 16;
+// Finds the special bytes of a paragraph 64 at a time: each block of the paragraph is
+// compared once, into a bit per byte, and the scan then steps from one set bit to the next.
+// Special bytes come every few dozen bytes in prose, so a search that started afresh at each
+// of them would spend its time setting up and leaving the comparison loop.
+class SpecialFinder {
+public:
+    void reset(std::string_view p) {
+        m_p = p;
+        m_block = None;
     }
+    // The first special byte at or after i, or the paragraph's size.
+    std::size_t next(std::size_t i) {
+        const std::size_t n = m_p.size();
+        while (i < n) {
+            const std::size_t block = i & ~std::size_t(63);
+            if (block != m_block) {
+                m_block = block;
+                m_mask = maskAt(block);
+            }
+            const std::uint64_t ahead = m_mask & (~std::uint64_t(0) << (i - block));
+            if (ahead != 0)
+                return block + static_cast<std::size_t>(__builtin_ctzll(ahead));
+            i = block + 64;
+        }
+        return n;
+    }
+
+private:
+    std::uint64_t maskAt(std::size_t block) const {
+        const std::size_t n = m_p.size() - block;
+        if (n >= 64)
+            return maskOf(m_p.data() + block);
+        // The paragraph's last bytes, padded with bytes that are not special.
+        char tail[64] = {};
+        std::memcpy(tail, m_p.data() + block, n);
+        return maskOf(tail);
+    }
+
+    static std::uint64_t maskOf(const char* d) {
+        std::uint64_t mask = 0;
+#if defined(__SSE2__)
+        const __m128i dot = _mm_set1_epi8('.'), bang = _mm_set1_epi8('!'), question = _mm_set1_epi8('?');
+        const __m128i open = _mm_set1_epi8('('), close = _mm_set1_epi8(')'), quote = _mm_set1_epi8('"');
+        const __m128i lead = _mm_set1_epi8(static_cast<char>(0xE2));
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 16 * k));
+            const __m128i hits =
+                _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, dot), _mm_cmpeq_epi8(v, bang)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(v, question), _mm_cmpeq_epi8(v, lead))),
+                             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)),
+                                          _mm_cmpeq_epi8(v, quote)));
+            mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (16 * k);
+        }
+#else
+        for (int k = 0; k < 64; ++k) {
+            if (Special[static_cast<unsigned char>(d[k])])
+                mask |= std::uint64_t(1) << k;
+        }
 #endif
-    while (i < n && !Special[static_cast<unsigned char>(d[i])])
-        ++i;
-    return i;
-}
+        return mask;
+    }
+
+    std::string_view m_p;
+    std::size_t m_block = None;
+    std::uint64_t m_mask = 0;
+};
 
 class ParagraphSplitter {
 public:
@@ -448,6 +491,7 @@ private:
     AheadFinder m_nextParen{")"};
     AheadFinder m_nextStraight{"\""};
     AheadFinder m_nextCurly{RightDouble};
+    SpecialFinder m_special;
 };
 
 // Steps over a leading bullet and item mark, so that "2." or "• 10." is not a sentence of
@@ -533,8 +577,11 @@ bool ParagraphSplitter::periodEnds(std::string_view p, std::size_t start, std::s
                                    std::size_t next) const {
     constexpr std::size_t LongestToken = 32;
     std::size_t ts = dot;
-    while (ts > start && dot - ts < LongestToken && !isBlank(p[ts - 1]))
+    bool innerStop = false; // found on the way back, so the token need not be searched again
+    while (ts > start && dot - ts < LongestToken && !isBlank(p[ts - 1])) {
         --ts;
+        innerStop = innerStop || p[ts] == '.';
+    }
     if (ts > start && !isBlank(p[ts - 1]))
         return true; // a long run without blanks: an address, a path, a number
     while (ts < dot) {
@@ -549,7 +596,7 @@ bool ParagraphSplitter::periodEnds(std::string_view p, std::size_t start, std::s
     const unsigned kinds = kindsOf(token);
     const bool beforeNumber = next < p.size() && isAsciiDigit(p[next]);
 
-    if (token.find('.') != None) {
+    if (innerStop) {
         if (kinds & Title)
             return false;
         // "U.S", "a.m", "Ph.D": short groups of letters between full stops. Anything else
@@ -598,6 +645,15 @@ bool ParagraphSplitter::periodEnds(std::string_view p, std::size_t start, std::s
 // reads as a sentence; None otherwise.
 std::size_t ParagraphSplitter::sequenceItemBefore(std::string_view p, std::size_t start,
                                                   std::size_t markStart, std::size_t afterMark) {
+    // Before any item of the paragraph only an item numbered 1 can open a list: most sentence
+    // ends are settled by the last letter before the mark.
+    if (m_lastItem.kind == 0) {
+        if (markStart <= start)
+            return None;
+        const char last = p[markStart - 1];
+        if (last != '1' && last != 'a' && last != 'A')
+            return None;
+    }
     std::size_t ts = markStart;
     while (ts > start && markStart - ts < 5 && !isBlank(p[ts - 1]))
         --ts;
@@ -608,7 +664,9 @@ std::size_t ParagraphSplitter::sequenceItemBefore(std::string_view p, std::size_
     // Only a number, a letter, a bracketed mark or a roman number can be an item mark.
     const std::size_t length = markStart - ts;
     const char first = p[ts];
-    if (!isAsciiDigit(first) && first != '(' && length != 1 && p.find_first_not_of("ivx", ts) < markStart)
+    if (!isAsciiDigit(first) && first != '(' && length != 1 &&
+        !std::all_of(p.begin() + ts, p.begin() + markStart,
+                     [](char c) { return c == 'i' || c == 'v' || c == 'x'; }))
         return None;
     if (!isUpperAt(p, skipBlanks(p, afterMark)))
         return None;
@@ -640,6 +698,7 @@ void ParagraphSplitter::split(std::string_view p) {
     m_nextParen.reset();
     m_nextStraight.reset();
     m_nextCurly.reset();
+    m_special.reset(p);
     const std::size_t n = p.size();
     std::size_t start = skipBlanks(p, 0);
     std::size_t i = beginSentence(p, start);
@@ -651,7 +710,7 @@ void ParagraphSplitter::split(std::string_view p) {
     };
 
     while (i < n) {
-        i = nextSpecial(p, i);
+        i = m_special.next(i);
         if (i >= n)
             break;
         const char c = p[i];
