@@ -714,45 +714,48 @@ void ParagraphSplitter::split(std::string_view p) {
         if (i >= n)
             break;
         const char c = p[i];
-        if (c == '(') {
-            ++depth.parens;
-            ++i;
-            continue;
-        }
-        if (c == ')') {
-            if (depth.parens > 0) {
-                --depth.parens;
-            } else if (const std::size_t item = sequenceItemBefore(p, start, i, i + 1); item != None) {
-                addSentence(p, start, item);
-                restart(item);
+        if (c == '.') {
+            // A stop inside a word or number ("U.S", "e.g", "3.14") is settled at once.
+            if (i + 1 < n && (isAsciiLetter(p[i + 1]) || isAsciiDigit(p[i + 1]))) {
+                ++i;
                 continue;
             }
-            ++i;
-            continue;
-        }
-        if (c == '"') {
-            depth.straightOpen = i == start || isBlank(p[i - 1]) || openingAt(p, i - 1) != 0;
-            ++i;
-            continue;
-        }
-        if (static_cast<unsigned char>(c) == 0xE2 && !startsWithAt(p, i, Ellipsis)) {
-            if (startsWithAt(p, i, LeftDouble)) {
-                ++depth.curly;
-            } else if (startsWithAt(p, i, RightDouble)) {
-                depth.curly = std::max(0, depth.curly - 1);
-            } else if (bulletAt(p, i) != 0 && i > start && isBlank(p[i - 1])) {
-                addSentence(p, start, i);
-                restart(i);
+        } else if (c != '!' && c != '?') {
+            if (c == '(') {
+                ++depth.parens;
+                ++i;
                 continue;
             }
-            ++i;
-            continue;
-        }
-
-        // A stop inside a word or number ("U.S", "e.g", "3.14") is settled at once.
-        if (c == '.' && i + 1 < n && (isAsciiLetter(p[i + 1]) || isAsciiDigit(p[i + 1]))) {
-            ++i;
-            continue;
+            if (c == ')') {
+                if (depth.parens > 0) {
+                    --depth.parens;
+                } else if (const std::size_t item = sequenceItemBefore(p, start, i, i + 1); item != None) {
+                    addSentence(p, start, item);
+                    restart(item);
+                    continue;
+                }
+                ++i;
+                continue;
+            }
+            if (c == '"') {
+                depth.straightOpen = i == start || isBlank(p[i - 1]) || openingAt(p, i - 1) != 0;
+                ++i;
+                continue;
+            }
+            // The lead byte of a three-byte sign: only the ellipsis goes on as a sentence mark.
+            if (!startsWithAt(p, i, Ellipsis)) {
+                if (startsWithAt(p, i, LeftDouble)) {
+                    ++depth.curly;
+                } else if (startsWithAt(p, i, RightDouble)) {
+                    depth.curly = std::max(0, depth.curly - 1);
+                } else if (bulletAt(p, i) != 0 && i > start && isBlank(p[i - 1])) {
+                    addSentence(p, start, i);
+                    restart(i);
+                    continue;
+                }
+                ++i;
+                continue;
+            }
         }
 
         // A run of sentence marks: "!!", "?!", "...", "…", ". . . ."
@@ -765,7 +768,7 @@ void ParagraphSplitter::split(std::string_view p) {
                 ++dots, ++j;
             } else if (j < n && (p[j] == '!' || p[j] == '?')) {
                 strong = true, ++j;
-            } else if (startsWithAt(p, j, Ellipsis)) {
+            } else if (j < n && static_cast<unsigned char>(p[j]) == 0xE2 && startsWithAt(p, j, Ellipsis)) {
                 dots += 3, j += Ellipsis.size();
             } else if (!strong && dots > 0 && j + 1 < n && p[j] == ' ' && p[j + 1] == '.' &&
                        (dots > 1 || (j + 2 < n && (p[j + 2] == ' ' || p[j + 2] == '.')))) {
