@@ -4,8 +4,8 @@
 #include "platform/codepage.h"
 #include "platform/log_sink.h"
 #include "platform/save_file.h"
-#include "settings/keychain_store.h"
 #include "source/source_text.h"
+#include "tools/online_module.h"
 #include "tools/translation_engine.h"
 
 #include <QCommandLineParser>
@@ -55,9 +55,9 @@ translation is switched off there. --new-words records those words in FOLDER/new
 the window does.
 
 A progress bar goes to standard error when it is a terminal; a summary line ends every run.
-Exit status: 0 on success, 1 when the text, the data folder or the output cannot be used
-(the message names the file and the reason; --output then leaves the file as it was),
-2 for a wrong command line.)";
+Exit status: 0 on success, 1 when the text, the data folder or the output cannot be used,
+or --online cannot load the online part (the message names the file and the reason;
+--output then leaves the file as it was), 2 for a wrong command line.)";
 
 // The default data folder, found as the launcher finds it.
 QString defaultDataFolder() {
@@ -237,12 +237,16 @@ int main(int argc, char* argv[]) {
         options.online = parser.isSet(onlineOption);
         options.newWords = parser.isSet(newWordsOption);
         const AppConfig config = installationConfig();
-        KeychainStore keys(config.keyStoreService);
         if (!parser.isSet(dataOption) && !QFileInfo::exists(QString::fromStdString(dataFolder)))
             throw EngineError(
                 "Data folder " + dataFolder +
                 " does not exist: start glossaro once to make it, or name a folder with --data");
-        TranslationEngine engine(dataFolder, options, log, config, options.online ? &keys : nullptr);
+        const OnlineModule* online =
+            options.online ? &loadOnlineModule(QCoreApplication::applicationDirPath()) : nullptr;
+        const std::unique_ptr<KeyStore> keys =
+            online ? online->makeKeyStore(config.keyStoreService) : nullptr;
+        TranslationEngine engine(dataFolder, options, log, config, keys.get(),
+                                 online ? online->makeTransport() : nullptr);
         for (const std::string& note : engine.notes())
             std::fprintf(stderr, "%s: %s\n", Program, note.c_str());
 

@@ -49,6 +49,14 @@ HttpSettings httpSettingsOf(const AppConfig& config) {
     return settings;
 }
 
+// An engine that may go online has a transport; one that may not needs none.
+std::unique_ptr<HttpTransport> onlineTransport(const EngineOptions& options,
+                                               std::unique_ptr<HttpTransport> transport) {
+    if (options.online && !transport)
+        throw std::logic_error("An online engine needs a network transport");
+    return transport;
+}
+
 } // namespace
 
 EngineSwitches readEngineSwitches(const IniStore& settings) {
@@ -63,9 +71,10 @@ EngineSwitches readEngineSwitches(const IniStore& settings) {
 }
 
 TranslationEngine::TranslationEngine(const std::string& dataFolder, const EngineOptions& options,
-                                     LogSink& log, const AppConfig& config, KeyStore* keyStore)
-    : m_http(httpSettingsOf(config)), m_online(m_http, config.translateBaseUrl, log),
-      m_translator(m_endings, m_online, log) {
+                                     LogSink& log, const AppConfig& config, KeyStore* keyStore,
+                                     std::unique_ptr<HttpTransport> transport)
+    : m_http(httpSettingsOf(config), onlineTransport(options, std::move(transport))),
+      m_online(m_http, config.translateBaseUrl, log), m_translator(m_endings, m_online, log) {
     const std::string folder = checkedFolder(dataFolder);
 
     m_dicts = std::make_unique<LetterDicts>(joined(folder, "Dictionary"));

@@ -52,9 +52,11 @@ EngineSwitches readEngineSwitches(const IniStore& settings);
 class TranslationEngine {
 public:
     // Throws EngineError for a missing folder, a folder without Dictionary/, or a file of
-    // the folder that cannot be read. keyStore is asked only when options.online is set.
+    // the folder that cannot be read. keyStore and transport serve options.online only, which
+    // needs the transport.
     TranslationEngine(const std::string& dataFolder, const EngineOptions& options, LogSink& log,
-                      const AppConfig& config = AppConfig::defaults(), KeyStore* keyStore = nullptr);
+                      const AppConfig& config = AppConfig::defaults(), KeyStore* keyStore = nullptr,
+                      std::unique_ptr<HttpTransport> transport = nullptr);
     ~TranslationEngine();
     TranslationEngine(const TranslationEngine&) = delete;
     TranslationEngine& operator=(const TranslationEngine&) = delete;
