@@ -62,21 +62,35 @@ std::optional<std::string> utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
-} // namespace
-
-std::optional<std::string> unicodeFileText(std::string_view fileBytes) {
+// A file's text when it is Unicode: UTF-8 is a view into its bytes (after a byte-order
+// mark), UTF-16 is converted into *converted and viewed there. nullopt for a code-page file.
+std::optional<std::string_view> unicodeFileView(std::string_view fileBytes, std::string* converted) {
     // Only text that really is UTF-8 or UTF-16 is read as such; anything else keeps its single
     // bytes.
     if (fileBytes.starts_with(Utf8Bom) && codepage::isValidUtf8(fileBytes.substr(Utf8Bom.size())))
-        return std::string(fileBytes.substr(Utf8Bom.size()));
+        return fileBytes.substr(Utf8Bom.size());
     if (fileBytes.starts_with(Utf16LeBom) || fileBytes.starts_with(Utf16BeBom)) {
-        if (auto utf8 = utf16ToUtf8(fileBytes.substr(2), fileBytes.starts_with(Utf16BeBom)))
-            return utf8;
+        if (auto utf8 = utf16ToUtf8(fileBytes.substr(2), fileBytes.starts_with(Utf16BeBom))) {
+            *converted = std::move(*utf8);
+            return std::string_view(*converted);
+        }
     }
     if (!codepage::isAscii(fileBytes) && codepage::isValidUtf8(fileBytes))
-        return std::string(fileBytes);
+        return fileBytes;
     return std::nullopt;
 }
+
+std::optional<std::string> unicodeFileText(std::string_view fileBytes) {
+    std::string converted;
+    const std::optional<std::string_view> text = unicodeFileView(fileBytes, &converted);
+    if (!text)
+        return std::nullopt;
+    if (text->data() == converted.data())
+        return converted;
+    return std::string(*text);
+}
+
+} // namespace
 
 std::vector<std::string> fileTextLines(std::string_view fileBytes) {
     if (const auto utf8 = unicodeFileText(fileBytes))
@@ -99,6 +113,25 @@ std::vector<std::string> fileTextUtf8Lines(std::string_view fileBytes) {
             line = codepage::toUtf8(line);
     }
     return lines;
+}
+
+void forEachFileUtf8Line(std::string fileBytes, const FileLineHandler& onLine) {
+    std::string converted;
+    const std::optional<std::string_view> unicode = unicodeFileView(fileBytes, &converted);
+    if (unicode && unicode->data() == converted.data())
+        std::string().swap(fileBytes);
+    const std::string_view text = unicode ? *unicode : std::string_view(fileBytes);
+    const auto total = static_cast<std::int64_t>(text.size());
+    std::string utf8Line;
+    codepage::forEachLine(text, [&](std::string_view line) {
+        const std::int64_t done = line.data() + line.size() - text.data();
+        if (unicode || codepage::isAscii(line)) {
+            onLine(line, done, total);
+        } else {
+            utf8Line = codepage::toUtf8(line);
+            onLine(utf8Line, done, total);
+        }
+    });
 }
 
 std::vector<std::string> unicodeTextLines(std::string_view utf8) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,12 @@ std::string fileCodePageText(std::string fileBytes);
 // The same lines in UTF-8: a Unicode file keeps every character, a code-page file is
 // converted from the code page.
 std::vector<std::string> fileTextUtf8Lines(std::string_view fileBytes);
+
+// The lines of fileTextUtf8Lines handed over one by one, with the bytes of the text done and
+// in all, holding the text once: a Unicode file is cut where it lies (UTF-16 once converted),
+// and only a code-page line with non-ASCII bytes is converted, by itself.
+using FileLineHandler = std::function<void(std::string_view utf8Line, std::int64_t done, std::int64_t total)>;
+void forEachFileUtf8Line(std::string fileBytes, const FileLineHandler& onLine);
 
 // The lines of Unicode text (the clipboard's), converted into the code page.
 std::vector<std::string> unicodeTextLines(std::string_view utf8);

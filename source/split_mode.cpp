@@ -56,6 +56,32 @@ std::vector<std::string> fileSentences(std::string_view fileBytes, SplitMode mod
     return sentences;
 }
 
+void forEachFileSentences(std::string fileBytes, SplitMode mode, const SentencesHandler& onSentences) {
+    std::vector<std::string> sentences;
+    if (mode == SplitMode::Lines) {
+        const std::string text = fileCodePageText(std::move(fileBytes));
+        const auto total = static_cast<std::int64_t>(text.size());
+        codepage::forEachLine(text, [&](std::string_view line) {
+            splitCodePageLine(line, sentences);
+            onSentences(sentences, line.data() + line.size() - text.data(), total);
+            sentences.clear();
+        });
+        onSentences(sentences, total, total);
+        return;
+    }
+    ProseSplit split(sentences);
+    std::int64_t total = 0;
+    forEachFileUtf8Line(std::move(fileBytes),
+                        [&](std::string_view line, std::int64_t done, std::int64_t all) {
+                            split.addLine(line);
+                            total = all;
+                            onSentences(sentences, done, total);
+                            sentences.clear();
+                        });
+    split.finish();
+    onSentences(sentences, total, total);
+}
+
 std::vector<std::string> unicodeTextSentences(std::string_view utf8, SplitMode mode) {
     std::vector<std::string> sentences;
     splitText(unicodeTextLines(utf8, mode), mode, sentences, {});

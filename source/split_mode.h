@@ -38,4 +38,12 @@ bool splitText(const std::vector<std::string>& lines, SplitMode mode, std::vecto
 std::vector<std::string> fileSentences(std::string_view fileBytes, SplitMode mode);
 std::vector<std::string> unicodeTextSentences(std::string_view utf8, SplitMode mode);
 
+// The same sentences of a file handed over a few at a time (a line's for Lines, a paragraph's
+// for Prose, often none) with the bytes of the text done and in all, the last time with all
+// done; onSentences may take them away. A long text is so never held as a list of all its
+// sentences.
+using SentencesHandler =
+    std::function<void(std::vector<std::string>& sentences, std::int64_t done, std::int64_t total)>;
+void forEachFileSentences(std::string fileBytes, SplitMode mode, const SentencesHandler& onSentences);
+
 } // namespace glossaro

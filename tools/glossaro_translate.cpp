@@ -1,10 +1,8 @@
 // glossaro-translate: a whole text through the translation engine of a data folder, without
 // the window; the same bytes that the window's automatic mode writes to RU_text.txt.
 #include "platform/app_config.h"
-#include "platform/codepage.h"
 #include "platform/log_sink.h"
 #include "platform/save_file.h"
-#include "source/source_text.h"
 #include "tools/online_module.h"
 #include "tools/translation_engine.h"
 
@@ -273,29 +271,13 @@ int main(int argc, char* argv[]) {
                 out.clear();
             }
         };
-        if (engine.switches().split == SplitMode::Prose) {
-            // Paragraphs run across lines, so the whole text is split before translating.
-            std::vector<std::string> sentences = engine.sentencesOf(bytes);
-            std::string().swap(bytes);
-            const auto total = static_cast<std::int64_t>(sentences.size());
-            for (std::string& sentence : sentences) {
+        // The text is held once and translated as it is split, a paragraph or a line at a time.
+        engine.forEachSentences(std::move(bytes), [&](std::vector<std::string>& sentences, std::int64_t done,
+                                                      std::int64_t total) {
+            for (const std::string& sentence : sentences)
                 translateOne(sentence);
-                std::string().swap(sentence);
-                bar.show(index, total, index);
-            }
-        } else {
-            // The text is held once, in the code page, and cut into lines and sentences as it goes.
-            const std::string text = fileCodePageText(std::move(bytes));
-            const auto total = static_cast<std::int64_t>(text.size());
-            std::vector<std::string> sentences;
-            codepage::forEachLine(text, [&](std::string_view line) {
-                sentences.clear();
-                engine.splitLine(line, sentences);
-                for (const std::string& sentence : sentences)
-                    translateOne(sentence);
-                bar.show(line.data() + line.size() - text.data(), total, index);
-            });
-        }
+            bar.show(done, total, index);
+        });
         output.write(out);
         output.finish();
         bar.clear();

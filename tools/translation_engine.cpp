@@ -3,7 +3,6 @@
 #include "dictionary/letter_dicts.h"
 #include "platform/ini_store.h"
 #include "settings/key_store.h"
-#include "source/sentence_split.h"
 #include "source/source_text.h"
 #include "translate/word_cut.h"
 
@@ -139,8 +138,8 @@ std::vector<std::string> TranslationEngine::sentencesOf(std::string_view fileByt
     return fileSentences(fileBytes, m_switches.split);
 }
 
-void TranslationEngine::splitLine(std::string_view codePageLine, std::vector<std::string>& sentences) const {
-    splitCodePageLine(codePageLine, sentences);
+void TranslationEngine::forEachSentences(std::string fileBytes, const SentencesHandler& onSentences) const {
+    forEachFileSentences(std::move(fileBytes), m_switches.split, onSentences);
 }
 
 std::string TranslationEngine::translateLine(std::string_view sentence, int sentenceIndex, Counts* counts) {

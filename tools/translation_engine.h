@@ -61,12 +61,12 @@ public:
     TranslationEngine(const TranslationEngine&) = delete;
     TranslationEngine& operator=(const TranslationEngine&) = delete;
 
-    // The sentences of one line of a loaded text (code page), appended to sentences, as the
-    // window's line split makes them.
-    void splitLine(std::string_view codePageLine, std::vector<std::string>& sentences) const;
     // The sentences of a whole text file's bytes as the window lists them with the folder's
     // split switch.
     std::vector<std::string> sentencesOf(std::string_view fileBytes) const;
+    // The same sentences handed over a few at a time as they are split (forEachFileSentences),
+    // so that a book is never held as a list of its sentences.
+    void forEachSentences(std::string fileBytes, const SentencesHandler& onSentences) const;
 
     // What a run adds up: tokens with a word, and those of them a translation was found for
     // (an entry, a stem and its rule, or the service's answer).

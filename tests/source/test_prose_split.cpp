@@ -31,6 +31,17 @@ Strings prose(const std::string& text) {
     return glossaro::splitProse(lines);
 }
 
+// Text as UTF-16 with its byte-order mark, little- or big-endian.
+std::string utf16File(const std::string& utf8, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : QString::fromStdString(utf8).toStdU16String()) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
 QByteArray shown(const Strings& sentences) {
     QByteArray out;
     for (const std::string& s : sentences)
@@ -347,6 +358,54 @@ private Q_SLOTS:
                  (Strings{"Привет, мир.", "Да!", "Next one."}));
         QCOMPARE(glossaro::textSize(glossaro::fileTextLines(file, SplitMode::Prose), SplitMode::Prose),
                  glossaro::textSize(glossaro::fileTextLines(file, SplitMode::Lines), SplitMode::Lines));
+    }
+
+    // A file's sentences handed over as they are split: the same as split whole, in either
+    // mode and encoding, a paragraph's at a time, with the share done rising to the whole.
+    void streamedAsWhole_data() {
+        QTest::addColumn<std::string>("file");
+        QTest::addColumn<int>("paragraphs"); // in prose
+        const std::string prose = "Mr. Brown came in. He sat down.\nThe tea was cold; a long exam-\nple of "
+                                  "caf\xC3\xA9 manners.\n\n  Indented, it goes on. 1. First item\n"
+                                  "2. Second item.\n\nName Surname\nHigh Street 1\nLondon";
+        QTest::newRow("utf-8") << prose << 4;
+        QTest::newRow("utf-8 with mark") << "\xEF\xBB\xBF" + prose << 4;
+        QTest::newRow("utf-16le") << utf16File(prose, false) << 4;
+        QTest::newRow("utf-16be") << utf16File(prose, true) << 4;
+        QTest::newRow("code page") << std::string("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0. \xC4\xE0!\r\n\r\n"
+                                                  "Next one. And a line\r\nthat goes on.\r\n")
+                                   << 2;
+        QTest::newRow("lone CRs, no last break") << std::string("One. Two.\r\rThree\rgoes on. Four") << 2;
+        QTest::newRow("malformed utf-16") << std::string("\xFF\xFEH\x00i\x00.") << 1;
+        QTest::newRow("blank lines only") << std::string("\r\n  \r\n\r\n") << 0;
+        QTest::newRow("empty") << std::string() << 0;
+    }
+    void streamedAsWhole() {
+        QFETCH(std::string, file);
+        QFETCH(int, paragraphs);
+        using glossaro::SplitMode;
+        for (const SplitMode mode : {SplitMode::Prose, SplitMode::Lines}) {
+            Strings handed;
+            int batches = 0;
+            std::int64_t lastDone = 0, lastTotal = -1;
+            bool rising = true;
+            glossaro::forEachFileSentences(
+                file, mode, [&](Strings& sentences, std::int64_t done, std::int64_t total) {
+                    rising =
+                        rising && done >= lastDone && done <= total && (lastTotal < 0 || total == lastTotal);
+                    lastDone = done;
+                    lastTotal = total;
+                    batches += !sentences.empty();
+                    handed.insert(handed.end(), sentences.begin(), sentences.end());
+                    sentences.clear();
+                });
+            const Strings whole = glossaro::fileSentences(file, mode);
+            QCOMPARE(shown(handed), shown(whole));
+            QVERIFY(rising);
+            QCOMPARE(lastDone, lastTotal);
+            if (mode == SplitMode::Prose)
+                QCOMPARE(batches, paragraphs);
+        }
     }
 
     // With the switch off the split is the line split, byte for byte.
