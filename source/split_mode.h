@@ -9,6 +9,7 @@
 namespace glossaro {
 
 class IniStore;
+class TextFileReader;
 
 // How a loaded text becomes sentences. Lines: each line in the code page is cut at ". ",
 // "! " and "? " (splitSentences). Prose: the text stays Unicode, lines are joined into
@@ -45,5 +46,7 @@ std::vector<std::string> unicodeTextSentences(std::string_view utf8, SplitMode m
 using SentencesHandler =
     std::function<void(std::vector<std::string>& sentences, std::int64_t done, std::int64_t total)>;
 void forEachFileSentences(std::string fileBytes, SplitMode mode, const SentencesHandler& onSentences);
+// The same read from the file as it goes; the line split takes the file's bytes whole.
+void forEachFileSentences(TextFileReader& file, SplitMode mode, const SentencesHandler& onSentences);
 
 } // namespace glossaro

@@ -3,6 +3,7 @@
 #include "platform/app_config.h"
 #include "platform/log_sink.h"
 #include "platform/save_file.h"
+#include "source/source_text.h"
 #include "tools/online_module.h"
 #include "tools/translation_engine.h"
 
@@ -229,7 +230,13 @@ int main(int argc, char* argv[]) {
     ProgressBar bar;
     StderrLog log(bar);
     try {
-        std::string bytes = input == u"-"_s ? readStandardInput() : readWholeFile(input.toStdString());
+        // Standard input is held whole; a file is read as it is translated.
+        std::optional<std::string> standardInput;
+        std::optional<TextFileReader> file;
+        if (input == u"-"_s)
+            standardInput = readStandardInput();
+        else
+            file.emplace(input.toStdString());
 
         EngineOptions options;
         options.online = parser.isSet(onlineOption);
@@ -271,13 +278,17 @@ int main(int argc, char* argv[]) {
                 out.clear();
             }
         };
-        // The text is held once and translated as it is split, a paragraph or a line at a time.
-        engine.forEachSentences(std::move(bytes), [&](std::vector<std::string>& sentences, std::int64_t done,
-                                                      std::int64_t total) {
+        // Translated as it is split, a paragraph or a line at a time.
+        const SentencesHandler translateAll = [&](std::vector<std::string>& sentences, std::int64_t done,
+                                                  std::int64_t total) {
             for (const std::string& sentence : sentences)
                 translateOne(sentence);
             bar.show(done, total, index);
-        });
+        };
+        if (file)
+            engine.forEachSentences(*file, translateAll);
+        else
+            engine.forEachSentences(std::move(*standardInput), translateAll);
         output.write(out);
         output.finish();
         bar.clear();

@@ -142,6 +142,10 @@ void TranslationEngine::forEachSentences(std::string fileBytes, const SentencesH
     forEachFileSentences(std::move(fileBytes), m_switches.split, onSentences);
 }
 
+void TranslationEngine::forEachSentences(TextFileReader& file, const SentencesHandler& onSentences) const {
+    forEachFileSentences(file, m_switches.split, onSentences);
+}
+
 std::string TranslationEngine::translateLine(std::string_view sentence, int sentenceIndex, Counts* counts) {
     // The window hands the sentence over in its source field and collects the result field.
     const std::string source = sentenceFieldText(sentence);

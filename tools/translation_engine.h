@@ -20,6 +20,7 @@ class IniStore;
 class KeyStore;
 class LetterDicts;
 class LogSink;
+class TextFileReader;
 
 // Raised when a data folder cannot serve translation; the text names the folder or file and
 // the reason.
@@ -67,6 +68,7 @@ public:
     // The same sentences handed over a few at a time as they are split (forEachFileSentences),
     // so that a book is never held as a list of its sentences.
     void forEachSentences(std::string fileBytes, const SentencesHandler& onSentences) const;
+    void forEachSentences(TextFileReader& file, const SentencesHandler& onSentences) const;
 
     // What a run adds up: tokens with a word, and those of them a translation was found for
     // (an entry, a stem and its rule, or the service's answer).
