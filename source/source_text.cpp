@@ -223,44 +223,59 @@ private:
     char32_t m_high = 0;
 };
 
-// codepage::forEachLine over text that comes in pieces: a line is handed over once its end
-// is seen (a CR at a piece's end waits for a possible LF).
+// codepage::forEachLine over text that comes in pieces: lines inside a piece are handed over
+// where they lie; only a line that runs on into the next piece is copied (a CR at a piece's
+// end waits for a possible LF).
 class LineCutter {
 public:
     explicit LineCutter(std::function<void(std::string_view)> onLine) : m_onLine(std::move(onLine)) {}
 
     void feed(std::string_view piece) {
-        m_pending.append(piece);
+        if (piece.empty())
+            return;
         std::size_t start = 0;
-        for (;;) {
-            const std::size_t end = m_pending.find_first_of("\r\n", std::max(start, m_scanned));
-            if (end == std::string::npos || (m_pending[end] == '\r' && end + 1 == m_pending.size())) {
-                m_scanned = end == std::string::npos ? m_pending.size() : end;
-                break;
+        if (!m_pending.empty() && m_pending.back() == '\r') {
+            m_pending.pop_back();
+            emitPending();
+            start = piece.front() == '\n' ? 1 : 0;
+        } else if (!m_pending.empty()) {
+            const std::size_t end = piece.find_first_of("\r\n");
+            if (end == std::string_view::npos || (piece[end] == '\r' && end + 1 == piece.size())) {
+                m_pending.append(piece);
+                return;
             }
-            m_onLine(std::string_view(m_pending).substr(start, end - start));
+            m_pending.append(piece.substr(0, end));
+            emitPending();
+            start = end + 1 + (piece[end] == '\r' && piece[end + 1] == '\n' ? 1 : 0);
+        }
+        for (;;) {
+            const std::size_t end = piece.find_first_of("\r\n", start);
+            if (end == std::string_view::npos || (piece[end] == '\r' && end + 1 == piece.size()))
+                break;
+            m_onLine(piece.substr(start, end - start));
             start = end + 1;
-            if (m_pending[end] == '\r' && m_pending[start] == '\n')
+            if (piece[end] == '\r' && piece[start] == '\n')
                 ++start;
         }
-        m_pending.erase(0, start);
-        m_scanned -= std::min(m_scanned, start);
+        m_pending.append(piece.substr(start));
     }
     // A break at the very end adds no empty line.
     void finish() {
-        if (!m_pending.empty() && m_pending.back() == '\r')
-            m_pending.pop_back();
-        else if (m_pending.empty())
+        if (m_pending.empty())
             return;
-        m_onLine(m_pending);
-        m_pending.clear();
-        m_scanned = 0;
+        if (m_pending.back() == '\r')
+            m_pending.pop_back();
+        emitPending();
     }
 
 private:
+    void emitPending() {
+        m_onLine(m_pending);
+        m_pending.clear();
+    }
+
     std::function<void(std::string_view)> m_onLine;
-    std::string m_pending;
-    std::size_t m_scanned = 0; // m_pending holds no line end before this
+    std::string m_pending; // the start of a line that runs on into the next piece
 };
 
 // How unicodeFileView takes a file, told from its bytes as they come.
