@@ -43,6 +43,8 @@ struct HttpSettings {
     std::int64_t maxStreamBytes = 512LL * 1024 * 1024;
 };
 
+class HttpTransport;
+
 // The program's HTTP client: HTTP/1.0, fixed headers, no cookies, no proxy, no redirects,
 // https only with TLS 1.2 or later and full verification. Each request uses its own
 // connection, so requests from different threads never share a handle.
@@ -71,7 +73,12 @@ public:
         long totalTimeoutMs = 0;
     };
 
+    // A client over libcurl.
     explicit HttpClient(HttpSettings settings = {});
+    // A client over the given transport; with none, every request fails with HttpError. A
+    // program that goes online only when asked loads its transport then, and links no
+    // network library before.
+    HttpClient(HttpSettings settings, std::unique_ptr<HttpTransport> transport);
     ~HttpClient();
 
     void setSettings(const HttpSettings& settings);
@@ -88,5 +95,20 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// What carries an HttpClient's requests over the network, under the client's rules above.
+class HttpTransport {
+public:
+    enum class Kind { Text, Stream, Post };
+    virtual ~HttpTransport() = default;
+    // Appends the answer's body to sink, or throws HttpError and leaves sink as it was. body
+    // and options only for a post; options may be null for the plain form post.
+    virtual void perform(const HttpSettings& settings, const std::string& url, Kind kind,
+                         const std::string* body, std::string& sink, const HttpClient::Hooks& hooks,
+                         const HttpClient::PostOptions* options) = 0;
+};
+
+// libcurl's transport (with OpenSSL): what HttpClient's first constructor uses.
+std::unique_ptr<HttpTransport> makeCurlTransport();
 
 } // namespace glossaro

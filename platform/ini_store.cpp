@@ -140,13 +140,22 @@ enum class LineKind : std::uint8_t { Entry, Comment, Raw };
 
 // Entries are kept as the exact "key=value" text they are written as. The text of a section's
 // lines lives in one buffer of the section, so an opened dictionary costs little more than its
-// file: a line is where its text starts, how long it is and where its key ends.
-struct Line {
-    std::uint32_t offset = 0;
-    std::uint32_t size = 0;
-    std::uint32_t keyLen = 0;
-    LineKind kind = LineKind::Raw;
+// file: a line is where its text starts, how long it is and where its key ends, in twelve
+// bytes (the kind shares a word with the key's length: keys up to 1 GiB, sections up to 4 GiB).
+class Line {
+public:
+    Line(std::uint32_t offset, std::uint32_t size, std::uint32_t keyLen, LineKind kind)
+        : offset(offset), size(size), keyLen(keyLen), m_kind(static_cast<std::uint32_t>(kind)) {}
+    LineKind kind() const { return static_cast<LineKind>(m_kind); }
+
+    std::uint32_t offset;
+    std::uint32_t size;
+    std::uint32_t keyLen : 30;
+
+private:
+    std::uint32_t m_kind : 2;
 };
+static_assert(sizeof(Line) == 12);
 
 // A line before it is stored in its section.
 struct LineText {
@@ -246,7 +255,7 @@ struct Section {
 
     void indexLine(std::uint32_t pos) {
         const Line& line = lines[pos];
-        if (line.kind == LineKind::Entry && findable(keyOf(line)))
+        if (line.kind() == LineKind::Entry && findable(keyOf(line)))
             keys.addFirst(pos, keyOf(line), [this](std::uint32_t p) { return keyAt(p); });
     }
 
@@ -506,7 +515,7 @@ struct IniStore::Impl {
             if (line.kind == LineKind::Entry && line.text == s->textOf(*found))
                 return false;
             s->replace(pos, line);
-            if (s->lines[pos].kind != LineKind::Entry)
+            if (s->lines[pos].kind() != LineKind::Entry)
                 s->reindex();
         } else {
             s->add(entryLine(key, value));
@@ -634,7 +643,7 @@ std::vector<std::string> IniStore::readSection(std::string_view section) const {
     std::vector<std::string> keys;
     if (const Section* s = d->content.find(section))
         for (const Line& line : s->lines)
-            if (line.kind == LineKind::Entry)
+            if (line.kind() == LineKind::Entry)
                 keys.emplace_back(s->keyOf(line));
     return keys;
 }
@@ -644,13 +653,13 @@ std::size_t IniStore::countKeys(std::string_view section) const {
     if (!s)
         return 0;
     return static_cast<std::size_t>(std::count_if(s->lines.begin(), s->lines.end(),
-                                                  [](const Line& l) { return l.kind == LineKind::Entry; }));
+                                                  [](const Line& l) { return l.kind() == LineKind::Entry; }));
 }
 
 bool IniStore::sectionExists(std::string_view section) const {
     const Section* s = d->content.find(section);
     return s && std::any_of(s->lines.begin(), s->lines.end(),
-                            [](const Line& l) { return l.kind == LineKind::Entry; });
+                            [](const Line& l) { return l.kind() == LineKind::Entry; });
 }
 
 bool IniStore::valueExists(std::string_view section, std::string_view key) const {

@@ -963,4 +963,22 @@ std::vector<std::string> splitProse(const std::vector<std::string>& utf8Lines) {
     return sentences;
 }
 
+class ProseSplit::Splitter : public ProseSplitter {
+public:
+    using ProseSplitter::ProseSplitter;
+};
+
+ProseSplit::ProseSplit(std::vector<std::string>& sentences)
+    : m_splitter(std::make_unique<Splitter>(sentences)) {}
+
+ProseSplit::~ProseSplit() = default;
+
+void ProseSplit::addLine(std::string_view utf8Line) {
+    m_splitter->addLine(utf8Line);
+}
+
+void ProseSplit::finish() {
+    m_splitter->endParagraph();
+}
+
 } // namespace glossaro

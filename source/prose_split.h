@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace glossaro {
@@ -25,5 +27,24 @@ namespace glossaro {
 bool splitProse(const std::vector<std::string>& utf8Lines, std::vector<std::string>& sentences,
                 const std::function<bool()>& cancelled);
 std::vector<std::string> splitProse(const std::vector<std::string>& utf8Lines);
+
+// The same split fed a line at a time. A paragraph's sentences are appended to sentences
+// once it has ended (at a later line, or at finish), so that a caller may take them away
+// between lines and never hold the sentences of a whole text.
+class ProseSplit {
+public:
+    explicit ProseSplit(std::vector<std::string>& sentences);
+    ~ProseSplit();
+    ProseSplit(const ProseSplit&) = delete;
+    ProseSplit& operator=(const ProseSplit&) = delete;
+
+    void addLine(std::string_view utf8Line);
+    // Ends the last paragraph; after that no line may follow.
+    void finish();
+
+private:
+    class Splitter;
+    std::unique_ptr<Splitter> m_splitter;
+};
 
 } // namespace glossaro

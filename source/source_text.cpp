@@ -1,10 +1,16 @@
 #include "source/source_text.h"
 
 #include "platform/codepage.h"
+#include "platform/save_file.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
+#include <stdexcept>
+#include <utility>
 
 namespace glossaro {
 
@@ -62,21 +68,35 @@ std::optional<std::string> utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
-} // namespace
-
-std::optional<std::string> unicodeFileText(std::string_view fileBytes) {
+// A file's text when it is Unicode: UTF-8 is a view into its bytes (after a byte-order
+// mark), UTF-16 is converted into *converted and viewed there. nullopt for a code-page file.
+std::optional<std::string_view> unicodeFileView(std::string_view fileBytes, std::string* converted) {
     // Only text that really is UTF-8 or UTF-16 is read as such; anything else keeps its single
     // bytes.
     if (fileBytes.starts_with(Utf8Bom) && codepage::isValidUtf8(fileBytes.substr(Utf8Bom.size())))
-        return std::string(fileBytes.substr(Utf8Bom.size()));
+        return fileBytes.substr(Utf8Bom.size());
     if (fileBytes.starts_with(Utf16LeBom) || fileBytes.starts_with(Utf16BeBom)) {
-        if (auto utf8 = utf16ToUtf8(fileBytes.substr(2), fileBytes.starts_with(Utf16BeBom)))
-            return utf8;
+        if (auto utf8 = utf16ToUtf8(fileBytes.substr(2), fileBytes.starts_with(Utf16BeBom))) {
+            *converted = std::move(*utf8);
+            return std::string_view(*converted);
+        }
     }
     if (!codepage::isAscii(fileBytes) && codepage::isValidUtf8(fileBytes))
-        return std::string(fileBytes);
+        return fileBytes;
     return std::nullopt;
 }
+
+std::optional<std::string> unicodeFileText(std::string_view fileBytes) {
+    std::string converted;
+    const std::optional<std::string_view> text = unicodeFileView(fileBytes, &converted);
+    if (!text)
+        return std::nullopt;
+    if (text->data() == converted.data())
+        return converted;
+    return std::string(*text);
+}
+
+} // namespace
 
 std::vector<std::string> fileTextLines(std::string_view fileBytes) {
     if (const auto utf8 = unicodeFileText(fileBytes))
@@ -99,6 +119,302 @@ std::vector<std::string> fileTextUtf8Lines(std::string_view fileBytes) {
             line = codepage::toUtf8(line);
     }
     return lines;
+}
+
+void forEachFileUtf8Line(std::string fileBytes, const FileLineHandler& onLine) {
+    std::string converted;
+    const std::optional<std::string_view> unicode = unicodeFileView(fileBytes, &converted);
+    if (unicode && unicode->data() == converted.data())
+        std::string().swap(fileBytes);
+    const std::string_view text = unicode ? *unicode : std::string_view(fileBytes);
+    const auto total = static_cast<std::int64_t>(text.size());
+    std::string utf8Line;
+    codepage::forEachLine(text, [&](std::string_view line) {
+        const std::int64_t done = line.data() + line.size() - text.data();
+        if (unicode || codepage::isAscii(line)) {
+            onLine(line, done, total);
+        } else {
+            utf8Line = codepage::toUtf8(line);
+            onLine(utf8Line, done, total);
+        }
+    });
+}
+
+namespace {
+
+// The end of the last whole UTF-8 sequence of a piece: what follows it (a lead byte and
+// fewer continuation bytes than it announces) waits for the next piece.
+std::size_t wholeSequencesEnd(std::string_view d) {
+    const std::size_t n = d.size();
+    for (std::size_t back = 1; back <= 4 && back <= n; ++back) {
+        const auto c = static_cast<unsigned char>(d[n - back]);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return length > back ? n - back : n;
+    }
+    return n;
+}
+
+// codepage::isValidUtf8 of bytes that come in pieces.
+class Utf8Check {
+public:
+    void feed(std::string_view piece) {
+        if (!m_valid)
+            return;
+        std::string joined;
+        if (!m_held.empty()) {
+            joined = m_held;
+            joined.append(piece);
+            piece = joined;
+        }
+        const std::size_t end = wholeSequencesEnd(piece);
+        m_valid = codepage::isValidUtf8(piece.substr(0, end));
+        m_held.assign(piece.substr(end));
+    }
+    bool valid() const { return m_valid && m_held.empty(); }
+
+private:
+    bool m_valid = true;
+    std::string m_held;
+};
+
+// utf16ToUtf8 of bytes that come in pieces: a byte or a high surrogate waits for the next.
+class Utf16Decoder {
+public:
+    explicit Utf16Decoder(bool bigEndian) : m_bigEndian(bigEndian) {}
+
+    // Appends the piece's characters to out; false once the text is not well-formed.
+    bool feed(std::string_view piece, std::string& out) {
+        for (const char byte : piece) {
+            if (!m_ok)
+                return false;
+            if (!m_haveByte) {
+                m_byte = static_cast<unsigned char>(byte);
+                m_haveByte = true;
+                continue;
+            }
+            m_haveByte = false;
+            const auto second = static_cast<unsigned char>(byte);
+            const char32_t unit =
+                m_bigEndian ? (char32_t(m_byte) << 8 | second) : (char32_t(second) << 8 | m_byte);
+            if (m_high != 0) {
+                m_ok = unit >= 0xDC00 && unit <= 0xDFFF;
+                if (m_ok)
+                    appendUtf8(out, 0x10000 + ((m_high - 0xD800) << 10) + (unit - 0xDC00));
+                m_high = 0;
+            } else if (unit >= 0xD800 && unit <= 0xDBFF) {
+                m_high = unit;
+            } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                m_ok = false;
+            } else {
+                appendUtf8(out, unit);
+            }
+        }
+        return m_ok;
+    }
+    bool wellFormed() const { return m_ok && !m_haveByte && m_high == 0; }
+
+private:
+    bool m_bigEndian;
+    bool m_ok = true;
+    bool m_haveByte = false;
+    unsigned char m_byte = 0;
+    char32_t m_high = 0;
+};
+
+// codepage::forEachLine over text that comes in pieces: lines inside a piece are handed over
+// where they lie; only a line that runs on into the next piece is copied (a CR at a piece's
+// end waits for a possible LF).
+class LineCutter {
+public:
+    explicit LineCutter(std::function<void(std::string_view)> onLine) : m_onLine(std::move(onLine)) {}
+
+    void feed(std::string_view piece) {
+        if (piece.empty())
+            return;
+        std::size_t start = 0;
+        if (!m_pending.empty() && m_pending.back() == '\r') {
+            m_pending.pop_back();
+            emitPending();
+            start = piece.front() == '\n' ? 1 : 0;
+        } else if (!m_pending.empty()) {
+            const std::size_t end = piece.find_first_of("\r\n");
+            if (end == std::string_view::npos || (piece[end] == '\r' && end + 1 == piece.size())) {
+                m_pending.append(piece);
+                return;
+            }
+            m_pending.append(piece.substr(0, end));
+            emitPending();
+            start = end + 1 + (piece[end] == '\r' && piece[end + 1] == '\n' ? 1 : 0);
+        }
+        for (;;) {
+            const std::size_t end = piece.find_first_of("\r\n", start);
+            if (end == std::string_view::npos || (piece[end] == '\r' && end + 1 == piece.size()))
+                break;
+            m_onLine(piece.substr(start, end - start));
+            start = end + 1;
+            if (piece[end] == '\r' && piece[start] == '\n')
+                ++start;
+        }
+        m_pending.append(piece.substr(start));
+    }
+    // A break at the very end adds no empty line.
+    void finish() {
+        if (m_pending.empty())
+            return;
+        if (m_pending.back() == '\r')
+            m_pending.pop_back();
+        emitPending();
+    }
+
+private:
+    void emitPending() {
+        m_onLine(m_pending);
+        m_pending.clear();
+    }
+
+    std::function<void(std::string_view)> m_onLine;
+    std::string m_pending; // the start of a line that runs on into the next piece
+};
+
+// How unicodeFileView takes a file, told from its bytes as they come.
+class FormCheck {
+public:
+    void feed(std::string_view piece) {
+        for (std::size_t i = 0; i < piece.size() && m_head.size() < 3; ++i)
+            m_head += piece[i];
+        if (!m_headSeen && m_head.size() >= 2) {
+            m_headSeen = true;
+            const std::string_view head(m_head);
+            if (head.starts_with(Utf16LeBom) || head.starts_with(Utf16BeBom))
+                m_utf16.emplace(head.starts_with(Utf16BeBom));
+        }
+        m_ascii = m_ascii && codepage::isAscii(piece);
+        m_all.feed(piece);
+        if (m_head == Utf8Bom)
+            m_afterUtf8Bom.feed(after(piece, Utf8Bom.size()));
+        if (m_utf16) {
+            m_scratch.clear();
+            m_utf16->feed(after(piece, Utf16LeBom.size()), m_scratch);
+        }
+        m_position += piece.size();
+    }
+
+    TextFileReader::Form form() const {
+        using Form = TextFileReader::Form;
+        if (m_head == Utf8Bom && m_afterUtf8Bom.valid())
+            return Form::Utf8Bom;
+        if (m_utf16 && m_utf16->wellFormed())
+            return std::string_view(m_head).starts_with(Utf16BeBom) ? Form::Utf16Be : Form::Utf16Le;
+        if (!m_ascii && m_all.valid())
+            return Form::Utf8;
+        return Form::CodePage;
+    }
+
+private:
+    // The part of the piece from the file's byte offset on.
+    std::string_view after(std::string_view piece, std::size_t offset) const {
+        if (m_position >= offset)
+            return piece;
+        return piece.substr(std::min(piece.size(), static_cast<std::size_t>(offset - m_position)));
+    }
+
+    std::string m_head; // the file's first three bytes
+    bool m_headSeen = false;
+    std::uint64_t m_position = 0;
+    bool m_ascii = true;
+    Utf8Check m_all;
+    Utf8Check m_afterUtf8Bom;
+    std::optional<Utf16Decoder> m_utf16;
+    std::string m_scratch;
+};
+
+} // namespace
+
+TextFileReader::TextFileReader(std::string path, std::size_t pieceBytes)
+    : m_path(std::move(path)), m_pieceBytes(std::max<std::size_t>(pieceBytes, 1)) {
+    // A pipe or a device gives its bytes once: those are read whole (readWholeFile also
+    // names a folder or a missing file).
+    if (!QFileInfo(QString::fromStdString(m_path)).isFile()) {
+        m_whole = readWholeFile(m_path);
+        return;
+    }
+    FormCheck check;
+    readPieces([&](std::string_view piece) {
+        check.feed(piece);
+        m_size += static_cast<std::int64_t>(piece.size());
+    });
+    m_form = check.form();
+}
+
+void TextFileReader::readPieces(const std::function<void(std::string_view)>& onPiece) const {
+    QFile file(QString::fromStdString(m_path));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw std::runtime_error("Cannot read file " + m_path + ": " + file.errorString().toStdString());
+    std::string piece(m_pieceBytes, '\0');
+    for (;;) {
+        const qint64 n = file.read(piece.data(), static_cast<qint64>(piece.size()));
+        if (n < 0)
+            throw std::runtime_error("Cannot read file " + m_path + ": " + file.errorString().toStdString());
+        if (n == 0)
+            break;
+        onPiece(std::string_view(piece.data(), static_cast<std::size_t>(n)));
+    }
+}
+
+void TextFileReader::forEachUtf8Line(const FileLineHandler& onLine) {
+    if (m_whole) {
+        std::string bytes = std::move(*m_whole);
+        m_whole.reset();
+        forEachFileUtf8Line(std::move(bytes), onLine);
+        return;
+    }
+    const bool unicode = m_form != Form::CodePage;
+    std::int64_t done = 0;
+    std::string utf8Line;
+    LineCutter cutter([&](std::string_view line) {
+        const std::int64_t at = std::min(done, m_size);
+        if (unicode || codepage::isAscii(line)) {
+            onLine(line, at, m_size);
+        } else {
+            utf8Line = codepage::toUtf8(line);
+            onLine(utf8Line, at, m_size);
+        }
+    });
+    std::optional<Utf16Decoder> utf16;
+    if (m_form == Form::Utf16Le || m_form == Form::Utf16Be)
+        utf16.emplace(m_form == Form::Utf16Be);
+    const std::size_t mark = m_form == Form::Utf8Bom ? Utf8Bom.size() : utf16 ? Utf16LeBom.size() : 0;
+    const auto changed = [this] {
+        return std::runtime_error("Cannot read file " + m_path + ": it changed while it was read");
+    };
+    std::string decoded;
+    readPieces([&](std::string_view piece) {
+        const std::int64_t start = done;
+        done += static_cast<std::int64_t>(piece.size());
+        if (start < static_cast<std::int64_t>(mark))
+            piece.remove_prefix(std::min(piece.size(), mark - static_cast<std::size_t>(start)));
+        if (!utf16) {
+            cutter.feed(piece);
+            return;
+        }
+        decoded.clear();
+        if (!utf16->feed(piece, decoded))
+            throw changed();
+        cutter.feed(decoded);
+    });
+    if (utf16 && !utf16->wellFormed())
+        throw changed();
+    cutter.finish();
+}
+
+std::string TextFileReader::takeBytes() {
+    if (!m_whole)
+        return readWholeFile(m_path);
+    std::string bytes = std::move(*m_whole);
+    m_whole.reset();
+    return bytes;
 }
 
 std::vector<std::string> unicodeTextLines(std::string_view utf8) {

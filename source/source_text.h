@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,39 @@ std::string fileCodePageText(std::string fileBytes);
 // The same lines in UTF-8: a Unicode file keeps every character, a code-page file is
 // converted from the code page.
 std::vector<std::string> fileTextUtf8Lines(std::string_view fileBytes);
+
+// The lines of fileTextUtf8Lines handed over one by one, with the bytes of the text done and
+// in all, holding the text once: a Unicode file is cut where it lies (UTF-16 once converted),
+// and only a code-page line with non-ASCII bytes is converted, by itself.
+using FileLineHandler = std::function<void(std::string_view utf8Line, std::int64_t done, std::int64_t total)>;
+void forEachFileUtf8Line(std::string fileBytes, const FileLineHandler& onLine);
+
+// A text file read in pieces for a long run: once to tell how it is encoded (as
+// fileTextUtf8Lines tells it from its whole bytes), then again line by line, so that the text
+// is never held whole. What cannot be read twice (a pipe, a device) is read whole at once.
+// Each reading is done once.
+class TextFileReader {
+public:
+    enum class Form { CodePage, Utf8, Utf8Bom, Utf16Le, Utf16Be };
+
+    // Throws std::runtime_error naming the file when it cannot be read.
+    explicit TextFileReader(std::string path, std::size_t pieceBytes = 65536);
+
+    // The lines of fileTextUtf8Lines, with the file's bytes done and in all. Throws
+    // std::runtime_error naming the file when it cannot be read again or changed meanwhile.
+    void forEachUtf8Line(const FileLineHandler& onLine);
+    // The file's bytes, whole.
+    std::string takeBytes();
+
+private:
+    void readPieces(const std::function<void(std::string_view)>& onPiece) const;
+
+    std::string m_path;
+    std::size_t m_pieceBytes;
+    Form m_form = Form::CodePage;
+    std::int64_t m_size = 0;
+    std::optional<std::string> m_whole;
+};
 
 // The lines of Unicode text (the clipboard's), converted into the code page.
 std::vector<std::string> unicodeTextLines(std::string_view utf8);

@@ -11,6 +11,23 @@ namespace glossaro {
 namespace {
 constexpr const char* ParamSection = "param";
 constexpr const char* ProseSplitKey = "prose-split";
+
+// The prose split of the lines that forEachLine hands over, paragraph by paragraph.
+void proseSentences(const std::function<void(const FileLineHandler&)>& forEachLine,
+                    const SentencesHandler& onSentences) {
+    std::vector<std::string> sentences;
+    ProseSplit split(sentences);
+    std::int64_t total = 0;
+    forEachLine([&](std::string_view line, std::int64_t done, std::int64_t all) {
+        split.addLine(line);
+        total = all;
+        onSentences(sentences, done, total);
+        sentences.clear();
+    });
+    split.finish();
+    onSentences(sentences, total, total);
+}
+
 } // namespace
 
 SplitMode readSplitMode(const IniStore& settings) {
@@ -54,6 +71,30 @@ std::vector<std::string> fileSentences(std::string_view fileBytes, SplitMode mod
     std::vector<std::string> sentences;
     splitText(fileTextLines(fileBytes, mode), mode, sentences, {});
     return sentences;
+}
+
+void forEachFileSentences(std::string fileBytes, SplitMode mode, const SentencesHandler& onSentences) {
+    std::vector<std::string> sentences;
+    if (mode == SplitMode::Lines) {
+        const std::string text = fileCodePageText(std::move(fileBytes));
+        const auto total = static_cast<std::int64_t>(text.size());
+        codepage::forEachLine(text, [&](std::string_view line) {
+            splitCodePageLine(line, sentences);
+            onSentences(sentences, line.data() + line.size() - text.data(), total);
+            sentences.clear();
+        });
+        onSentences(sentences, total, total);
+        return;
+    }
+    proseSentences([&](const FileLineHandler& onLine) { forEachFileUtf8Line(std::move(fileBytes), onLine); },
+                   onSentences);
+}
+
+void forEachFileSentences(TextFileReader& file, SplitMode mode, const SentencesHandler& onSentences) {
+    if (mode == SplitMode::Lines)
+        forEachFileSentences(file.takeBytes(), mode, onSentences);
+    else
+        proseSentences([&](const FileLineHandler& onLine) { file.forEachUtf8Line(onLine); }, onSentences);
 }
 
 std::vector<std::string> unicodeTextSentences(std::string_view utf8, SplitMode mode) {

@@ -9,6 +9,7 @@
 namespace glossaro {
 
 class IniStore;
+class TextFileReader;
 
 // How a loaded text becomes sentences. Lines: each line in the code page is cut at ". ",
 // "! " and "? " (splitSentences). Prose: the text stays Unicode, lines are joined into
@@ -37,5 +38,15 @@ bool splitText(const std::vector<std::string>& lines, SplitMode mode, std::vecto
 // The sentences of a text file's bytes, or of Unicode text, exactly as the window lists them.
 std::vector<std::string> fileSentences(std::string_view fileBytes, SplitMode mode);
 std::vector<std::string> unicodeTextSentences(std::string_view utf8, SplitMode mode);
+
+// The same sentences of a file handed over a few at a time (a line's for Lines, a paragraph's
+// for Prose, often none) with the bytes of the text done and in all, the last time with all
+// done; onSentences may take them away. A long text is so never held as a list of all its
+// sentences.
+using SentencesHandler =
+    std::function<void(std::vector<std::string>& sentences, std::int64_t done, std::int64_t total)>;
+void forEachFileSentences(std::string fileBytes, SplitMode mode, const SentencesHandler& onSentences);
+// The same read from the file as it goes; the line split takes the file's bytes whole.
+void forEachFileSentences(TextFileReader& file, SplitMode mode, const SentencesHandler& onSentences);
 
 } // namespace glossaro

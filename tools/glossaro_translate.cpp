@@ -1,11 +1,10 @@
 // glossaro-translate: a whole text through the translation engine of a data folder, without
 // the window; the same bytes that the window's automatic mode writes to RU_text.txt.
 #include "platform/app_config.h"
-#include "platform/codepage.h"
 #include "platform/log_sink.h"
 #include "platform/save_file.h"
-#include "settings/keychain_store.h"
 #include "source/source_text.h"
+#include "tools/online_module.h"
 #include "tools/translation_engine.h"
 
 #include <QCommandLineParser>
@@ -55,9 +54,9 @@ translation is switched off there. --new-words records those words in FOLDER/new
 the window does.
 
 A progress bar goes to standard error when it is a terminal; a summary line ends every run.
-Exit status: 0 on success, 1 when the text, the data folder or the output cannot be used
-(the message names the file and the reason; --output then leaves the file as it was),
-2 for a wrong command line.)";
+Exit status: 0 on success, 1 when the text, the data folder or the output cannot be used,
+or --online cannot load the online part (the message names the file and the reason;
+--output then leaves the file as it was), 2 for a wrong command line.)";
 
 // The default data folder, found as the launcher finds it.
 QString defaultDataFolder() {
@@ -231,18 +230,28 @@ int main(int argc, char* argv[]) {
     ProgressBar bar;
     StderrLog log(bar);
     try {
-        std::string bytes = input == u"-"_s ? readStandardInput() : readWholeFile(input.toStdString());
+        // Standard input is held whole; a file is read as it is translated.
+        std::optional<std::string> standardInput;
+        std::optional<TextFileReader> file;
+        if (input == u"-"_s)
+            standardInput = readStandardInput();
+        else
+            file.emplace(input.toStdString());
 
         EngineOptions options;
         options.online = parser.isSet(onlineOption);
         options.newWords = parser.isSet(newWordsOption);
         const AppConfig config = installationConfig();
-        KeychainStore keys(config.keyStoreService);
         if (!parser.isSet(dataOption) && !QFileInfo::exists(QString::fromStdString(dataFolder)))
             throw EngineError(
                 "Data folder " + dataFolder +
                 " does not exist: start glossaro once to make it, or name a folder with --data");
-        TranslationEngine engine(dataFolder, options, log, config, options.online ? &keys : nullptr);
+        const OnlineModule* online =
+            options.online ? &loadOnlineModule(QCoreApplication::applicationDirPath()) : nullptr;
+        const std::unique_ptr<KeyStore> keys =
+            online ? online->makeKeyStore(config.keyStoreService) : nullptr;
+        TranslationEngine engine(dataFolder, options, log, config, keys.get(),
+                                 online ? online->makeTransport() : nullptr);
         for (const std::string& note : engine.notes())
             std::fprintf(stderr, "%s: %s\n", Program, note.c_str());
 
@@ -269,29 +278,17 @@ int main(int argc, char* argv[]) {
                 out.clear();
             }
         };
-        if (engine.switches().split == SplitMode::Prose) {
-            // Paragraphs run across lines, so the whole text is split before translating.
-            std::vector<std::string> sentences = engine.sentencesOf(bytes);
-            std::string().swap(bytes);
-            const auto total = static_cast<std::int64_t>(sentences.size());
-            for (std::string& sentence : sentences) {
+        // Translated as it is split, a paragraph or a line at a time.
+        const SentencesHandler translateAll = [&](std::vector<std::string>& sentences, std::int64_t done,
+                                                  std::int64_t total) {
+            for (const std::string& sentence : sentences)
                 translateOne(sentence);
-                std::string().swap(sentence);
-                bar.show(index, total, index);
-            }
-        } else {
-            // The text is held once, in the code page, and cut into lines and sentences as it goes.
-            const std::string text = fileCodePageText(std::move(bytes));
-            const auto total = static_cast<std::int64_t>(text.size());
-            std::vector<std::string> sentences;
-            codepage::forEachLine(text, [&](std::string_view line) {
-                sentences.clear();
-                engine.splitLine(line, sentences);
-                for (const std::string& sentence : sentences)
-                    translateOne(sentence);
-                bar.show(line.data() + line.size() - text.data(), total, index);
-            });
-        }
+            bar.show(done, total, index);
+        };
+        if (file)
+            engine.forEachSentences(*file, translateAll);
+        else
+            engine.forEachSentences(std::move(*standardInput), translateAll);
         output.write(out);
         output.finish();
         bar.clear();

@@ -3,7 +3,6 @@
 #include "dictionary/letter_dicts.h"
 #include "platform/ini_store.h"
 #include "settings/key_store.h"
-#include "source/sentence_split.h"
 #include "source/source_text.h"
 #include "translate/word_cut.h"
 
@@ -49,6 +48,14 @@ HttpSettings httpSettingsOf(const AppConfig& config) {
     return settings;
 }
 
+// An engine that may go online has a transport; one that may not needs none.
+std::unique_ptr<HttpTransport> onlineTransport(const EngineOptions& options,
+                                               std::unique_ptr<HttpTransport> transport) {
+    if (options.online && !transport)
+        throw std::logic_error("An online engine needs a network transport");
+    return transport;
+}
+
 } // namespace
 
 EngineSwitches readEngineSwitches(const IniStore& settings) {
@@ -63,9 +70,10 @@ EngineSwitches readEngineSwitches(const IniStore& settings) {
 }
 
 TranslationEngine::TranslationEngine(const std::string& dataFolder, const EngineOptions& options,
-                                     LogSink& log, const AppConfig& config, KeyStore* keyStore)
-    : m_http(httpSettingsOf(config)), m_online(m_http, config.translateBaseUrl, log),
-      m_translator(m_endings, m_online, log) {
+                                     LogSink& log, const AppConfig& config, KeyStore* keyStore,
+                                     std::unique_ptr<HttpTransport> transport)
+    : m_http(httpSettingsOf(config), onlineTransport(options, std::move(transport))),
+      m_online(m_http, config.translateBaseUrl, log), m_translator(m_endings, m_online, log) {
     const std::string folder = checkedFolder(dataFolder);
 
     m_dicts = std::make_unique<LetterDicts>(joined(folder, "Dictionary"));
@@ -130,8 +138,12 @@ std::vector<std::string> TranslationEngine::sentencesOf(std::string_view fileByt
     return fileSentences(fileBytes, m_switches.split);
 }
 
-void TranslationEngine::splitLine(std::string_view codePageLine, std::vector<std::string>& sentences) const {
-    splitCodePageLine(codePageLine, sentences);
+void TranslationEngine::forEachSentences(std::string fileBytes, const SentencesHandler& onSentences) const {
+    forEachFileSentences(std::move(fileBytes), m_switches.split, onSentences);
+}
+
+void TranslationEngine::forEachSentences(TextFileReader& file, const SentencesHandler& onSentences) const {
+    forEachFileSentences(file, m_switches.split, onSentences);
 }
 
 std::string TranslationEngine::translateLine(std::string_view sentence, int sentenceIndex, Counts* counts) {

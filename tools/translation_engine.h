@@ -20,6 +20,7 @@ class IniStore;
 class KeyStore;
 class LetterDicts;
 class LogSink;
+class TextFileReader;
 
 // Raised when a data folder cannot serve translation; the text names the folder or file and
 // the reason.
@@ -52,19 +53,22 @@ EngineSwitches readEngineSwitches(const IniStore& settings);
 class TranslationEngine {
 public:
     // Throws EngineError for a missing folder, a folder without Dictionary/, or a file of
-    // the folder that cannot be read. keyStore is asked only when options.online is set.
+    // the folder that cannot be read. keyStore and transport serve options.online only, which
+    // needs the transport.
     TranslationEngine(const std::string& dataFolder, const EngineOptions& options, LogSink& log,
-                      const AppConfig& config = AppConfig::defaults(), KeyStore* keyStore = nullptr);
+                      const AppConfig& config = AppConfig::defaults(), KeyStore* keyStore = nullptr,
+                      std::unique_ptr<HttpTransport> transport = nullptr);
     ~TranslationEngine();
     TranslationEngine(const TranslationEngine&) = delete;
     TranslationEngine& operator=(const TranslationEngine&) = delete;
 
-    // The sentences of one line of a loaded text (code page), appended to sentences, as the
-    // window's line split makes them.
-    void splitLine(std::string_view codePageLine, std::vector<std::string>& sentences) const;
     // The sentences of a whole text file's bytes as the window lists them with the folder's
     // split switch.
     std::vector<std::string> sentencesOf(std::string_view fileBytes) const;
+    // The same sentences handed over a few at a time as they are split (forEachFileSentences),
+    // so that a book is never held as a list of its sentences.
+    void forEachSentences(std::string fileBytes, const SentencesHandler& onSentences) const;
+    void forEachSentences(TextFileReader& file, const SentencesHandler& onSentences) const;
 
     // What a run adds up: tokens with a word, and those of them a translation was found for
     // (an entry, a stem and its rule, or the service's answer).

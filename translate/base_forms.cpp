@@ -1,7 +1,7 @@
 #include "translate/base_forms.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <vector>
 
 namespace glossaro {
 
@@ -14,42 +14,59 @@ struct IrregularBase {
     char kind; // v verb, n noun, a adjective, r adverb
 };
 
-using IrregularTable = std::unordered_map<std::string_view, std::vector<IrregularBase>>;
+// A line "kind form base [base...]" of the compiled-in text; the form is the second word.
+std::string_view formOf(std::string_view line) {
+    return line.substr(2, line.find(' ', 2) - 2);
+}
 
-// Lines "kind form base [base...]", verbs first; views into the compiled-in text.
-IrregularTable parseTable() {
-    IrregularTable table;
+// A form looked for among the lines.
+struct Form {
+    std::string_view text;
+};
+struct ByForm {
+    bool operator()(std::string_view a, std::string_view b) const { return formOf(a) < formOf(b); }
+    bool operator()(std::string_view line, Form form) const { return formOf(line) < form.text; }
+    bool operator()(Form form, std::string_view line) const { return form.text < formOf(line); }
+};
+
+// The table's lines as views into the compiled-in text, ordered by form, the lines of one
+// form in their order (verbs first): found by a binary search, at a view a line rather than a
+// hash node and a list a form.
+std::vector<std::string_view> sortedLines() {
+    std::vector<std::string_view> lines;
     std::string_view text(IrregularFormsTable);
     while (!text.empty()) {
         std::size_t end = text.find('\n');
         if (end == std::string_view::npos)
             end = text.size();
-        std::string_view line = text.substr(0, end);
+        const std::string_view line = text.substr(0, end);
         text.remove_prefix(std::min(end + 1, text.size()));
-        if (line.size() < 5 || line[1] != ' ')
-            continue;
-        const char kind = line[0];
-        line.remove_prefix(2);
-        const std::size_t blank = line.find(' ');
-        if (blank == std::string_view::npos)
-            continue;
-        auto& bases = table[line.substr(0, blank)];
-        line.remove_prefix(blank + 1);
-        while (!line.empty()) {
-            const std::size_t next = std::min(line.find(' '), line.size());
-            const std::string_view base = line.substr(0, next);
+        if (line.size() >= 5 && line[1] == ' ' && line.find(' ', 2) != std::string_view::npos)
+            lines.push_back(line);
+    }
+    std::stable_sort(lines.begin(), lines.end(), ByForm());
+    lines.shrink_to_fit();
+    return lines;
+}
+
+// The bases of an irregular form, each once, in the table's order.
+std::vector<IrregularBase> irregularBases(std::string_view form) {
+    static const std::vector<std::string_view> lines = sortedLines();
+    std::vector<IrregularBase> bases;
+    const auto [first, last] = std::equal_range(lines.begin(), lines.end(), Form{form}, ByForm());
+    for (auto it = first; it != last; ++it) {
+        const char kind = (*it)[0];
+        std::string_view rest = it->substr(2 + form.size() + 1);
+        while (!rest.empty()) {
+            const std::size_t next = std::min(rest.find(' '), rest.size());
+            const std::string_view base = rest.substr(0, next);
             if (std::none_of(bases.begin(), bases.end(),
                              [&](const IrregularBase& b) { return b.base == base; }))
                 bases.push_back({base, kind});
-            line.remove_prefix(std::min(next + 1, line.size()));
+            rest.remove_prefix(std::min(next + 1, rest.size()));
         }
     }
-    return table;
-}
-
-const IrregularTable& irregularTable() {
-    static const IrregularTable table = parseTable();
-    return table;
+    return bases;
 }
 
 bool endsWith(std::string_view s, std::string_view end) {
@@ -90,9 +107,8 @@ std::vector<BaseFormCandidate> baseFormCandidates(std::string_view key) {
         out.push_back({std::move(base), std::string(ending)});
     };
 
-    if (const auto it = irregularTable().find(key); it != irregularTable().end())
-        for (const IrregularBase& b : it->second)
-            add(std::string(b.base), irregularEnding(key, b.kind));
+    for (const IrregularBase& b : irregularBases(key))
+        add(std::string(b.base), irregularEnding(key, b.kind));
 
     // y that became i before an ending: replied, cities, happier, happiest.
     static constexpr std::pair<std::string_view, std::string_view> YForI[] = {

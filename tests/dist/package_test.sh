@@ -225,6 +225,11 @@ cmd_run() {
         fail "glossaro-translate --output failed"
     [ "$(cut -f2 "$work/text.tsv" | tr -d '\n' | od -An -c)" = "$(tr -d '\r\n' <"$work/text.ru" | od -An -c)" ] ||
         fail "the TSV's translations differ from the text output"
+    # --online loads the online module from lib/glossaro; with no key known nothing is sent.
+    env -u XDG_DATA_HOME HOME="$home" "$translate" --online "$work/text.txt" >"$work/online.ru" 2>"$work/translate.err" ||
+        fail "glossaro-translate --online failed: $(cat "$work/translate.err")"
+    grep -q 'no API key' "$work/translate.err" || fail "glossaro-translate --online: $(cat "$work/translate.err")"
+    cmp "$work/text.ru" "$work/online.ru" || fail "glossaro-translate --online without a key translated otherwise"
     rc=0
     env -u XDG_DATA_HOME HOME="$work/nohome" "$translate" "$work/text.txt" >/dev/null 2>"$work/translate.err" || rc=$?
     [ "$rc" -eq 1 ] && grep -q "$work/nohome/.local/share/glossaro" "$work/translate.err" ||

@@ -12,7 +12,10 @@
 #include <QTest>
 
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 using Strings = std::vector<std::string>;
 Q_DECLARE_METATYPE(Strings)
@@ -29,6 +32,17 @@ Strings prose(const std::string& text) {
         lines.push_back(text.substr(start, nl - start));
     lines.push_back(text.substr(start));
     return glossaro::splitProse(lines);
+}
+
+// Text as UTF-16 with its byte-order mark, little- or big-endian.
+std::string utf16File(const std::string& utf8, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : QString::fromStdString(utf8).toStdU16String()) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
 }
 
 QByteArray shown(const Strings& sentences) {
@@ -347,6 +361,97 @@ private Q_SLOTS:
                  (Strings{"Привет, мир.", "Да!", "Next one."}));
         QCOMPARE(glossaro::textSize(glossaro::fileTextLines(file, SplitMode::Prose), SplitMode::Prose),
                  glossaro::textSize(glossaro::fileTextLines(file, SplitMode::Lines), SplitMode::Lines));
+    }
+
+    // A file's sentences handed over as they are split: the same as split whole, in either
+    // mode and encoding, a paragraph's at a time, with the share done rising to the whole.
+    void streamedAsWhole_data() {
+        QTest::addColumn<std::string>("file");
+        QTest::addColumn<int>("paragraphs"); // in prose
+        const std::string prose =
+            "Mr. Brown came in. He sat down.\nThe tea was cold; a long exam-\nple of "
+            "caf\xC3\xA9 manners \xF0\x9F\x98\x80.\n\n  Indented, it goes on. 1. First item\n"
+            "2. Second item.\n\nName Surname\nHigh Street 1\nLondon";
+        QTest::newRow("utf-8") << prose << 4;
+        QTest::newRow("utf-8 with mark") << "\xEF\xBB\xBF" + prose << 4;
+        QTest::newRow("utf-16le") << utf16File(prose, false) << 4;
+        QTest::newRow("utf-16be") << utf16File(prose, true) << 4;
+        QTest::newRow("code page") << std::string("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0. \xC4\xE0!\r\n\r\n"
+                                                  "Next one. And a line\r\nthat goes on.\r\n")
+                                   << 2;
+        QTest::newRow("lone CRs, no last break") << std::string("One. Two.\r\rThree\rgoes on. Four") << 2;
+        QTest::newRow("malformed utf-16") << std::string("\xFF\xFEH\x00i\x00.") << 1;
+        QTest::newRow("blank lines only") << std::string("\r\n  \r\n\r\n") << 0;
+        QTest::newRow("empty") << std::string() << 0;
+    }
+    // The same read from the file in pieces, down to a byte: every character, byte-order mark
+    // and line end cut apart somewhere.
+    void streamedAsWhole() {
+        QFETCH(std::string, file);
+        QFETCH(int, paragraphs);
+        using glossaro::SplitMode;
+        QTemporaryDir dir;
+        const std::string path = dir.filePath(u"text.txt"_s).toStdString();
+        QFile f(QString::fromStdString(path));
+        QVERIFY(f.open(QIODevice::WriteOnly) &&
+                f.write(file.data(), qint64(file.size())) == qint64(file.size()));
+        f.close();
+        for (const SplitMode mode : {SplitMode::Prose, SplitMode::Lines}) {
+            const Strings whole = glossaro::fileSentences(file, mode);
+            for (const std::size_t piece : {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(3),
+                                            std::size_t(5), std::size_t(65536)}) {
+                Strings handed;
+                int batches = 0;
+                std::int64_t lastDone = 0, lastTotal = -1;
+                bool rising = true;
+                const glossaro::SentencesHandler collect = [&](Strings& sentences, std::int64_t done,
+                                                               std::int64_t total) {
+                    rising =
+                        rising && done >= lastDone && done <= total && (lastTotal < 0 || total == lastTotal);
+                    lastDone = done;
+                    lastTotal = total;
+                    batches += !sentences.empty();
+                    handed.insert(handed.end(), sentences.begin(), sentences.end());
+                    sentences.clear();
+                };
+                if (piece == 0) {
+                    glossaro::forEachFileSentences(file, mode, collect); // the bytes in memory
+                } else {
+                    glossaro::TextFileReader reader(path, piece);
+                    glossaro::forEachFileSentences(reader, mode, collect);
+                }
+                const QByteArray where = "piece " + QByteArray::number(qulonglong(piece)) +
+                                         (mode == SplitMode::Prose ? " prose" : " lines");
+                QVERIFY2(shown(handed) == shown(whole), (where + ": " + shown(handed)).constData());
+                QVERIFY2(rising, where.constData());
+                QVERIFY2(lastDone == lastTotal, where.constData());
+                if (mode == SplitMode::Prose)
+                    QVERIFY2(batches == paragraphs, where.constData());
+            }
+        }
+    }
+
+    // A pipe gives its bytes once: they are read whole, not read again as nothing.
+    void readsAPipeWhole() {
+        QTemporaryDir dir;
+        const QByteArray fifo = QFile::encodeName(dir.filePath(u"pipe"_s));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        const std::string text = "Hello there. It is caf\xC3\xA9 time.\n\nBye now.\n";
+        std::thread writer([&] {
+            QFile out(QFile::decodeName(fifo));
+            if (out.open(QIODevice::WriteOnly))
+                out.write(text.data(), qint64(text.size()));
+        });
+        Strings handed;
+        {
+            glossaro::TextFileReader reader(fifo.toStdString(), 4);
+            glossaro::forEachFileSentences(
+                reader, glossaro::SplitMode::Prose, [&](Strings& sentences, std::int64_t, std::int64_t) {
+                    handed.insert(handed.end(), sentences.begin(), sentences.end());
+                });
+        }
+        writer.join();
+        QCOMPARE(shown(handed), shown(glossaro::fileSentences(text, glossaro::SplitMode::Prose)));
     }
 
     // With the switch off the split is the line split, byte for byte.

@@ -23,6 +23,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Program = QStringLiteral(GLOSSARO_TRANSLATE_PROGRAM);
+const QString OnlineModule = QStringLiteral(GLOSSARO_ONLINE_MODULE);
 const QString ToolData = QStringLiteral(GLOSSARO_TEST_DATA_DIR "/translate_tool/");
 const QString Endpoint = u"/api/v1.5/tr.json/translate"_s;
 
@@ -111,10 +112,11 @@ bool windowTranslates(FormFixture& f, const QString& file, glossaro::AppConfig c
     return true;
 }
 
-// The tool beside its own glossaro.conf, as an installation configures it.
+// The tool beside its online module and its own glossaro.conf, as an installation configures it.
 QString installedTool(const QString& folder, const QByteArray& conf) {
     const QString copy = QDir(folder).filePath(u"glossaro-translate"_s);
-    if (!QFile::copy(Program, copy))
+    if (!QFile::copy(Program, copy) ||
+        !QFile::copy(OnlineModule, QDir(folder).filePath(u"glossaro-online.so"_s)))
         return {};
     QFile::setPermissions(copy, QFile::permissions(Program));
     writeBytes(QDir(folder).filePath(u"glossaro.conf"_s), conf);
@@ -142,6 +144,7 @@ private Q_SLOTS:
     void standardInputAndDefaultFolder();
     void onlineAndNewWordsAsWindow();
     void onlineSwitchedOffInSettings();
+    void offlineLoadsNoNetworkLibrary();
     void failures_data();
     void failures();
 };
@@ -342,6 +345,18 @@ void TestTranslateTool::onlineSwitchedOffInSettings() {
     QVERIFY(!failing.err.contains("oldkey"));
 }
 
+// An offline run starts without the libraries of the online part (several megabytes of
+// resident memory); the dynamic loader lists what the program loads at its start.
+void TestTranslateTool::offlineLoadsNoNetworkLibrary() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"LD_TRACE_LOADED_OBJECTS"_s, u"1"_s);
+    const Run loaded = runTool({u"--help"_s}, {}, Program, {}, env);
+    QCOMPARE(loaded.exitCode, 0);
+    QVERIFY2(loaded.out.contains("libQt6Core.so"), loaded.out.constData());
+    for (const char* library : {"libcurl", "libssl", "libcrypto", "libqt6keychain", "libQt6DBus", "libdbus"})
+        QVERIFY2(!loaded.out.contains(library), qPrintable(QString::fromUtf8(library) + u" is loaded"_s));
+}
+
 enum class Failure {
     MissingText,
     TextIsFolder,
@@ -351,7 +366,8 @@ enum class Failure {
     FullDisk,
     FullStdout,
     NoFile,
-    UnknownOption
+    UnknownOption,
+    NoOnlineModule
 };
 Q_DECLARE_METATYPE(Failure)
 
@@ -373,6 +389,8 @@ void TestTranslateTool::failures_data() {
     QTest::newRow("no text given") << Failure::NoFile << 2 << QString() << u"no text file"_s;
     QTest::newRow("unknown option") << Failure::UnknownOption << 2 << QString()
                                     << u"Unknown option 'frobnicate'"_s;
+    QTest::newRow("--online without its module")
+        << Failure::NoOnlineModule << 1 << u"lib/glossaro/glossaro-online.so"_s << u"not installed"_s;
 }
 
 // Each failure: its exit status, a message naming the file and the reason, and the output
@@ -393,6 +411,7 @@ void TestTranslateTool::failures() {
 
     QString data = d.filePath(u"data"_s);
     QString input = text;
+    QString program = Program;
     QStringList arguments;
     std::function<void()> setup;
     switch (failure) {
@@ -419,6 +438,14 @@ void TestTranslateTool::failures() {
     case Failure::UnknownOption:
         arguments << u"--frobnicate"_s;
         break;
+    case Failure::NoOnlineModule:
+        // Installed as bin/glossaro-translate, without lib/glossaro beside it.
+        QVERIFY(d.mkpath(u"bin"_s));
+        program = d.filePath(u"bin/glossaro-translate"_s);
+        QVERIFY(QFile::copy(Program, program));
+        QVERIFY(QFile::setPermissions(program, QFile::permissions(Program)));
+        arguments << u"--online"_s;
+        break;
     case Failure::FullStdout:
     case Failure::NoFile:
         break;
@@ -436,7 +463,7 @@ void TestTranslateTool::failures() {
     arguments << u"--data"_s << data << u"--output"_s << output;
     if (failure != Failure::NoFile)
         arguments << input;
-    const Run run = runTool(arguments, {}, Program, setup);
+    const Run run = runTool(arguments, {}, program, setup);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY(run.out.isEmpty());
     if (!named.isEmpty())
