@@ -171,6 +171,17 @@ void removeAll(std::string& s, std::string_view what) {
     s.resize(w);
 }
 
+// Calls f with each piece of s between separators, empty pieces included.
+template <typename F> void forEachPiece(std::string_view s, char separator, F f) {
+    for (std::size_t from = 0;;) {
+        const std::size_t at = s.find(separator, from);
+        f(s.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+        if (at == std::string_view::npos)
+            return;
+        from = at + 1;
+    }
+}
+
 std::vector<std::string_view> split(std::string_view s, char separator) {
     std::vector<std::string_view> parts;
     std::size_t from = 0;
@@ -356,7 +367,7 @@ std::size_t literalAndBlanks(std::string_view s, std::size_t at, std::string_vie
     return end - at;
 }
 
-std::optional<std::string> cleanVariant(std::string_view piece) {
+std::optional<std::string_view> cleanVariant(std::string_view piece) {
     std::string_view v = trimmed(piece);
     // A leading "тж." or "и" and the blanks after it are a note, not part of the translation.
     if (const std::size_t n = literalAndBlanks(v, 0, "тж."sv))
@@ -388,13 +399,32 @@ std::optional<std::string> cleanVariant(std::string_view piece) {
     }
     if (!cyrillic || characters > MaxVariantLength)
         return std::nullopt;
-    return std::string(v);
+    return v;
 }
 
-void addVariant(std::vector<std::string>& variants, std::string_view piece) {
-    if (auto v = cleanVariant(piece); v && std::find(variants.begin(), variants.end(), *v) == variants.end())
-        variants.push_back(std::move(*v));
-}
+// The variants of a sense, each once, in their order. Its strings are kept from article to
+// article: only the ones that end up in a group are copied.
+class VariantList {
+public:
+    void clear() { m_count = 0; }
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    const std::string* begin() const { return m_items.data(); }
+    const std::string* end() const { return m_items.data() + m_count; }
+
+    void add(std::string_view piece) {
+        const std::optional<std::string_view> v = cleanVariant(piece);
+        if (!v || std::find(begin(), end(), *v) != end())
+            return;
+        if (m_count == m_items.size())
+            m_items.emplace_back();
+        m_items[m_count++].assign(*v);
+    }
+
+private:
+    std::vector<std::string> m_items;
+    std::size_t m_count = 0;
+};
 
 // Russian prepositions: the word a description of an English preposition ends in when the
 // description runs into its translation ("указывает на причину от").
@@ -518,8 +548,10 @@ bool startsDescription(std::string_view part) {
     });
 }
 
-std::vector<std::string> senseVariants(std::string_view segment) {
-    std::string text(segment);
+// The translations a sense gives, into variants; text and part are buffers kept for the next one.
+void senseVariants(std::string_view segment, std::string& text, std::string& part, VariantList& variants) {
+    variants.clear();
+    text.assign(segment);
     dropBracketed(text, '(', ')');
     // What comes before a transcription is the headword's spelling or a note on it.
     if (const std::size_t close = text.rfind(']'); close != std::string::npos)
@@ -530,10 +562,8 @@ std::vector<std::string> senseVariants(std::string_view segment) {
     removeAll(text, "\""sv);
     removeAll(text, "«"sv);
     removeAll(text, "»"sv);
-    std::vector<std::string> variants;
     bool underGloss = false; // "указывает на: а) нахождение … на; б) направление на"
-    std::string part;
-    for (const std::string_view piece : split(text, ';')) {
+    forEachPiece(text, ';', [&](std::string_view piece) {
         part.assign(piece);
         simplify(part);
         part.erase(0, bareLabelsLength(part));
@@ -542,21 +572,19 @@ std::vector<std::string> senseVariants(std::string_view segment) {
             part.erase(0, grammarNoteLength(part));
         if ((part.ends_with(':') || part.ends_with(" на"sv)) && isGlossHeading(part)) {
             underGloss = true;
-            continue;
+            return;
         }
         if (part.empty() || hasLatin(part) || hasDigit(part))
-            continue;
+            return;
         if (underGloss || (startsDescription(part) && !contains(part, ':'))) {
             for (const std::string_view word : trailingTranslations(part))
-                addVariant(variants, word);
-            continue;
+                variants.add(word);
+            return;
         }
         if (isExplanation(part))
-            continue;
-        for (const std::string_view v : split(part, ','))
-            addVariant(variants, v);
-    }
-    return variants;
+            return;
+        forEachPiece(part, ',', [&](std::string_view v) { variants.add(v); });
+    });
 }
 
 std::string lowerAscii(const QString& word) {
@@ -671,16 +699,17 @@ bool startsFunctionWord(std::string_view segment) {
     dropBracketed(text, '(', ')');
     dropBracketed(text, '[', ']');
     dropLabels(text);
-    for (const std::string_view piece : split(text, ';')) {
+    bool found = false;
+    forEachPiece(text, ';', [&found](std::string_view piece) {
         std::string part(piece);
         simplify(part);
         std::string_view rest = part;
         while (!rest.empty() && (rest.front() == ',' || rest.front() == ' '))
             rest.remove_prefix(1);
-        if (rest.starts_with("определённый артикль"sv) || rest.starts_with("неопределённый артикль"sv))
-            return true;
-    }
-    return false;
+        found = found || rest.starts_with("определённый артикль"sv) ||
+                rest.starts_with("неопределённый артикль"sv);
+    });
+    return found;
 }
 
 // The part of speech of the first label that names one ("_n.", "_v.", "_adv."…).
@@ -744,7 +773,8 @@ bool headwordLine(std::string_view headword, std::string_view first, bool* slash
 
 // The article's lines as one text; a word broken over two lines is joined again. A first line
 // that is the headword, alone or followed by a transcription in slashes, is dropped.
-std::string joinedBody(std::string_view headword, std::string_view text, bool* slashTranscription) {
+void joinedBody(std::string_view headword, std::string_view text, bool* slashTranscription,
+                std::string& body) {
     if (text.starts_with(ByteOrderMark))
         text.remove_prefix(ByteOrderMark.size());
     if (headword.starts_with(ByteOrderMark))
@@ -755,8 +785,7 @@ std::string joinedBody(std::string_view headword, std::string_view text, bool* s
         if (headwordLine(headword, trimmed(text.substr(0, end)), slashTranscription))
             from = end == std::string_view::npos ? text.size() : end + 1;
     }
-    std::string body;
-    body.reserve(text.size() - from);
+    body.clear();
     while (from < text.size()) {
         std::size_t end = text.find('\n', from);
         if (end == std::string_view::npos)
@@ -773,26 +802,26 @@ std::string joinedBody(std::string_view headword, std::string_view text, bool* s
             body += *slashTranscription ? "; "sv : " "sv;
         body += line;
     }
-    return body;
 }
 
 // Every piece between commas and semicolons that reads as a translation: for articles that are
 // lists of translations and nothing else.
-std::vector<std::string> listedVariants(std::string_view body) {
-    std::string text(body);
+void listedVariants(std::string_view body, std::string& text, VariantList& variants) {
+    variants.clear();
+    text.assign(body);
     dropBracketed(text, '(', ')');
     dropBracketed(text, '[', ']');
-    std::vector<std::string> variants;
-    for (const std::string_view part : split(text, ';'))
-        for (const std::string_view piece : split(part, ','))
-            addVariant(variants, piece);
-    return variants;
+    forEachPiece(text, ';', [&variants](std::string_view part) {
+        forEachPiece(part, ',', [&variants](std::string_view piece) { variants.add(piece); });
+    });
 }
 
+// A homonym's or a group's sense: its text lies in a buffer that holds all of them.
 struct Segment {
     int homonym = 0;
     int group = 0;
-    std::string text;
+    std::size_t begin = 0;
+    std::size_t end = 0;
 };
 
 // A number that starts a homonym ("_II"), a group ("2. "), a sense ("3)") or a sub-sense
@@ -853,8 +882,14 @@ Marker markerAt(std::string_view body, std::size_t i) {
     return {};
 }
 
-std::vector<Segment> segments(std::string_view body) {
-    std::vector<Segment> out(1);
+// Cuts the body into its senses; their texts go one after another into texts.
+void segments(std::string_view body, std::vector<Segment>& out, std::string& texts) {
+    out.assign(1, {});
+    texts.clear();
+    const auto append = [&](std::string_view piece) {
+        texts.append(piece);
+        out.back().end = texts.size();
+    };
     int homonym = 0;
     int group = 0;
     int sense = 0;
@@ -892,7 +927,8 @@ std::vector<Segment> segments(std::string_view body) {
             ++sense;
             begins = true;
         } else if (m.kind == Marker::SubSense) {
-            out.back().text.append(body.substr(at, start - at)).append("; "sv);
+            append(body.substr(at, start - at));
+            append("; "sv);
             at = m.end;
             continue;
         }
@@ -902,14 +938,24 @@ std::vector<Segment> segments(std::string_view body) {
                     --depth;
             continue;
         }
-        out.back().text.append(body.substr(at, start - at));
+        append(body.substr(at, start - at));
         // A sense before any group number belongs to the one implicit group.
-        out.push_back({homonym, std::max(group, 1) - 1, {}});
+        out.push_back({homonym, std::max(group, 1) - 1, texts.size(), texts.size()});
         at = m.end;
     }
-    out.back().text.append(body.substr(at));
-    return out;
+    append(body.substr(at));
 }
+
+// Buffers the conversion keeps from one article to the next: a large dictionary has some
+// 130,000 senses, and fresh strings for each would make allocation its largest cost.
+struct Scratch {
+    std::string body;
+    std::vector<Segment> segments;
+    std::string segmentTexts;
+    std::string text;
+    std::string part;
+    VariantList variants;
+};
 
 } // namespace
 
@@ -970,32 +1016,36 @@ std::string importKey(std::string_view headword) {
 }
 
 ConvertedArticle convertArticle(std::string_view headword, std::string_view text, bool translationList) {
+    thread_local Scratch scratch;
     ConvertedArticle article;
-    const auto takeListed = [&article](std::vector<std::string> listed) {
+    const auto takeListed = [&article](const VariantList& listed) {
         if (listed.empty())
-            return false;
-        listed.resize(std::min<std::size_t>(listed.size(), GroupVariants));
+            return;
         article.homonyms.assign(1, {});
         article.homonyms[0].groups.resize(1);
-        article.homonyms[0].groups[0].variants = std::move(listed);
+        article.homonyms[0].groups[0].variants.assign(
+            listed.begin(), listed.begin() + std::min<std::size_t>(listed.size(), GroupVariants));
         article.homonyms[0].weight = 1;
         article.main = 0;
-        return true;
     };
     if (translationList) {
-        takeListed(
-            listedVariants(text.starts_with(ByteOrderMark) ? text.substr(ByteOrderMark.size()) : text));
+        listedVariants(text.starts_with(ByteOrderMark) ? text.substr(ByteOrderMark.size()) : text,
+                       scratch.text, scratch.variants);
+        takeListed(scratch.variants);
         return article;
     }
     // A dictd flavour: headword /transcription/, then lines of translations.
-    const std::string body = joinedBody(headword, text, &translationList);
-    const std::vector<Segment> parts = segments(body);
+    joinedBody(headword, text, &translationList, scratch.body);
+    segments(scratch.body, scratch.segments, scratch.segmentTexts);
+    const std::vector<Segment>& parts = scratch.segments;
+    VariantList& variants = scratch.variants;
 
     // Text before the first homonym number describes the whole word (its transcription).
     const bool numberedHomonyms =
         std::any_of(parts.begin(), parts.end(), [](const Segment& s) { return s.homonym > 0; });
     for (const Segment& segment : parts) {
-        const std::string_view text = segment.text;
+        const std::string_view text =
+            std::string_view(scratch.segmentTexts).substr(segment.begin, segment.end - segment.begin);
         if (segment.homonym == 0 && numberedHomonyms) {
             article.affix = article.affix || isAffix(text);
             continue;
@@ -1017,7 +1067,7 @@ ConvertedArticle convertArticle(std::string_view headword, std::string_view text
             group.partOfSpeech = partOfSpeechIn(text);
         if (isAffix(text) && homonym.weight == 0 && group.variants.empty())
             article.affix = true;
-        std::vector<std::string> variants = senseVariants(text);
+        senseVariants(text, scratch.text, scratch.part, variants);
         if (variants.empty()) {
             if (group.variants.empty() && !group.reference)
                 if ((group.reference = referenceIn(text)))
@@ -1026,12 +1076,12 @@ ConvertedArticle convertArticle(std::string_view headword, std::string_view text
         }
         const int take = group.variants.empty() && !group.reference ? FirstSenseVariants : 1;
         int taken = 0;
-        for (std::string& v : variants) {
+        for (const std::string& v : variants) {
             if (taken == take || static_cast<int>(group.variants.size()) >= GroupVariants)
                 break;
             if (std::find(group.variants.begin(), group.variants.end(), v) != group.variants.end())
                 continue;
-            group.variants.push_back(std::move(v));
+            group.variants.push_back(v);
             ++taken;
         }
         ++homonym.weight;
@@ -1067,7 +1117,8 @@ ConvertedArticle convertArticle(std::string_view headword, std::string_view text
                                [](const ArticleGroup& g) { return !g.variants.empty() || g.reference; });
         });
         if (none) {
-            takeListed(listedVariants(body));
+            listedVariants(scratch.body, scratch.text, variants);
+            takeListed(variants);
         }
     }
     return article;

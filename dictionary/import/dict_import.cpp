@@ -3,12 +3,14 @@
 #include "dictionary/import/article_convert.h"
 #include "dictionary/import/import_error.h"
 #include "platform/save_file.h"
+#include "platform/text.h"
 
 #include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,98 +23,147 @@ constexpr std::size_t MaxVariants = 5;
 constexpr int MaxReferenceDepth = 4;
 
 struct KeyArticles {
-    std::vector<ConvertedArticle> articles; // headwords in small letters first
-    std::vector<ArticleHomonym> homonyms;   // all of them, in that order
+    std::vector<ArticleHomonym> homonyms; // of every article of the key, small-letter headwords first
     std::size_t main = 0;
     bool functionWord = false;
 };
 
+// The keys met in the dictionaries, each with a number: the converted entries and the usage
+// counts are kept in vectors under that number, and only this table hashes strings.
+class KeyTable {
+public:
+    // The number of the key, and whether it is new.
+    std::pair<std::size_t, bool> add(std::string key) {
+        if (const auto it = m_index.find(key); it != m_index.end())
+            return {it->second, false};
+        m_names.push_back(std::move(key));
+        m_index.emplace(m_names.back(), m_names.size() - 1);
+        return {m_names.size() - 1, true};
+    }
+
+    std::optional<std::size_t> find(std::string_view key) const {
+        const auto it = m_index.find(key);
+        return it == m_index.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+    }
+
+    const std::string& name(std::size_t number) const { return m_names[number]; }
+    std::size_t size() const { return m_names.size(); }
+    void reserve(std::size_t keys) { m_index.reserve(keys); }
+
+private:
+    std::deque<std::string> m_names; // a deque: the index holds views of its strings
+    std::unordered_map<std::string_view, std::size_t> m_index;
+};
+
+// At most MaxVariants variants, pointing into the converted articles; a negated one
+// ("не делать") is made once and kept by the resolver.
+class VariantList {
+public:
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    bool full() const { return m_count == MaxVariants; }
+    const std::string* const* begin() const { return m_items.data(); }
+    const std::string* const* end() const { return m_items.data() + m_count; }
+    const std::string*& operator[](std::size_t i) { return m_items[i]; }
+
+    // Adds a variant that is not there yet, while there is room.
+    void add(const std::string* v) {
+        if (!full() && std::none_of(begin(), end(), [v](const std::string* o) { return *o == *v; }))
+            m_items[m_count++] = v;
+    }
+
+private:
+    std::array<const std::string*, MaxVariants> m_items{};
+    std::size_t m_count = 0;
+};
+
 class Resolver {
 public:
-    explicit Resolver(const std::unordered_map<std::string, KeyArticles>& byKey) : m_byKey(byKey) {}
+    Resolver(const KeyTable& keys, const std::vector<std::optional<KeyArticles>>& entries)
+        : m_keys(keys), m_entries(entries) {}
 
     // The variants of a key; refUsed/refFailed tell whether the main part came from a reference.
-    std::optional<std::vector<std::string>> variants(const std::string& key, int homonym, int group,
-                                                     int depth, bool* refUsed, bool* refFailed) const {
-        const auto it = m_byKey.find(key);
-        if (it == m_byKey.end())
+    std::optional<VariantList> variants(std::string_view key, int homonym, int group, int depth,
+                                        bool* refUsed, bool* refFailed) {
+        const std::optional<std::size_t> number = m_keys.find(key);
+        if (!number || !m_entries[*number])
             return std::nullopt;
-        const KeyArticles& entry = it->second;
+        const KeyArticles& entry = *m_entries[*number];
         if (entry.functionWord)
-            return std::vector<std::string>{};
+            return VariantList{};
         if (entry.homonyms.empty())
             return std::nullopt;
         const ArticleHomonym& h = (homonym > 0 && static_cast<std::size_t>(homonym) <= entry.homonyms.size())
                                       ? entry.homonyms[static_cast<std::size_t>(homonym) - 1]
                                       : entry.homonyms[entry.main];
-        std::vector<const ArticleGroup*> groups;
-        if (group > 0 && static_cast<std::size_t>(group) <= h.groups.size())
-            groups.push_back(&h.groups[static_cast<std::size_t>(group) - 1]);
-        else if (!h.groups.empty()) {
-            groups.push_back(&h.groups[std::min(h.lead, h.groups.size() - 1)]);
-            for (const ArticleGroup& g : h.groups)
-                if (&g != groups.front())
-                    groups.push_back(&g);
-        }
-
-        std::vector<std::string> out;
-        const auto add = [&out](const std::string& v) {
-            if (out.size() < MaxVariants && std::find(out.begin(), out.end(), v) == out.end())
-                out.push_back(v);
-        };
-        for (const ArticleGroup* g : groups) {
-            std::vector<std::string> own;
-            if (g->reference && depth < MaxReferenceDepth) {
-                const CrossReference& ref = *g->reference;
-                std::optional<std::vector<std::string>> target;
+        // The group asked for; else the lead group, then the others in their order.
+        const bool asked = group > 0 && static_cast<std::size_t>(group) <= h.groups.size();
+        const std::size_t groups = asked ? 1 : h.groups.size();
+        const std::size_t lead = asked              ? static_cast<std::size_t>(group) - 1
+                                 : h.groups.empty() ? 0
+                                                    : std::min(h.lead, h.groups.size() - 1);
+        VariantList out;
+        for (std::size_t k = 0; k < groups; ++k) {
+            const ArticleGroup& g = h.groups[k == 0 ? lead : (k <= lead ? k - 1 : k)];
+            VariantList target;
+            if (g.reference && depth < MaxReferenceDepth) {
+                const CrossReference& ref = *g.reference;
+                std::optional<VariantList> found;
                 if (ref.target != key)
-                    target = variants(ref.target, ref.homonym, ref.group, depth + 1, nullptr, nullptr);
-                if ((!target || target->empty()) && !ref.altTarget.empty() && ref.altTarget != key)
-                    target = variants(ref.altTarget, ref.homonym, ref.group, depth + 1, nullptr, nullptr);
+                    found = variants(ref.target, ref.homonym, ref.group, depth + 1, nullptr, nullptr);
+                if ((!found || found->empty()) && !ref.altTarget.empty() && ref.altTarget != key)
+                    found = variants(ref.altTarget, ref.homonym, ref.group, depth + 1, nullptr, nullptr);
                 const bool main = out.empty();
-                if (target && !target->empty()) {
-                    own = *target;
+                if (found && !found->empty()) {
+                    target = *found;
                     if (ref.negative)
-                        for (std::string& v : own)
-                            v.insert(0, "не ");
+                        for (std::size_t i = 0; i < target.size(); ++i)
+                            target[i] = &m_made.emplace_back("не " + *target[i]);
                     if (main && refUsed)
                         *refUsed = true;
                 } else if (main && refFailed) {
                     *refFailed = true;
                 }
             }
-            own.insert(own.end(), g->variants.begin(), g->variants.end());
+            // The reference's variants come before the group's own.
             if (out.empty()) {
-                for (const std::string& v : own)
-                    add(v);
-            } else if (!own.empty()) {
-                add(own.front()); // later parts of speech give their main sense only
+                for (const std::string* v : target)
+                    out.add(v);
+                for (const std::string& v : g.variants)
+                    out.add(&v);
+            } else if (!target.empty()) {
+                out.add(*target.begin()); // later parts of speech give their main sense only
+            } else if (!g.variants.empty()) {
+                out.add(&g.variants.front());
             }
-            if (out.size() >= MaxVariants)
+            if (out.full())
                 break;
         }
         return out;
     }
 
 private:
-    const std::unordered_map<std::string, KeyArticles>& m_byKey;
+    const KeyTable& m_keys;
+    const std::vector<std::optional<KeyArticles>>& m_entries;
+    std::deque<std::string> m_made;
 };
 
 // How often each English word of the articles' examples follows a word that marks a verb
 // ("to", "will", "can"…) and one that marks a noun or an adjective ("the", "my", "very"…).
-// A word used far more as a verb gets its verb senses first.
+// A word used far more as a verb gets its verb senses first. Only the dictionaries' own
+// headwords are counted: no other word is ever asked for.
 class UsageCounts {
 public:
-    explicit UsageCounts(std::size_t words) { m_counts.reserve(words); }
+    explicit UsageCounts(const KeyTable& keys) : m_keys(keys), m_counts(keys.size()) {}
 
     void addText(std::string_view text) {
         int previous = 0; // 1 verb marker, 2 noun marker
         std::size_t i = 0;
         std::string word;
+        const auto isWordByte = [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'';
+        };
         while (i < text.size()) {
-            const auto isWordByte = [](char c) {
-                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'';
-            };
             if (!isWordByte(text[i])) {
                 if (static_cast<unsigned char>(text[i]) >= 0x80 || text[i] == '\n' || text[i] == ';' ||
                     text[i] == '.')
@@ -125,20 +176,16 @@ public:
                 const char c = text[i++];
                 word.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c);
             }
-            if (previous == 1)
-                ++m_counts[word].first;
-            else if (previous == 2)
-                ++m_counts[word].second;
+            if (previous != 0)
+                if (const std::optional<std::size_t> number = m_keys.find(word))
+                    ++(previous == 1 ? m_counts[*number].first : m_counts[*number].second);
             previous = markerOf(word);
         }
     }
 
     // Whether the word is used mostly as a verb, and whether mostly as a noun or adjective.
-    std::pair<bool, bool> usage(const std::string& word) const {
-        const auto it = m_counts.find(word);
-        if (it == m_counts.end())
-            return {false, false};
-        const auto [verb, noun] = it->second;
+    std::pair<bool, bool> usage(std::size_t key) const {
+        const auto [verb, noun] = m_counts[key];
         return {verb >= 5 && verb >= 2 * noun, noun >= 5 && noun >= 2 * verb};
     }
 
@@ -168,7 +215,8 @@ private:
         return std::find(nounMarkers.begin(), nounMarkers.end(), word) != nounMarkers.end() ? 2 : 0;
     }
 
-    std::unordered_map<std::string, std::pair<int, int>> m_counts;
+    const KeyTable& m_keys;
+    std::vector<std::pair<int, int>> m_counts; // by key number
 };
 
 // Moves the lead to the verb senses of a word used mostly as a verb, or away from them for a
@@ -198,6 +246,23 @@ void leadByUsage(KeyArticles& entry, bool verb, bool nounOrAdjective) {
     }
 }
 
+// importKey(a) == importKey(b), without making either.
+bool sameKey(std::string_view a, std::string_view b) {
+    const auto next = [](std::string_view s, std::size_t& at) {
+        if (s.substr(at, text::RightQuote.size()) == text::RightQuote) {
+            at += text::RightQuote.size();
+            return '\'';
+        }
+        return text::asciiLower(s[at++]);
+    };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size())
+        if (next(a, i) != next(b, j))
+            return false;
+    return i == a.size() && j == b.size();
+}
+
 // The headword as the article spells it on its first line: an index may list "May" (the month)
 // as "may", and the small-letter article must still come first, so that a reference such as
 // "_p. от may I" finds the verb.
@@ -210,7 +275,7 @@ std::string_view spelledHeadword(const SourceArticle& article) {
     std::string_view line = text.substr(start, end - start);
     while (!line.empty() && static_cast<unsigned char>(line.back()) <= 0x20)
         line.remove_suffix(1);
-    if (line.size() == article.headword.size() && importKey(line) == importKey(article.headword))
+    if (line.size() == article.headword.size() && sameKey(line, article.headword))
         return line;
     return article.headword;
 }
@@ -340,11 +405,6 @@ struct LetterFile {
 std::map<std::string, std::string> convertDictionaries(const std::vector<SourceDictionary>& sources,
                                                        ImportSummary& summary,
                                                        const ImportProgress& progress) {
-    struct Pending {
-        const SourceArticle* article;
-        bool smallLetters;
-        bool translationList;
-    };
     // Finished entries are taken as they are and win over what other files give for the word.
     std::map<std::string, std::string> entries;
     for (const SourceDictionary& source : sources) {
@@ -361,8 +421,20 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
         }
     }
 
-    std::unordered_map<std::string, std::vector<Pending>> pending;
-    std::vector<std::string> order; // keys in the order first met
+    // The articles of each key, in the order met; the keys get their numbers in that order.
+    struct Pending {
+        std::size_t key;
+        const SourceArticle* article;
+        bool smallLetters;
+        bool translationList;
+    };
+    std::vector<Pending> pending;
+    KeyTable keys;
+    std::size_t articles = 0;
+    for (const SourceDictionary& source : sources)
+        articles += source.finished ? 0 : source.articles.size();
+    pending.reserve(articles);
+    keys.reserve(articles);
     for (const SourceDictionary& source : sources) {
         if (source.finished)
             continue;
@@ -375,54 +447,61 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
                 continue;
             }
             std::string key = importKey(article.headword);
-            if (entries.count(key))
+            if (!entries.empty() && entries.count(key))
                 continue;
-            auto [it, fresh] = pending.try_emplace(key);
-            if (fresh)
-                order.push_back(key);
-            it->second.push_back({&article, key == spelledHeadword(article), source.translationLists});
+            const bool smallLetters = key == spelledHeadword(article);
+            pending.push_back(
+                {keys.add(std::move(key)).first, &article, smallLetters, source.translationLists});
         }
     }
+    // Grouped by key, each key's articles in the order met.
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](const Pending& a, const Pending& b) { return a.key < b.key; });
+    std::vector<std::size_t> order(keys.size()); // key numbers to resolve, in the order first met
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
 
-    UsageCounts usage(pending.size());
+    UsageCounts usage(keys);
     for (const SourceDictionary& source : sources)
         if (!source.finished)
             for (const SourceArticle& article : source.articles)
                 usage.addText(article.text);
 
-    std::unordered_map<std::string, KeyArticles> byKey;
-    byKey.reserve(pending.size());
-    const auto total = static_cast<std::int64_t>(order.size());
+    std::vector<std::optional<KeyArticles>> byKey(keys.size());
+    const auto total = static_cast<std::int64_t>(keys.size());
     std::int64_t done = 0;
-    for (const std::string& key : order) {
-        std::vector<Pending>& list = pending[key];
-        std::stable_sort(list.begin(), list.end(), [](const Pending& a, const Pending& b) {
-            return a.smallLetters && !b.smallLetters;
-        });
+    for (auto first = pending.begin(); first != pending.end();) {
+        const std::size_t key = first->key;
+        const auto last =
+            std::find_if(first, pending.end(), [key](const Pending& p) { return p.key != key; });
+        std::stable_partition(first, last, [](const Pending& p) { return p.smallLetters; });
         KeyArticles entry;
         bool onlyAffixes = true;
-        for (const Pending& p : list) {
+        for (auto p = first; p != last; ++p) {
             ConvertedArticle converted =
-                convertArticle(p.article->headword, p.article->text, p.translationList);
+                convertArticle(p->article->headword, p->article->text, p->translationList);
             entry.functionWord = entry.functionWord || converted.functionWord;
             if (converted.affix && !converted.functionWord)
                 continue;
             onlyAffixes = false;
-            for (ArticleHomonym& h : converted.homonyms)
-                entry.homonyms.push_back(std::move(h));
+            if (entry.homonyms.empty())
+                entry.homonyms = std::move(converted.homonyms);
+            else
+                for (ArticleHomonym& h : converted.homonyms)
+                    entry.homonyms.push_back(std::move(h));
         }
         entry.main = mainHomonym(entry.homonyms);
         if (!entry.homonyms.empty()) {
             const auto [verb, nounOrAdjective] = usage.usage(key);
             leadByUsage(entry, verb, nounOrAdjective);
         }
-        if (onlyAffixes && !entry.functionWord) {
-            summary.skipped["prefix or suffix"] += static_cast<std::int64_t>(list.size());
-        } else {
-            byKey.emplace(key, std::move(entry));
-        }
+        if (onlyAffixes && !entry.functionWord)
+            summary.skipped["prefix or suffix"] += static_cast<std::int64_t>(last - first);
+        else
+            byKey[key] = std::move(entry);
         if (progress && (++done % 4096 == 0 || done == total))
             progress("converting", done, total);
+        first = last;
     }
 
     // An alternative headword is an article that points at its main one.
@@ -432,41 +511,47 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
                 ++summary.skipped["synonym " + skipReasonOf(word)];
                 continue;
             }
-            const std::string key = importKey(word);
-            if (byKey.count(key) || entries.count(key))
+            std::string key = importKey(word);
+            const std::optional<std::size_t> known = keys.find(key);
+            if ((known && byKey[*known]) || entries.count(key))
                 continue;
             KeyArticles entry;
             entry.homonyms.resize(1);
             entry.homonyms[0].groups.resize(1);
             entry.homonyms[0].groups[0].reference = CrossReference{importKey(target), {}, 0, 0};
-            byKey.emplace(key, std::move(entry));
-            order.push_back(key);
+            const std::size_t number = keys.add(std::move(key)).first;
+            if (number == byKey.size())
+                byKey.emplace_back();
+            byKey[number] = std::move(entry);
+            order.push_back(number);
         }
     }
 
-    const Resolver resolver(byKey);
-    for (const std::string& key : order) {
-        if (!byKey.count(key))
+    Resolver resolver(keys, byKey);
+    for (const std::size_t number : order) {
+        if (!byKey[number])
             continue;
+        const std::string& key = keys.name(number);
         bool refUsed = false;
         bool refFailed = false;
-        const auto variants = resolver.variants(key, 0, 0, 0, &refUsed, &refFailed);
+        const std::optional<VariantList> variants = resolver.variants(key, 0, 0, 0, &refUsed, &refFailed);
         if (refUsed)
             ++summary.referencesResolved;
         else if (refFailed)
             ++summary.referencesUnresolved;
-        if (!variants || (variants->empty() && !byKey.at(key).functionWord)) {
+        if (!variants || (variants->empty() && !byKey[number]->functionWord)) {
             ++summary
                   .skipped[refFailed ? "cross-reference to a missing word" : "no Russian translation found"];
             continue;
         }
         std::string value;
-        for (const std::string& v : *variants) {
+        for (const std::string* v : *variants) {
             if (!value.empty())
                 value.push_back(',');
-            value += v;
+            value += *v;
         }
-        entries.emplace(key, std::move(value));
+        // Keys come nearly in alphabetical order: the end is the usual place for the next one.
+        entries.emplace_hint(entries.end(), key, std::move(value));
     }
     return entries;
 }
