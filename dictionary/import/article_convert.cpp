@@ -217,9 +217,19 @@ bool hasLatin(std::string_view s) {
     return false;
 }
 
+// Neither a letter nor a digit: Latin-1 punctuation and signs, and the General Punctuation block
+// (dashes, quotes, the ellipsis) that dictionaries use often. Spares a look-up of the category.
+bool isPunctuationBlock(char32_t c) {
+    return (c >= 0x80 && c <= 0xBF && c != 0xAA && c != 0xB2 && c != 0xB3 && c != 0xB5 && c != 0xB9 &&
+            c != 0xBA && c != 0xBC && c != 0xBD && c != 0xBE) ||
+           (c >= 0x2000 && c <= 0x206F);
+}
+
 // A decimal digit of any script in the Basic Multilingual Plane.
 bool isDigitChar(char32_t c) {
-    return c < 0x10000 && QChar::isDigit(c);
+    if (c < 0x80)
+        return c >= '0' && c <= '9';
+    return c >= 0x0660 && c < 0x10000 && !isPunctuationBlock(c) && QChar::isDigit(c);
 }
 
 bool hasDigit(std::string_view s) {
@@ -250,7 +260,8 @@ bool isWordChar(std::string_view s, std::size_t i) {
     if (b == 0xD2)
         return static_cast<unsigned char>(s[i + 1]) < 0x82 || static_cast<unsigned char>(s[i + 1]) > 0x89;
     std::size_t n = 0;
-    return QChar::isLetterOrNumber(decodedAt(s, i, n));
+    const char32_t c = decodedAt(s, i, n);
+    return !isPunctuationBlock(c) && QChar::isLetterOrNumber(c);
 }
 
 // Drops bracketed parts; parentheses may nest. The text shrinks in place.
@@ -840,6 +851,17 @@ bool startsDigit(std::string_view s, std::size_t i) {
     return !isCyrillicLead(s[i]) && isDigitChar(decodedAt(s, i, length));
 }
 
+// Whether a marker can start at body[i]: an underscore, a digit, "а)"…"я)". Settles nearly
+// every character of an article without a call.
+inline bool mayStartMarker(std::string_view body, std::size_t i) {
+    const auto b = static_cast<unsigned char>(body[i]);
+    if (b < 0x80)
+        return b == '_' || (b >= '0' && b <= '9');
+    if (isCyrillicLead(body[i]))
+        return i + 2 < body.size() && body[i + 2] == ')';
+    return !isContinuationByte(body[i]);
+}
+
 Marker markerAt(std::string_view body, std::size_t i) {
     const std::size_t n = body.size();
     const char c = body[i];
@@ -896,7 +918,7 @@ void segments(std::string_view body, std::vector<Segment>& out, std::string& tex
     std::size_t at = 0;
     int depth = 0; // numbers inside parentheses ("(_comp. от good 1)") are references, not senses
     for (std::size_t i = 0; i < body.size();) {
-        const Marker m = markerAt(body, i);
+        const Marker m = mayStartMarker(body, i) ? markerAt(body, i) : Marker{};
         if (m.kind == Marker::None) {
             if (body[i] == '(')
                 ++depth;

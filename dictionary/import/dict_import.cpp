@@ -545,6 +545,10 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
             continue;
         }
         std::string value;
+        std::size_t length = variants->size();
+        for (const std::string* v : *variants)
+            length += v->size();
+        value.reserve(length);
         for (const std::string* v : *variants) {
             if (!value.empty())
                 value.push_back(',');
