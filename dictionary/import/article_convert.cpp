@@ -210,13 +210,6 @@ bool isCyrillicLead(char c) {
     return b >= 0xD0 && b <= 0xD3;
 }
 
-bool hasLatin(std::string_view s) {
-    for (const char c : s)
-        if (isLatin(c))
-            return true;
-    return false;
-}
-
 // Neither a letter nor a digit: Latin-1 punctuation and signs, and the General Punctuation block
 // (dashes, quotes, the ellipsis) that dictionaries use often. Spares a look-up of the category.
 bool isPunctuationBlock(char32_t c) {
@@ -232,17 +225,22 @@ bool isDigitChar(char32_t c) {
     return c >= 0x0660 && c < 0x10000 && !isPunctuationBlock(c) && QChar::isDigit(c);
 }
 
-bool hasDigit(std::string_view s) {
+// Whether a Latin letter or a digit of any script is in s.
+bool hasLatinOrDigit(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         const auto b = static_cast<unsigned char>(s[i]);
         if (b < 0x80) {
-            if (b >= '0' && b <= '9')
+            if ((b >= '0' && b <= '9') || isLatin(static_cast<char>(b)))
                 return true;
             ++i;
             continue;
         }
+        if (isCyrillicLead(s[i])) { // no digits among them
+            i += 2;
+            continue;
+        }
         std::size_t n = 0;
-        if (isDigitChar(charAt(s, i, n)))
+        if (isDigitChar(decodedAt(s, i, n)))
             return true;
         i += n;
     }
@@ -343,7 +341,7 @@ bool isExplanation(std::string_view part) {
 // Latin words some articles carry as labels without the underscore, before the translation:
 // their length with the blanks after them.
 std::size_t bareLabelsLength(std::string_view part) {
-    if (!hasLatin(part))
+    if (part.empty() || !isLatin(part.front()))
         return 0;
     static constexpr std::array<std::string_view, 6> labels = {"pers"sv, "prop"sv, "pl"sv,
                                                                "attr"sv, "smb"sv,  "smth"sv};
@@ -585,7 +583,7 @@ void senseVariants(std::string_view segment, std::string& text, std::string& par
             underGloss = true;
             return;
         }
-        if (part.empty() || hasLatin(part) || hasDigit(part))
+        if (part.empty() || hasLatinOrDigit(part))
             return;
         if (underGloss || (startsDescription(part) && !contains(part, ':'))) {
             for (const std::string_view word : trailingTranslations(part))

@@ -83,12 +83,12 @@ public:
         : m_keys(keys), m_entries(entries) {}
 
     // The variants of a key; refUsed/refFailed tell whether the main part came from a reference.
-    std::optional<VariantList> variants(std::string_view key, int homonym, int group, int depth,
-                                        bool* refUsed, bool* refFailed) {
-        const std::optional<std::size_t> number = m_keys.find(key);
-        if (!number || !m_entries[*number])
+    std::optional<VariantList> variants(std::size_t number, int homonym, int group, int depth, bool* refUsed,
+                                        bool* refFailed) {
+        if (!m_entries[number])
             return std::nullopt;
-        const KeyArticles& entry = *m_entries[*number];
+        const KeyArticles& entry = *m_entries[number];
+        const std::string_view key = m_keys.name(number);
         if (entry.functionWord)
             return VariantList{};
         if (entry.homonyms.empty())
@@ -110,9 +110,9 @@ public:
                 const CrossReference& ref = *g.reference;
                 std::optional<VariantList> found;
                 if (ref.target != key)
-                    found = variants(ref.target, ref.homonym, ref.group, depth + 1, nullptr, nullptr);
+                    found = variants(ref.target, ref.homonym, ref.group, depth + 1);
                 if ((!found || found->empty()) && !ref.altTarget.empty() && ref.altTarget != key)
-                    found = variants(ref.altTarget, ref.homonym, ref.group, depth + 1, nullptr, nullptr);
+                    found = variants(ref.altTarget, ref.homonym, ref.group, depth + 1);
                 const bool main = out.empty();
                 if (found && !found->empty()) {
                     target = *found;
@@ -143,6 +143,11 @@ public:
     }
 
 private:
+    std::optional<VariantList> variants(std::string_view key, int homonym, int group, int depth) {
+        const std::optional<std::size_t> number = m_keys.find(key);
+        return number ? variants(*number, homonym, group, depth, nullptr, nullptr) : std::nullopt;
+    }
+
     const KeyTable& m_keys;
     const std::vector<std::optional<KeyArticles>>& m_entries;
     std::deque<std::string> m_made;
@@ -386,7 +391,16 @@ struct LetterFile {
     }
 
     std::string serialize() const {
+        std::size_t size = 0;
+        for (const std::string& line : leading)
+            size += line.size() + 2;
+        for (const Section& section : sections) {
+            size += section.name.size() + 6;
+            for (const std::string& line : section.lines)
+                size += line.size() + 2;
+        }
         std::string out;
+        out.reserve(size);
         for (const std::string& line : leading)
             out.append(line).append("\r\n");
         for (std::size_t i = 0; i < sections.size(); ++i) {
@@ -534,7 +548,7 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
         const std::string& key = keys.name(number);
         bool refUsed = false;
         bool refFailed = false;
-        const std::optional<VariantList> variants = resolver.variants(key, 0, 0, 0, &refUsed, &refFailed);
+        const std::optional<VariantList> variants = resolver.variants(number, 0, 0, 0, &refUsed, &refFailed);
         if (refUsed)
             ++summary.referencesResolved;
         else if (refFailed)
@@ -588,7 +602,7 @@ void mergeIntoFolder(const std::map<std::string, std::string>& entries, const Im
         bool changed = false;
         for (const auto* entry : byLetter[letter]) {
             const std::string& key = entry->first;
-            const std::string line = key + "=" + entry->second;
+            std::string line = key + "=" + entry->second;
             const std::string section = key.substr(0, 2);
             const auto found = file.sectionIndex.find(LetterFile::folded(section));
             if (found != file.sectionIndex.end()) {
@@ -609,13 +623,11 @@ void mergeIntoFolder(const std::map<std::string, std::string>& entries, const Im
                     }
                     continue;
                 }
-                s.lines.push_back(line);
-                s.keys.emplace(key, s.lines.size() - 1);
+                // The imported keys are distinct: only lines read from the file are ever looked up.
+                s.lines.push_back(std::move(line));
             } else {
                 file.addSection(section);
-                LetterFile::Section& s = file.sections.back();
-                s.lines.push_back(line);
-                s.keys.emplace(key, 0);
+                file.sections.back().lines.push_back(std::move(line));
             }
             ++summary.imported;
             changed = true;
