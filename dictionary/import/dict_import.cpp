@@ -162,29 +162,41 @@ public:
     explicit UsageCounts(const KeyTable& keys) : m_keys(keys), m_counts(keys.size()) {}
 
     void addText(std::string_view text) {
+        // Every byte of every article passes here: a table sorts them into word bytes, bytes
+        // that end a phrase (a line break, ';', '.', any byte of a Russian word) and others.
+        enum : std::uint8_t { Other, Word, Break };
+        static constexpr auto kinds = [] {
+            std::array<std::uint8_t, 256> table{};
+            for (int c = 0; c < 256; ++c)
+                table[static_cast<std::size_t>(c)] =
+                    ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'') ? Word
+                    : (c >= 0x80 || c == '\n' || c == ';' || c == '.')              ? Break
+                                                                                    : Other;
+            return table;
+        }();
+        const auto kind = [&text](std::size_t i) { return kinds[static_cast<unsigned char>(text[i])]; };
         int previous = 0; // 1 verb marker, 2 noun marker
         std::size_t i = 0;
-        std::string word;
-        const auto isWordByte = [](char c) {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'';
-        };
         while (i < text.size()) {
-            if (!isWordByte(text[i])) {
-                if (static_cast<unsigned char>(text[i]) >= 0x80 || text[i] == '\n' || text[i] == ';' ||
-                    text[i] == '.')
+            if (const auto k = kind(i); k != Word) {
+                if (k == Break)
                     previous = 0;
                 ++i;
                 continue;
             }
-            word.clear();
-            while (i < text.size() && isWordByte(text[i])) {
-                const char c = text[i++];
-                word.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c);
-            }
+            const std::size_t start = i;
+            while (i < text.size() && kind(i) == Word)
+                ++i;
+            // A long word after no marker neither is counted nor marks the next one.
+            if (previous == 0 && i - start > MaxMarkerLength)
+                continue;
+            m_word.assign(text.substr(start, i - start));
+            for (char& c : m_word)
+                c = text::asciiLower(c);
             if (previous != 0)
-                if (const std::optional<std::size_t> number = m_keys.find(word))
+                if (const std::optional<std::size_t> number = m_keys.find(m_word))
                     ++(previous == 1 ? m_counts[*number].first : m_counts[*number].second);
-            previous = markerOf(word);
+            previous = markerOf(m_word);
         }
     }
 
@@ -212,7 +224,7 @@ private:
                         static_cast<std::uint8_t>(1u << m.size());
             return lengths;
         }();
-        if (word.empty() || word.size() > 7 || word.front() < 'a' || word.front() > 'z' ||
+        if (word.empty() || word.size() > MaxMarkerLength || word.front() < 'a' || word.front() > 'z' ||
             !(candidates[static_cast<std::size_t>(word.front() - 'a')] & (1u << word.size())))
             return 0;
         if (std::find(verbMarkers.begin(), verbMarkers.end(), word) != verbMarkers.end())
@@ -220,8 +232,11 @@ private:
         return std::find(nounMarkers.begin(), nounMarkers.end(), word) != nounMarkers.end() ? 2 : 0;
     }
 
+    static constexpr std::size_t MaxMarkerLength = 7;
+
     const KeyTable& m_keys;
     std::vector<std::pair<int, int>> m_counts; // by key number
+    std::string m_word;
 };
 
 // Moves the lead to the verb senses of a word used mostly as a verb, or away from them for a

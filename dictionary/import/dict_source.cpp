@@ -232,17 +232,16 @@ std::size_t invalidUtf8At(const std::string& text) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
-        // Eight ASCII bytes at a time: most dictionary text is markup and Latin transcription.
-        while (i + 8 <= n) {
+        if (p[i] < 0x80) {
+            // Eight ASCII bytes at a time where they run on: markup and Latin transcription.
             std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            if (word & 0x8080808080808080ull)
-                break;
-            i += 8;
+            if (i + 8 <= n && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080ull) == 0))
+                i += 8;
+            else
+                ++i;
+            continue;
         }
-        if (i >= n)
-            break;
-        // Two-byte characters (all of Cyrillic) pass here without a call.
+        // Two-byte characters (all of Cyrillic) pass without a call.
         if (p[i] >= 0xC2 && p[i] <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
             i += 2;
             continue;
