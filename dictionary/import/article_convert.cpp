@@ -568,9 +568,11 @@ void senseVariants(std::string_view segment, std::string& text, std::string& par
     dropBracketed(text, '[', ']');
     dropBracketed(text, '{', '}');
     dropLabels(text);
-    removeAll(text, "\""sv);
-    removeAll(text, "«"sv);
-    removeAll(text, "»"sv);
+    if (contains(text, '"') || contains(text, '\xC2')) { // « and » start with C2
+        removeAll(text, "\""sv);
+        removeAll(text, "«"sv);
+        removeAll(text, "»"sv);
+    }
     bool underGloss = false; // "указывает на: а) нахождение … на; б) направление на"
     forEachPiece(text, ';', [&](std::string_view piece) {
         part.assign(piece);
@@ -916,6 +918,11 @@ void segments(std::string_view body, std::vector<Segment>& out, std::string& tex
     std::size_t at = 0;
     int depth = 0; // numbers inside parentheses ("(_comp. от good 1)") are references, not senses
     for (std::size_t i = 0; i < body.size();) {
+        // Runs of letters, blanks and punctuation are passed over at once.
+        while (i < body.size() && !mayStartMarker(body, i) && body[i] != '(' && body[i] != ')')
+            i += charLength(body[i]);
+        if (i == body.size())
+            break;
         const Marker m = mayStartMarker(body, i) ? markerAt(body, i) : Marker{};
         if (m.kind == Marker::None) {
             if (body[i] == '(')
@@ -975,6 +982,7 @@ struct Scratch {
     std::string text;
     std::string part;
     VariantList variants;
+    std::vector<std::size_t> groupCounts; // by homonym
 };
 
 } // namespace
@@ -1063,6 +1071,18 @@ ConvertedArticle convertArticle(std::string_view headword, std::string_view text
     // Text before the first homonym number describes the whole word (its transcription).
     const bool numberedHomonyms =
         std::any_of(parts.begin(), parts.end(), [](const Segment& s) { return s.homonym > 0; });
+    // Room for every homonym and group at once: grown one at a time, the groups would move
+    // again and again.
+    std::vector<std::size_t>& groupCounts = scratch.groupCounts;
+    groupCounts.clear();
+    for (const Segment& segment : parts) {
+        if (segment.homonym == 0 && numberedHomonyms)
+            continue;
+        const std::size_t h = static_cast<std::size_t>(std::max(segment.homonym, 1) - 1);
+        groupCounts.resize(std::max(groupCounts.size(), h + 1));
+        groupCounts[h] = std::max(groupCounts[h], static_cast<std::size_t>(segment.group) + 1);
+    }
+    article.homonyms.reserve(groupCounts.size());
     for (const Segment& segment : parts) {
         const std::string_view text =
             std::string_view(scratch.segmentTexts).substr(segment.begin, segment.end - segment.begin);
@@ -1071,8 +1091,11 @@ ConvertedArticle convertArticle(std::string_view headword, std::string_view text
             continue;
         }
         const std::size_t h = static_cast<std::size_t>(std::max(segment.homonym, 1) - 1);
-        if (article.homonyms.size() <= h)
+        if (article.homonyms.size() <= h) {
             article.homonyms.resize(h + 1);
+            for (std::size_t k = 0; k <= h; ++k)
+                article.homonyms[k].groups.reserve(groupCounts[k]);
+        }
         ArticleHomonym& homonym = article.homonyms[h];
         if (homonym.groups.size() <= static_cast<std::size_t>(segment.group))
             homonym.groups.resize(static_cast<std::size_t>(segment.group) + 1);
@@ -1085,9 +1108,13 @@ ConvertedArticle convertArticle(std::string_view headword, std::string_view text
             homonym.functionVerb = true;
         if (group.partOfSpeech.empty() && group.variants.empty())
             group.partOfSpeech = partOfSpeechIn(text);
-        if (isAffix(text) && homonym.weight == 0 && group.variants.empty())
+        if (homonym.weight == 0 && group.variants.empty() && isAffix(text))
             article.affix = true;
-        senseVariants(text, scratch.text, scratch.part, variants);
+        // Every variant holds a Russian letter: a sense without one (a label of a group, "_n.")
+        // gives none.
+        variants.clear();
+        if (std::any_of(text.begin(), text.end(), isCyrillicLead))
+            senseVariants(text, scratch.text, scratch.part, variants);
         if (variants.empty()) {
             if (group.variants.empty() && !group.reference)
                 if ((group.reference = referenceIn(text)))

@@ -207,29 +207,38 @@ public:
     }
 
 private:
-    static int markerOf(const std::string& word) {
-        static const std::vector<std::string_view> verbMarkers = {
-            "to",    "will",  "would",  "can", "could", "must", "should", "shall", "may",
-            "might", "don't", "didn't", "i",   "we",    "they", "you",    "not"};
-        static const std::vector<std::string_view> nounMarkers = {
-            "a",    "an",  "the", "my", "his", "her", "its",  "our", "your", "their", "this", "that",
-            "very", "too", "so",  "is", "was", "are", "were", "be",  "been", "of",    "in"};
-        // Every word of every example passes here: a table of first letter and length turns
-        // away nearly all of them before any comparison.
-        static const auto candidates = [] {
-            std::array<std::uint8_t, 26> lengths{}; // bit n: some marker of length n starts so
-            for (const auto* list : {&verbMarkers, &nounMarkers})
-                for (const std::string_view m : *list)
-                    lengths[static_cast<std::size_t>(m.front() - 'a')] |=
-                        static_cast<std::uint8_t>(1u << m.size());
-            return lengths;
+    static int markerOf(std::string_view word) {
+        struct Marker {
+            std::string_view word;
+            int kind = 0; // 1 verb marker, 2 noun marker
+        };
+        // Every word of every example passes here: a table by first letter and length leaves at
+        // most three markers to compare with.
+        static const auto markers = [] {
+            std::array<std::array<Marker, 3>, 26 * (MaxMarkerLength + 1)> table{};
+            const auto put = [&table](std::initializer_list<std::string_view> words, int kind) {
+                for (const std::string_view w : words) {
+                    auto& slot =
+                        table[static_cast<std::size_t>(w.front() - 'a') * (MaxMarkerLength + 1) + w.size()];
+                    *std::find_if(slot.begin(), slot.end(),
+                                  [](const Marker& m) { return m.word.empty(); }) = {w, kind};
+                }
+            };
+            put({"to", "will", "would", "can", "could", "must", "should", "shall", "may", "might", "don't",
+                 "didn't", "i", "we", "they", "you", "not"},
+                1);
+            put({"a",    "an",  "the", "my", "his", "her", "its",  "our", "your", "their", "this", "that",
+                 "very", "too", "so",  "is", "was", "are", "were", "be",  "been", "of",    "in"},
+                2);
+            return table;
         }();
-        if (word.empty() || word.size() > MaxMarkerLength || word.front() < 'a' || word.front() > 'z' ||
-            !(candidates[static_cast<std::size_t>(word.front() - 'a')] & (1u << word.size())))
+        if (word.empty() || word.size() > MaxMarkerLength || word.front() < 'a' || word.front() > 'z')
             return 0;
-        if (std::find(verbMarkers.begin(), verbMarkers.end(), word) != verbMarkers.end())
-            return 1;
-        return std::find(nounMarkers.begin(), nounMarkers.end(), word) != nounMarkers.end() ? 2 : 0;
+        for (const Marker& m :
+             markers[static_cast<std::size_t>(word.front() - 'a') * (MaxMarkerLength + 1) + word.size()])
+            if (m.word == word)
+                return m.kind;
+        return 0;
     }
 
     static constexpr std::size_t MaxMarkerLength = 7;
