@@ -55,59 +55,125 @@ private:
     std::unordered_map<std::string_view, std::size_t> m_index;
 };
 
-// At most MaxVariants variants, pointing into the converted articles; a negated one
+// The converted articles of every key in a few flat arrays, kept until every reference is
+// resolved: as vectors of groups and strings they would be some 300,000 allocations and twice
+// the memory.
+class Catalogue {
+public:
+    struct Group {
+        std::size_t firstVariant = 0;
+        std::size_t variants = 0;
+        std::optional<std::size_t> reference; // into references()
+    };
+    struct Homonym {
+        std::size_t firstGroup = 0;
+        std::size_t groups = 0;
+        std::size_t lead = 0;
+    };
+    struct Entry {
+        std::size_t firstHomonym = 0;
+        std::size_t homonyms = 0;
+        std::size_t main = 0;
+        bool functionWord = false;
+    };
+
+    explicit Catalogue(std::size_t keys) : m_entries(keys) {}
+
+    // Keeps what the key's articles give; a key number beyond the known ones is new.
+    void add(std::size_t key, const KeyArticles& converted) {
+        if (key >= m_entries.size())
+            m_entries.resize(key + 1);
+        m_entries[key] =
+            Entry{m_homonyms.size(), converted.homonyms.size(), converted.main, converted.functionWord};
+        for (const ArticleHomonym& h : converted.homonyms) {
+            m_homonyms.push_back({m_groups.size(), h.groups.size(), h.lead});
+            for (const ArticleGroup& g : h.groups) {
+                Group group{m_variants.size(), g.variants.size(), std::nullopt};
+                if (g.reference) {
+                    group.reference = m_references.size();
+                    m_references.push_back(*g.reference);
+                }
+                m_groups.push_back(group);
+                for (const std::string& v : g.variants) {
+                    m_variants.emplace_back(m_text.size(), v.size());
+                    m_text += v;
+                }
+            }
+        }
+    }
+
+    bool has(std::size_t key) const { return key < m_entries.size() && m_entries[key].has_value(); }
+    const Entry& entry(std::size_t key) const { return *m_entries[key]; }
+    const Homonym& homonym(std::size_t i) const { return m_homonyms[i]; }
+    const Group& group(std::size_t i) const { return m_groups[i]; }
+    const CrossReference& reference(std::size_t i) const { return m_references[i]; }
+    std::string_view variant(std::size_t i) const {
+        return std::string_view(m_text).substr(m_variants[i].first, m_variants[i].second);
+    }
+
+private:
+    std::vector<std::optional<Entry>> m_entries; // by key number
+    std::vector<Homonym> m_homonyms;
+    std::vector<Group> m_groups;
+    std::vector<CrossReference> m_references;
+    std::vector<std::pair<std::size_t, std::size_t>> m_variants; // where each lies in m_text
+    std::string m_text;                                          // all variants, one after another
+};
+
+// At most MaxVariants variants, each once, viewing the catalogue's text; a negated one
 // ("не делать") is made once and kept by the resolver.
 class VariantList {
 public:
     std::size_t size() const { return m_count; }
     bool empty() const { return m_count == 0; }
     bool full() const { return m_count == MaxVariants; }
-    const std::string* const* begin() const { return m_items.data(); }
-    const std::string* const* end() const { return m_items.data() + m_count; }
-    const std::string*& operator[](std::size_t i) { return m_items[i]; }
+    const std::string_view* begin() const { return m_items.data(); }
+    const std::string_view* end() const { return m_items.data() + m_count; }
+    std::string_view& operator[](std::size_t i) { return m_items[i]; }
 
     // Adds a variant that is not there yet, while there is room.
-    void add(const std::string* v) {
-        if (!full() && std::none_of(begin(), end(), [v](const std::string* o) { return *o == *v; }))
+    void add(std::string_view v) {
+        if (!full() && std::find(begin(), end(), v) == end())
             m_items[m_count++] = v;
     }
 
 private:
-    std::array<const std::string*, MaxVariants> m_items{};
+    std::array<std::string_view, MaxVariants> m_items{};
     std::size_t m_count = 0;
 };
 
 class Resolver {
 public:
-    Resolver(const KeyTable& keys, const std::vector<std::optional<KeyArticles>>& entries)
-        : m_keys(keys), m_entries(entries) {}
+    Resolver(const KeyTable& keys, const Catalogue& catalogue) : m_keys(keys), m_catalogue(catalogue) {}
 
     // The variants of a key; refUsed/refFailed tell whether the main part came from a reference.
     std::optional<VariantList> variants(std::size_t number, int homonym, int group, int depth, bool* refUsed,
                                         bool* refFailed) {
-        if (!m_entries[number])
+        if (!m_catalogue.has(number))
             return std::nullopt;
-        const KeyArticles& entry = *m_entries[number];
+        const Catalogue::Entry& entry = m_catalogue.entry(number);
         const std::string_view key = m_keys.name(number);
         if (entry.functionWord)
             return VariantList{};
-        if (entry.homonyms.empty())
+        if (entry.homonyms == 0)
             return std::nullopt;
-        const ArticleHomonym& h = (homonym > 0 && static_cast<std::size_t>(homonym) <= entry.homonyms.size())
-                                      ? entry.homonyms[static_cast<std::size_t>(homonym) - 1]
-                                      : entry.homonyms[entry.main];
+        const Catalogue::Homonym& h = m_catalogue.homonym(
+            entry.firstHomonym + ((homonym > 0 && static_cast<std::size_t>(homonym) <= entry.homonyms)
+                                      ? static_cast<std::size_t>(homonym) - 1
+                                      : entry.main));
         // The group asked for; else the lead group, then the others in their order.
-        const bool asked = group > 0 && static_cast<std::size_t>(group) <= h.groups.size();
-        const std::size_t groups = asked ? 1 : h.groups.size();
-        const std::size_t lead = asked              ? static_cast<std::size_t>(group) - 1
-                                 : h.groups.empty() ? 0
-                                                    : std::min(h.lead, h.groups.size() - 1);
+        const bool asked = group > 0 && static_cast<std::size_t>(group) <= h.groups;
+        const std::size_t groups = asked ? 1 : h.groups;
+        const std::size_t lead = asked           ? static_cast<std::size_t>(group) - 1
+                                 : h.groups == 0 ? 0
+                                                 : std::min(h.lead, h.groups - 1);
         VariantList out;
         for (std::size_t k = 0; k < groups; ++k) {
-            const ArticleGroup& g = h.groups[k == 0 ? lead : (k <= lead ? k - 1 : k)];
+            const Catalogue::Group& g =
+                m_catalogue.group(h.firstGroup + (k == 0 ? lead : (k <= lead ? k - 1 : k)));
             VariantList target;
             if (g.reference && depth < MaxReferenceDepth) {
-                const CrossReference& ref = *g.reference;
+                const CrossReference& ref = m_catalogue.reference(*g.reference);
                 std::optional<VariantList> found;
                 if (ref.target != key)
                     found = variants(ref.target, ref.homonym, ref.group, depth + 1);
@@ -118,7 +184,7 @@ public:
                     target = *found;
                     if (ref.negative)
                         for (std::size_t i = 0; i < target.size(); ++i)
-                            target[i] = &m_made.emplace_back("не " + *target[i]);
+                            target[i] = m_made.emplace_back("не " + std::string(target[i]));
                     if (main && refUsed)
                         *refUsed = true;
                 } else if (main && refFailed) {
@@ -127,14 +193,14 @@ public:
             }
             // The reference's variants come before the group's own.
             if (out.empty()) {
-                for (const std::string* v : target)
+                for (const std::string_view v : target)
                     out.add(v);
-                for (const std::string& v : g.variants)
-                    out.add(&v);
+                for (std::size_t v = 0; v < g.variants; ++v)
+                    out.add(m_catalogue.variant(g.firstVariant + v));
             } else if (!target.empty()) {
                 out.add(*target.begin()); // later parts of speech give their main sense only
-            } else if (!g.variants.empty()) {
-                out.add(&g.variants.front());
+            } else if (g.variants > 0) {
+                out.add(m_catalogue.variant(g.firstVariant));
             }
             if (out.full())
                 break;
@@ -149,7 +215,7 @@ private:
     }
 
     const KeyTable& m_keys;
-    const std::vector<std::optional<KeyArticles>>& m_entries;
+    const Catalogue& m_catalogue;
     std::deque<std::string> m_made;
 };
 
@@ -438,11 +504,25 @@ struct LetterFile {
     }
 };
 
-} // namespace
+// A letter-file entry as the line it becomes: "key=value".
+struct EntryLine {
+    std::string line;
+    std::size_t keyLength = 0;
 
-std::map<std::string, std::string> convertDictionaries(const std::vector<SourceDictionary>& sources,
-                                                       ImportSummary& summary,
-                                                       const ImportProgress& progress) {
+    std::string_view key() const { return std::string_view(line).substr(0, keyLength); }
+    std::string_view value() const { return std::string_view(line).substr(keyLength + 1); }
+};
+
+EntryLine entryLine(std::string_view key, std::string_view value) {
+    EntryLine entry{std::string(), key.size()};
+    entry.line.reserve(key.size() + 1 + value.size());
+    entry.line.append(key).append(1, '=').append(value);
+    return entry;
+}
+
+// What convertDictionaries gives, as lines in the order of their keys.
+std::vector<EntryLine> convertEntries(const std::vector<SourceDictionary>& sources, ImportSummary& summary,
+                                      const ImportProgress& progress) {
     // Finished entries are taken as they are and win over what other files give for the word.
     std::map<std::string, std::string> entries;
     for (const SourceDictionary& source : sources) {
@@ -505,7 +585,7 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
             for (const SourceArticle& article : source.articles)
                 usage.addText(article.text);
 
-    std::vector<std::optional<KeyArticles>> byKey(keys.size());
+    Catalogue catalogue(keys.size());
     const auto total = static_cast<std::int64_t>(keys.size());
     std::int64_t done = 0;
     for (auto first = pending.begin(); first != pending.end();) {
@@ -536,7 +616,7 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
         if (onlyAffixes && !entry.functionWord)
             summary.skipped["prefix or suffix"] += static_cast<std::int64_t>(last - first);
         else
-            byKey[key] = std::move(entry);
+            catalogue.add(key, entry);
         if (progress && (++done % 4096 == 0 || done == total))
             progress("converting", done, total);
         first = last;
@@ -551,23 +631,25 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
             }
             std::string key = importKey(word);
             const std::optional<std::size_t> known = keys.find(key);
-            if ((known && byKey[*known]) || entries.count(key))
+            if ((known && catalogue.has(*known)) || entries.count(key))
                 continue;
             KeyArticles entry;
             entry.homonyms.resize(1);
             entry.homonyms[0].groups.resize(1);
             entry.homonyms[0].groups[0].reference = CrossReference{importKey(target), {}, 0, 0};
             const std::size_t number = keys.add(std::move(key)).first;
-            if (number == byKey.size())
-                byKey.emplace_back();
-            byKey[number] = std::move(entry);
+            catalogue.add(number, entry);
             order.push_back(number);
         }
     }
 
-    Resolver resolver(keys, byKey);
+    std::vector<EntryLine> lines;
+    lines.reserve(entries.size() + order.size());
+    for (const auto& [key, value] : entries)
+        lines.push_back(entryLine(key, value));
+    Resolver resolver(keys, catalogue);
     for (const std::size_t number : order) {
-        if (!byKey[number])
+        if (!catalogue.has(number))
             continue;
         const std::string& key = keys.name(number);
         bool refUsed = false;
@@ -577,32 +659,39 @@ std::map<std::string, std::string> convertDictionaries(const std::vector<SourceD
             ++summary.referencesResolved;
         else if (refFailed)
             ++summary.referencesUnresolved;
-        if (!variants || (variants->empty() && !byKey[number]->functionWord)) {
+        if (!variants || (variants->empty() && !catalogue.entry(number).functionWord)) {
             ++summary
                   .skipped[refFailed ? "cross-reference to a missing word" : "no Russian translation found"];
             continue;
         }
-        std::string value;
-        std::size_t length = variants->size();
-        for (const std::string* v : *variants)
-            length += v->size();
-        value.reserve(length);
-        for (const std::string* v : *variants) {
-            if (!value.empty())
-                value.push_back(',');
-            value += *v;
+        EntryLine entry{key + '=', key.size()};
+        std::size_t length = entry.line.size() + variants->size();
+        for (const std::string_view v : *variants)
+            length += v.size();
+        entry.line.reserve(length);
+        for (const std::string_view v : *variants) {
+            if (entry.line.size() > entry.keyLength + 1)
+                entry.line.push_back(',');
+            entry.line += v;
         }
-        // Keys come nearly in alphabetical order: the end is the usual place for the next one.
-        entries.emplace_hint(entries.end(), key, std::move(value));
+        lines.push_back(std::move(entry));
     }
-    return entries;
+    // A key met twice keeps its first entry, as a map would.
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const EntryLine& a, const EntryLine& b) { return a.key() < b.key(); });
+    lines.erase(std::unique(lines.begin(), lines.end(),
+                            [](const EntryLine& a, const EntryLine& b) { return a.key() == b.key(); }),
+                lines.end());
+    return lines;
 }
 
-void mergeIntoFolder(const std::map<std::string, std::string>& entries, const ImportOptions& options,
-                     ImportSummary& summary, const ImportProgress& progress) {
-    std::array<std::vector<const std::pair<const std::string, std::string>*>, 26> byLetter;
-    for (const auto& entry : entries)
-        byLetter[static_cast<std::size_t>(entry.first.front() - 'a')].push_back(&entry);
+// What mergeIntoFolder does, taking the lines of the entries (in the order of their keys) into
+// the files.
+void mergeLines(std::vector<EntryLine> entries, const ImportOptions& options, ImportSummary& summary,
+                const ImportProgress& progress) {
+    std::array<std::vector<EntryLine*>, 26> byLetter;
+    for (EntryLine& entry : entries)
+        byLetter[static_cast<std::size_t>(entry.key().front() - 'a')].push_back(&entry);
 
     // Everything is read and merged in memory first, so a file that cannot be read changes nothing.
     std::vector<std::pair<std::string, std::string>> writes;
@@ -624,9 +713,8 @@ void mergeIntoFolder(const std::map<std::string, std::string>& entries, const Im
         LetterFile file;
         file.parse(original);
         bool changed = false;
-        for (const auto* entry : byLetter[letter]) {
-            const std::string& key = entry->first;
-            std::string line = key + "=" + entry->second;
+        for (EntryLine* entry : byLetter[letter]) {
+            const std::string key(entry->key());
             const std::string section = key.substr(0, 2);
             const auto found = file.sectionIndex.find(LetterFile::folded(section));
             if (found != file.sectionIndex.end()) {
@@ -636,10 +724,10 @@ void mergeIntoFolder(const std::map<std::string, std::string>& entries, const Im
                     std::string& old = s.lines[existing->second];
                     const std::string_view oldValue =
                         LetterFile::trimmed(std::string_view(old).substr(old.find('=') + 1));
-                    if (options.replace && oldValue != entry->second) {
+                    if (options.replace && oldValue != entry->value()) {
                         old =
                             std::string(LetterFile::trimmed(std::string_view(old).substr(0, old.find('=')))) +
-                            "=" + entry->second;
+                            "=" + std::string(entry->value());
                         ++summary.replaced;
                         changed = true;
                     } else {
@@ -648,10 +736,10 @@ void mergeIntoFolder(const std::map<std::string, std::string>& entries, const Im
                     continue;
                 }
                 // The imported keys are distinct: only lines read from the file are ever looked up.
-                s.lines.push_back(std::move(line));
+                s.lines.push_back(std::move(entry->line));
             } else {
                 file.addSection(section);
-                file.sections.back().lines.push_back(std::move(line));
+                file.sections.back().lines.push_back(std::move(entry->line));
             }
             ++summary.imported;
             changed = true;
@@ -672,6 +760,26 @@ void mergeIntoFolder(const std::map<std::string, std::string>& entries, const Im
     }
 }
 
+} // namespace
+
+std::map<std::string, std::string> convertDictionaries(const std::vector<SourceDictionary>& sources,
+                                                       ImportSummary& summary,
+                                                       const ImportProgress& progress) {
+    std::map<std::string, std::string> entries;
+    for (const EntryLine& entry : convertEntries(sources, summary, progress))
+        entries.emplace_hint(entries.end(), entry.key(), entry.value());
+    return entries;
+}
+
+void mergeIntoFolder(const std::map<std::string, std::string>& entries, const ImportOptions& options,
+                     ImportSummary& summary, const ImportProgress& progress) {
+    std::vector<EntryLine> lines;
+    lines.reserve(entries.size());
+    for (const auto& [key, value] : entries)
+        lines.push_back(entryLine(key, value));
+    mergeLines(std::move(lines), options, summary, progress);
+}
+
 ImportSummary importDictionaries(const std::vector<std::string>& files, const ImportOptions& options,
                                  const ImportProgress& progress) {
     ImportSummary summary;
@@ -690,9 +798,9 @@ ImportSummary importDictionaries(const std::vector<std::string>& files, const Im
         if (progress)
             progress("reading", ++done, static_cast<std::int64_t>(files.size()));
     }
-    const std::map<std::string, std::string> entries = convertDictionaries(sources, summary, progress);
+    std::vector<EntryLine> entries = convertEntries(sources, summary, progress);
     sources.clear();
-    mergeIntoFolder(entries, options, summary, progress);
+    mergeLines(std::move(entries), options, summary, progress);
     return summary;
 }
 
