@@ -862,6 +862,23 @@ inline bool mayStartMarker(std::string_view body, std::size_t i) {
     return !isContinuationByte(body[i]);
 }
 
+// Where the sense splitter must look: a possible marker start or a parenthesis.
+inline bool isStop(std::string_view body, std::size_t i) {
+    enum : std::uint8_t { Pass, Stop, Cyrillic };
+    static constexpr auto kinds = [] {
+        std::array<std::uint8_t, 256> table{};
+        for (int b = 0; b < 256; ++b)
+            table[static_cast<std::size_t>(b)] = (b == '_' || (b >= '0' && b <= '9') || b == '(' || b == ')')
+                                                     ? Stop
+                                                 : b >= 0xD0 && b <= 0xD3 ? Cyrillic
+                                                 : b >= 0xC0              ? Stop
+                                                                          : Pass;
+        return table;
+    }();
+    const auto kind = kinds[static_cast<unsigned char>(body[i])];
+    return kind == Stop || (kind == Cyrillic && i + 2 < body.size() && body[i + 2] == ')');
+}
+
 Marker markerAt(std::string_view body, std::size_t i) {
     const std::size_t n = body.size();
     const char c = body[i];
@@ -918,9 +935,10 @@ void segments(std::string_view body, std::vector<Segment>& out, std::string& tex
     std::size_t at = 0;
     int depth = 0; // numbers inside parentheses ("(_comp. от good 1)") are references, not senses
     for (std::size_t i = 0; i < body.size();) {
-        // Runs of letters, blanks and punctuation are passed over at once.
-        while (i < body.size() && !mayStartMarker(body, i) && body[i] != '(' && body[i] != ')')
-            i += charLength(body[i]);
+        // Runs of letters, blanks and punctuation are passed over at once, a byte at a time:
+        // the bytes inside a character are never stops.
+        while (i < body.size() && !isStop(body, i))
+            ++i;
         if (i == body.size())
             break;
         const Marker m = mayStartMarker(body, i) ? markerAt(body, i) : Marker{};

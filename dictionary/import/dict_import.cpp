@@ -10,10 +10,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace glossaro {
 
@@ -29,30 +30,82 @@ struct KeyArticles {
 };
 
 // The keys met in the dictionaries, each with a number: the converted entries and the usage
-// counts are kept in vectors under that number, and only this table hashes strings.
+// counts are kept in vectors under that number, and only this table hashes strings. It is an
+// open-addressing table of hashes and numbers: the usage counts look up some 100,000 words of
+// the examples, and a lookup that touches one slot instead of a chain of nodes is what makes
+// that cheap.
 class KeyTable {
 public:
     // The number of the key, and whether it is new.
     std::pair<std::size_t, bool> add(std::string key) {
-        if (const auto it = m_index.find(key); it != m_index.end())
-            return {it->second, false};
+        if (2 * (m_names.size() + 1) > m_slots.size())
+            rehash(std::max<std::size_t>(64, 2 * m_slots.size()));
+        const std::uint64_t hash = hashOf(key);
+        const std::size_t slot = slotOf(key, hash);
+        if (m_slots[slot].number != Empty)
+            return {m_slots[slot].number, false};
         m_names.push_back(std::move(key));
-        m_index.emplace(m_names.back(), m_names.size() - 1);
+        m_slots[slot] = {hash, m_names.size() - 1};
         return {m_names.size() - 1, true};
     }
 
     std::optional<std::size_t> find(std::string_view key) const {
-        const auto it = m_index.find(key);
-        return it == m_index.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+        if (m_slots.empty())
+            return std::nullopt;
+        const std::size_t number = m_slots[slotOf(key, hashOf(key))].number;
+        return number == Empty ? std::nullopt : std::optional<std::size_t>(number);
     }
 
     const std::string& name(std::size_t number) const { return m_names[number]; }
     std::size_t size() const { return m_names.size(); }
-    void reserve(std::size_t keys) { m_index.reserve(keys); }
+    void reserve(std::size_t keys) {
+        std::size_t slots = 64;
+        while (slots < 2 * keys)
+            slots *= 2;
+        if (slots > m_slots.size())
+            rehash(slots);
+    }
 
 private:
-    std::deque<std::string> m_names; // a deque: the index holds views of its strings
-    std::unordered_map<std::string_view, std::size_t> m_index;
+    static constexpr std::size_t Empty = std::numeric_limits<std::size_t>::max();
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::size_t number = Empty;
+    };
+
+    static std::uint64_t hashOf(std::string_view key) { // FNV-1a
+        std::uint64_t hash = 14695981039346656037ull;
+        for (const char c : key)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return hash;
+    }
+
+    // The slot that holds the key, or the empty one where it would go.
+    std::size_t slotOf(std::string_view key, std::uint64_t hash) const {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t slot = static_cast<std::size_t>(hash) & mask;; slot = (slot + 1) & mask) {
+            const Slot& s = m_slots[slot];
+            if (s.number == Empty || (s.hash == hash && m_names[s.number] == key))
+                return slot;
+        }
+    }
+
+    void rehash(std::size_t slots) { // a power of two
+        std::vector<Slot> old(slots);
+        old.swap(m_slots);
+        const std::size_t mask = slots - 1;
+        for (const Slot& s : old) {
+            if (s.number == Empty)
+                continue;
+            std::size_t slot = static_cast<std::size_t>(s.hash) & mask;
+            while (m_slots[slot].number != Empty)
+                slot = (slot + 1) & mask;
+            m_slots[slot] = s;
+        }
+    }
+
+    std::deque<std::string> m_names;
+    std::vector<Slot> m_slots; // at most half of them in use
 };
 
 // The converted articles of every key in a few flat arrays, kept until every reference is
@@ -245,9 +298,15 @@ public:
         std::size_t i = 0;
         while (i < text.size()) {
             if (const auto k = kind(i); k != Word) {
-                if (k == Break)
-                    previous = 0;
                 ++i;
+                if (k == Break) {
+                    previous = 0;
+                    // Russian text runs on for many bytes, all of them breaks.
+                    std::uint64_t eight = 0;
+                    while (i + 8 <= text.size() && (std::memcpy(&eight, text.data() + i, 8),
+                                                    (eight & 0x8080808080808080ull) == 0x8080808080808080ull))
+                        i += 8;
+                }
                 continue;
             }
             const std::size_t start = i;
