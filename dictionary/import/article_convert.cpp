@@ -136,20 +136,44 @@ std::string_view trimmed(std::string_view s) {
     return s.substr(from, to - from);
 }
 
-// Runs of white space become one blank; none at either end. The text shrinks in place.
+// Whether a white space character can start with the byte: ASCII blanks and the first bytes of
+// the others (see spaceAt).
+inline bool mayBeSpace(char c) {
+    static constexpr auto starts = [] {
+        std::array<bool, 256> table{};
+        for (std::size_t b = 0; b < 256; ++b)
+            table[b] =
+                b == ' ' || (b >= '\t' && b <= '\r') || b == 0xC2 || b == 0xE1 || b == 0xE2 || b == 0xE3;
+        return table;
+    }();
+    return starts[static_cast<unsigned char>(c)];
+}
+
+// Runs of white space become one blank; none at either end. The text shrinks in place; the
+// text between blanks moves in runs.
 void simplify(std::string& s) {
+    const std::size_t n = s.size();
     std::size_t w = 0;
     bool blank = false;
-    for (std::size_t r = 0; r < s.size();) {
-        if (const std::size_t n = spaceAt(s, r)) {
-            blank = w > 0;
-            r += n;
-            continue;
+    for (std::size_t r = 0; r < n;) {
+        std::size_t run = r;
+        while (run < n && !mayBeSpace(s[run]))
+            ++run;
+        if (run == r) {
+            if (const std::size_t space = spaceAt(s, r)) {
+                blank = w > 0;
+                r += space;
+                continue;
+            }
+            run = r + 1; // the first byte of a character that is no white space
         }
         if (blank)
             s[w++] = ' ';
         blank = false;
-        s[w++] = s[r++];
+        if (w != r)
+            std::memmove(s.data() + w, s.data() + r, run - r);
+        w += run - r;
+        r = run;
     }
     s.resize(w);
 }
@@ -862,21 +886,17 @@ inline bool mayStartMarker(std::string_view body, std::size_t i) {
     return !isContinuationByte(body[i]);
 }
 
-// Where the sense splitter must look: a possible marker start or a parenthesis.
-inline bool isStop(std::string_view body, std::size_t i) {
-    enum : std::uint8_t { Pass, Stop, Cyrillic };
-    static constexpr auto kinds = [] {
-        std::array<std::uint8_t, 256> table{};
-        for (int b = 0; b < 256; ++b)
-            table[static_cast<std::size_t>(b)] = (b == '_' || (b >= '0' && b <= '9') || b == '(' || b == ')')
-                                                     ? Stop
-                                                 : b >= 0xD0 && b <= 0xD3 ? Cyrillic
-                                                 : b >= 0xC0              ? Stop
-                                                                          : Pass;
+// Where the sense splitter must look: a parenthesis, or a possible marker start but for the
+// Russian letters (see segments).
+inline bool isStop(char c) {
+    static constexpr auto stops = [] {
+        std::array<bool, 256> table{};
+        for (std::size_t b = 0; b < 256; ++b)
+            table[b] = b == '_' || (b >= '0' && b <= '9') || b == '(' || b == ')' ||
+                       (b >= 0xC0 && !(b >= 0xD0 && b <= 0xD3));
         return table;
     }();
-    const auto kind = kinds[static_cast<unsigned char>(body[i])];
-    return kind == Stop || (kind == Cyrillic && i + 2 < body.size() && body[i + 2] == ')');
+    return stops[static_cast<unsigned char>(c)];
 }
 
 Marker markerAt(std::string_view body, std::size_t i) {
@@ -936,9 +956,13 @@ void segments(std::string_view body, std::vector<Segment>& out, std::string& tex
     int depth = 0; // numbers inside parentheses ("(_comp. от good 1)") are references, not senses
     for (std::size_t i = 0; i < body.size();) {
         // Runs of letters, blanks and punctuation are passed over at once, a byte at a time:
-        // the bytes inside a character are never stops.
-        while (i < body.size() && !isStop(body, i))
+        // the bytes inside a character are never stops. A Russian letter is one only before
+        // ")" ("б) "), so the scan stops at the bracket and steps back to the letter.
+        const std::size_t from = i;
+        while (i < body.size() && !isStop(body[i]))
             ++i;
+        if (i < body.size() && body[i] == ')' && i >= from + 2 && isCyrillicLead(body[i - 2]))
+            i -= 2;
         if (i == body.size())
             break;
         const Marker m = mayStartMarker(body, i) ? markerAt(body, i) : Marker{};
