@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace glossaro {
@@ -334,27 +335,38 @@ void dropLabels(std::string& s) {
 // A part of a sense that explains or describes rather than translates. The markers are whole
 // words ("форма", not "информация"; "служит", not "служить"); "выражающ" starts one.
 bool isExplanation(std::string_view part) {
-    static constexpr std::array<std::string_view, 21> markers = {
-        "употр."sv,  "обозначение"sv, "артикль"sv, "служит"sv, "означает"sv, "указывает"sv,  "сокр."sv,
-        "букв."sv,   "т.п."sv,        "т.д."sv,    "и пр."sv,  "глагол"sv,   "в знач."sv,    "образует"sv,
-        "придаёт"sv, "см."sv,         "ср."sv,     "форма"sv,  "формы"sv,    "передаётся"sv, "обозначает"sv};
+    // "выражающ" is the start of a word; the others are whole words.
+    static constexpr std::array<std::string_view, 22> markers = {
+        "выражающ"sv,  "употр."sv,  "обозначение"sv, "артикль"sv,   "служит"sv, "означает"sv,
+        "указывает"sv, "сокр."sv,   "букв."sv,       "т.п."sv,      "т.д."sv,   "и пр."sv,
+        "глагол"sv,    "в знач."sv, "образует"sv,    "придаёт"sv,   "см."sv,    "ср."sv,
+        "форма"sv,     "формы"sv,   "передаётся"sv,  "обозначает"sv};
+    // Every marker starts with a letter of D0 80…D1 BF: a table by that letter gives the few
+    // markers a word can be.
+    static constexpr auto byLetter = [] {
+        std::array<std::uint32_t, 128> table{};
+        for (std::size_t m = 0; m < markers.size(); ++m)
+            table[(static_cast<unsigned char>(markers[m][0]) - 0xD0u) * 64 +
+                  (static_cast<unsigned char>(markers[m][1]) - 0x80u)] |= 1u << m;
+        return table;
+    }();
     if (contains(part, ':'))
         return true;
-    const auto startsWith = [](std::string_view s, std::string_view start) {
-        // Every marker starts with a two-byte letter: those two bytes turn away nearly all words.
-        return s.size() >= start.size() && s[0] == start[0] && s[1] == start[1] && s.starts_with(start);
-    };
     bool afterWord = false;
     for (std::size_t i = 0; i < part.size();) {
         const bool word = isWordChar(part, i);
-        if (word && !afterWord && part.size() - i >= 2) {
+        const auto lead = static_cast<unsigned char>(part[i]);
+        if (word && !afterWord && (lead == 0xD0 || lead == 0xD1) && i + 1 < part.size()) {
             const std::string_view rest = part.substr(i);
-            if (startsWith(rest, "выражающ"sv))
-                return true;
-            for (const std::string_view marker : markers)
-                if (startsWith(rest, marker) &&
-                    (rest.size() == marker.size() || !isWordChar(rest, marker.size())))
+            for (std::uint32_t candidates =
+                     byLetter[(lead - 0xD0u) * 64 + (static_cast<unsigned char>(rest[1]) - 0x80u)];
+                 candidates != 0; candidates &= candidates - 1) {
+                const std::size_t m = static_cast<std::size_t>(std::countr_zero(candidates));
+                const std::string_view marker = markers[m];
+                if (rest.starts_with(marker) &&
+                    (m == 0 || rest.size() == marker.size() || !isWordChar(rest, marker.size())))
                     return true;
+            }
         }
         afterWord = word;
         i += charLength(part[i]);
@@ -587,7 +599,8 @@ void senseVariants(std::string_view segment, std::string& text, std::string& par
     text.assign(segment);
     dropBracketed(text, '(', ')');
     // What comes before a transcription is the headword's spelling or a note on it.
-    if (const std::size_t close = text.rfind(']'); close != std::string::npos)
+    if (const std::size_t close = contains(text, ']') ? text.rfind(']') : std::string::npos;
+        close != std::string::npos)
         text.erase(0, close + 1);
     dropBracketed(text, '[', ']');
     dropBracketed(text, '{', '}');

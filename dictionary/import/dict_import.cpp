@@ -306,6 +306,8 @@ public:
                     while (i + 8 <= text.size() && (std::memcpy(&eight, text.data() + i, 8),
                                                     (eight & 0x8080808080808080ull) == 0x8080808080808080ull))
                         i += 8;
+                    while (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x80)
+                        ++i;
                 }
                 continue;
             }
