@@ -59,11 +59,11 @@ public:
     const std::string& name(std::size_t number) const { return m_names[number]; }
     std::size_t size() const { return m_names.size(); }
     void reserve(std::size_t keys) {
-        std::size_t slots = 64;
-        while (slots < 2 * keys)
-            slots *= 2;
-        if (slots > m_slots.size())
-            rehash(slots);
+        std::size_t slotCount = 64;
+        while (slotCount < 2 * keys)
+            slotCount *= 2;
+        if (slotCount > m_slots.size())
+            rehash(slotCount);
     }
 
 private:
@@ -90,10 +90,10 @@ private:
         }
     }
 
-    void rehash(std::size_t slots) { // a power of two
-        std::vector<Slot> old(slots);
+    void rehash(std::size_t slotCount) { // a power of two
+        std::vector<Slot> old(slotCount);
         old.swap(m_slots);
-        const std::size_t mask = slots - 1;
+        const std::size_t mask = slotCount - 1;
         for (const Slot& s : old) {
             if (s.number == Empty)
                 continue;
