@@ -36,17 +36,17 @@ struct KeyArticles {
 // that cheap.
 class KeyTable {
 public:
-    // The number of the key, and whether it is new.
-    std::pair<std::size_t, bool> add(std::string key) {
+    // The number of the key; a new key gets the next one.
+    std::size_t add(std::string key) {
         if (2 * (m_names.size() + 1) > m_slots.size())
             rehash(std::max<std::size_t>(64, 2 * m_slots.size()));
         const std::uint64_t hash = hashOf(key);
         const std::size_t slot = slotOf(key, hash);
         if (m_slots[slot].number != Empty)
-            return {m_slots[slot].number, false};
+            return m_slots[slot].number;
         m_names.push_back(std::move(key));
         m_slots[slot] = {hash, m_names.size() - 1};
-        return {m_names.size() - 1, true};
+        return m_names.size() - 1;
     }
 
     std::optional<std::size_t> find(std::string_view key) const {
@@ -629,8 +629,7 @@ std::vector<EntryLine> convertEntries(const std::vector<SourceDictionary>& sourc
             if (!entries.empty() && entries.count(key))
                 continue;
             const bool smallLetters = key == spelledHeadword(article);
-            pending.push_back(
-                {keys.add(std::move(key)).first, &article, smallLetters, source.translationLists});
+            pending.push_back({keys.add(std::move(key)), &article, smallLetters, source.translationLists});
         }
     }
     // Grouped by key, each key's articles in the order met.
@@ -698,7 +697,7 @@ std::vector<EntryLine> convertEntries(const std::vector<SourceDictionary>& sourc
             entry.homonyms.resize(1);
             entry.homonyms[0].groups.resize(1);
             entry.homonyms[0].groups[0].reference = CrossReference{importKey(target), {}, 0, 0};
-            const std::size_t number = keys.add(std::move(key)).first;
+            const std::size_t number = keys.add(std::move(key));
             catalogue.add(number, entry);
             order.push_back(number);
         }
