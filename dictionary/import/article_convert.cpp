@@ -1,248 +1,638 @@
 #include "dictionary/import/article_convert.h"
 
+#include "platform/text.h"
+
+#include <QChar>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 
 namespace glossaro {
 
+// The conversion runs on every sense of every article, some 130,000 pieces of text for a large
+// dictionary: it works on the UTF-8 bytes in place, with QChar's character classes (isSpace,
+// isDigit, isLetterOrNumber), and keeps regular expressions for the rare cross-references. The
+// text is valid UTF-8: every reader checks it.
 namespace {
 
 using namespace Qt::StringLiterals;
+using namespace std::string_view_literals;
 
 constexpr int FirstSenseVariants = 3; // the main sense gives its synonyms, the others one each
 constexpr int GroupVariants = 6;
 constexpr int MaxVariantWords = 4;
-constexpr int MaxVariantLength = 40;
+constexpr std::size_t MaxVariantLength = 40; // characters
 constexpr std::size_t MaxHeadwordWords = 5;
 
-int romanValue(const QString& roman) {
-    static const QStringList numerals = {u"I"_s,  u"II"_s,  u"III"_s,  u"IV"_s, u"V"_s,
-                                         u"VI"_s, u"VII"_s, u"VIII"_s, u"IX"_s, u"X"_s};
-    return static_cast<int>(numerals.indexOf(roman)) + 1;
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// Where what occurs in s from the byte from on, or npos. In Russian text every other byte is D0
+// or D1, the first byte of most patterns here: the search keys on the pattern's second byte.
+std::size_t find(std::string_view s, std::string_view what, std::size_t from = 0) {
+    if (what.size() < 2)
+        return s.find(what, from);
+    for (std::size_t at = from + 1; at < s.size(); ++at) {
+        const void* hit = std::memchr(s.data() + at, what[1], s.size() - at);
+        if (hit == nullptr)
+            return std::string_view::npos;
+        at = static_cast<std::size_t>(static_cast<const char*>(hit) - s.data());
+        if (s.size() - (at - 1) >= what.size() &&
+            std::memcmp(s.data() + at - 1, what.data(), what.size()) == 0)
+            return at - 1;
+    }
+    return std::string_view::npos;
 }
 
-bool isLatin(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+bool contains(std::string_view s, std::string_view what) {
+    return find(s, what) != std::string_view::npos;
 }
 
-bool isCyrillic(QChar c) {
-    return c.unicode() >= 0x0400 && c.unicode() <= 0x04FF;
+bool contains(std::string_view s, char c) {
+    return s.find(c) != std::string_view::npos;
 }
 
-bool hasLatin(const QString& s) {
-    return std::any_of(s.begin(), s.end(), isLatin);
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-bool hasDigit(const QString& s) {
-    return std::any_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
+char32_t decodedAt(std::string_view s, std::size_t i, std::size_t& length) {
+    char32_t c = 0;
+    length = text::decodeUtf8(s.substr(i), c);
+    if (length == 0) {
+        length = 1;
+        return 0xFFFD;
+    }
+    return c;
 }
 
-// Drops bracketed parts; parentheses may nest.
-QString withoutBracketed(const QString& s, QChar open, QChar close) {
-    if (!s.contains(open))
-        return s;
-    QString out;
-    out.reserve(s.size());
+// The character that starts at s[i] and its length in bytes.
+inline char32_t charAt(std::string_view s, std::size_t i, std::size_t& length) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+        length = 1;
+        return b;
+    }
+    return decodedAt(s, i, length);
+}
+
+// The length of the character that starts with byte b (valid UTF-8).
+inline std::size_t charLength(char b) {
+    const auto u = static_cast<unsigned char>(b);
+    return u < 0xC0 ? 1 : u < 0xE0 ? 2 : u < 0xF0 ? 3 : 4;
+}
+
+// Where the character before s[i] starts.
+inline std::size_t previousChar(std::string_view s, std::size_t i) {
+    do
+        --i;
+    while (i > 0 && isContinuationByte(s[i]));
+    return i;
+}
+
+inline bool isAsciiSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+std::size_t wideSpaceAt(std::string_view s, std::size_t i) {
+    std::size_t length = 0;
+    return QChar::isSpace(decodedAt(s, i, length)) ? length : 0;
+}
+
+// The length of the white space character at s[i] (as QChar::isSpace counts it), or 0. Of the
+// others only U+0085, U+00A0, U+1680 and U+2000…U+3000 are white space: their first bytes are
+// C2, E1, E2 and E3, so Cyrillic never needs decoding here.
+inline std::size_t spaceAt(std::string_view s, std::size_t i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80)
+        return isAsciiSpace(static_cast<char>(b)) ? 1 : 0;
+    if (b != 0xC2 && b != 0xE1 && b != 0xE2 && b != 0xE3)
+        return 0;
+    return wideSpaceAt(s, i);
+}
+
+bool spaceBefore(std::string_view s, std::size_t i) {
+    return spaceAt(s, previousChar(s, i)) != 0;
+}
+
+std::string_view trimmed(std::string_view s) {
+    std::size_t from = 0;
+    while (from < s.size()) {
+        const std::size_t n = spaceAt(s, from);
+        if (n == 0)
+            break;
+        from += n;
+    }
+    std::size_t to = s.size();
+    while (to > from) {
+        const std::size_t last = previousChar(s, to);
+        if (spaceAt(s, last) == 0)
+            break;
+        to = last;
+    }
+    return s.substr(from, to - from);
+}
+
+// Whether a white space character can start with the byte: ASCII blanks and the first bytes of
+// the others (see spaceAt).
+inline bool mayBeSpace(char c) {
+    static constexpr auto starts = [] {
+        std::array<bool, 256> table{};
+        for (std::size_t b = 0; b < 256; ++b)
+            table[b] =
+                b == ' ' || (b >= '\t' && b <= '\r') || b == 0xC2 || b == 0xE1 || b == 0xE2 || b == 0xE3;
+        return table;
+    }();
+    return starts[static_cast<unsigned char>(c)];
+}
+
+// Runs of white space become one blank; none at either end. The text shrinks in place; the
+// text between blanks moves in runs.
+void simplify(std::string& s) {
+    const std::size_t n = s.size();
+    std::size_t w = 0;
+    bool blank = false;
+    for (std::size_t r = 0; r < n;) {
+        std::size_t run = r;
+        while (run < n && !mayBeSpace(s[run]))
+            ++run;
+        if (run == r) {
+            if (const std::size_t space = spaceAt(s, r)) {
+                blank = w > 0;
+                r += space;
+                continue;
+            }
+            run = r + 1; // the first byte of a character that is no white space
+        }
+        if (blank)
+            s[w++] = ' ';
+        blank = false;
+        if (w != r)
+            std::memmove(s.data() + w, s.data() + r, run - r);
+        w += run - r;
+        r = run;
+    }
+    s.resize(w);
+}
+
+// Every non-overlapping occurrence of what, from the left.
+void removeAll(std::string& s, std::string_view what) {
+    std::size_t at = find(s, what);
+    if (at == std::string::npos)
+        return;
+    std::size_t w = at;
+    for (std::size_t r = at; r < s.size();) {
+        if (r == at) {
+            r += what.size();
+            at = find(s, what, r);
+            continue;
+        }
+        s[w++] = s[r++];
+    }
+    s.resize(w);
+}
+
+// Calls f with each piece of s between separators, empty pieces included.
+template <typename F> void forEachPiece(std::string_view s, char separator, F f) {
+    for (std::size_t from = 0;;) {
+        const std::size_t at = s.find(separator, from);
+        f(s.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+        if (at == std::string_view::npos)
+            return;
+        from = at + 1;
+    }
+}
+
+std::vector<std::string_view> split(std::string_view s, char separator) {
+    std::vector<std::string_view> parts;
+    std::size_t from = 0;
+    for (std::size_t at = s.find(separator); at != std::string_view::npos; at = s.find(separator, from)) {
+        parts.push_back(s.substr(from, at - from));
+        from = at + 1;
+    }
+    parts.push_back(s.substr(from));
+    return parts;
+}
+
+int romanValue(std::string_view roman) {
+    static constexpr std::array<std::string_view, 10> numerals = {"I"sv,  "II"sv,  "III"sv,  "IV"sv, "V"sv,
+                                                                  "VI"sv, "VII"sv, "VIII"sv, "IX"sv, "X"sv};
+    const auto it = std::find(numerals.begin(), numerals.end(), roman);
+    return it == numerals.end() ? 0 : static_cast<int>(it - numerals.begin()) + 1;
+}
+
+bool isLatin(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// U+0400…U+04FF: exactly the characters whose first byte is D0…D3.
+bool isCyrillicLead(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0xD0 && b <= 0xD3;
+}
+
+// Neither a letter nor a digit: Latin-1 punctuation and signs, and the General Punctuation block
+// (dashes, quotes, the ellipsis) that dictionaries use often. Spares a look-up of the category.
+bool isPunctuationBlock(char32_t c) {
+    return (c >= 0x80 && c <= 0xBF && c != 0xAA && c != 0xB2 && c != 0xB3 && c != 0xB5 && c != 0xB9 &&
+            c != 0xBA && c != 0xBC && c != 0xBD && c != 0xBE) ||
+           (c >= 0x2000 && c <= 0x206F);
+}
+
+// A decimal digit of any script in the Basic Multilingual Plane.
+bool isDigitChar(char32_t c) {
+    if (c < 0x80)
+        return c >= '0' && c <= '9';
+    return c >= 0x0660 && c < 0x10000 && !isPunctuationBlock(c) && QChar::isDigit(c);
+}
+
+// Whether a Latin letter or a digit of any script is in s.
+bool hasLatinOrDigit(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            if ((b >= '0' && b <= '9') || isLatin(static_cast<char>(b)))
+                return true;
+            ++i;
+            continue;
+        }
+        if (isCyrillicLead(s[i])) { // no digits among them
+            i += 2;
+            continue;
+        }
+        std::size_t n = 0;
+        if (isDigitChar(decodedAt(s, i, n)))
+            return true;
+        i += n;
+    }
+    return false;
+}
+
+// A letter, a digit or the underscore: what a regular expression's \w is with Unicode properties.
+bool isWordChar(std::string_view s, std::size_t i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80)
+        return b == '_' || (b >= '0' && b <= '9') || isLatin(static_cast<char>(b));
+    // U+0400…U+04FF are letters, but for the signs U+0482…U+0489 (D2 82…D2 89).
+    if (b == 0xD0 || b == 0xD1 || b == 0xD3)
+        return true;
+    if (b == 0xD2)
+        return static_cast<unsigned char>(s[i + 1]) < 0x82 || static_cast<unsigned char>(s[i + 1]) > 0x89;
+    std::size_t n = 0;
+    const char32_t c = decodedAt(s, i, n);
+    return !isPunctuationBlock(c) && QChar::isLetterOrNumber(c);
+}
+
+// Drops bracketed parts; parentheses may nest. The text shrinks in place.
+void dropBracketed(std::string& s, char open, char close) {
+    std::size_t w = s.find(open);
+    if (w == std::string::npos)
+        return;
     int depth = 0;
-    for (const QChar c : s) {
+    for (std::size_t r = w; r < s.size(); ++r) {
+        const char c = s[r];
         if (c == open) {
             ++depth;
-            continue;
+        } else if (c == close && depth > 0) {
+            if (--depth == 0)
+                s[w++] = ' ';
+        } else if (depth == 0) {
+            s[w++] = c;
         }
-        if (c == close && depth > 0) {
-            --depth;
-            if (depth == 0)
-                out += u' ';
-            continue;
-        }
-        if (depth == 0)
-            out += c;
     }
-    return out;
+    s.resize(w);
 }
 
 // Grammatical and usage labels: "_n.", "_разг.", "_p-p.": an underscore after a blank runs to
-// the next blank or punctuation. Scanned by hand: this runs on every sense of every article.
-QString withoutLabels(const QString& s) {
-    if (!s.contains(u'_'))
-        return s;
-    QString out;
-    out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size();) {
-        if (s[i] == u'_' && (i == 0 || s[i - 1].isSpace())) {
-            ++i;
-            while (i < s.size() && !s[i].isSpace() && !QStringView(u",;:()").contains(s[i]))
-                ++i;
-            out += u' ';
+// the next blank or punctuation. The text shrinks in place.
+void dropLabels(std::string& s) {
+    std::size_t r = s.find('_');
+    if (r == std::string::npos)
+        return;
+    bool afterSpace = r == 0 || spaceBefore(s, r);
+    std::size_t w = r;
+    while (r < s.size()) {
+        if (s[r] == '_' && afterSpace) {
+            ++r;
+            while (r < s.size() && spaceAt(s, r) == 0 && !contains(",;:()"sv, s[r]))
+                ++r;
+            s[w++] = ' ';
+            afterSpace = false; // the label's last character, or its underscore, came before
             continue;
         }
-        out += s[i++];
+        const std::size_t space = spaceAt(s, r);
+        afterSpace = space != 0;
+        for (std::size_t k = 0, n = std::max<std::size_t>(space, 1); k < n; ++k)
+            s[w++] = s[r++];
     }
-    return out;
-}
-
-QString simplified(const QString& s) {
-    return s.simplified();
+    s.resize(w);
 }
 
 // A part of a sense that explains or describes rather than translates. The markers are whole
-// words ("форма", not "информация"; "служит", not "служить"); one alternation scans the part
-// once, where a search per marker would scan it twenty times.
-bool isExplanation(const QString& part) {
-    static const QRegularExpression marker(
-        uR"(:|(?<!\w)(?:выражающ|(?:употр\.|обозначение|артикль|служит|означает|указывает|сокр\.|букв\.|)"
-        uR"(т\.п\.|т\.д\.|и пр\.|глагол|в знач\.|образует|придаёт|см\.|ср\.|форма|формы|передаётся|)"
-        uR"(обозначает)(?!\w)))"_s,
-        QRegularExpression::UseUnicodePropertiesOption);
-    return part.contains(marker);
+// words ("форма", not "информация"; "служит", not "служить"); "выражающ" starts one.
+bool isExplanation(std::string_view part) {
+    // "выражающ" is the start of a word; the others are whole words.
+    static constexpr std::array<std::string_view, 22> markers = {
+        "выражающ"sv,  "употр."sv,  "обозначение"sv, "артикль"sv,   "служит"sv, "означает"sv,
+        "указывает"sv, "сокр."sv,   "букв."sv,       "т.п."sv,      "т.д."sv,   "и пр."sv,
+        "глагол"sv,    "в знач."sv, "образует"sv,    "придаёт"sv,   "см."sv,    "ср."sv,
+        "форма"sv,     "формы"sv,   "передаётся"sv,  "обозначает"sv};
+    // Every marker starts with a letter of D0 80…D1 BF: a table by that letter gives the few
+    // markers a word can be.
+    static constexpr auto byLetter = [] {
+        std::array<std::uint32_t, 128> table{};
+        for (std::size_t m = 0; m < markers.size(); ++m)
+            table[(static_cast<unsigned char>(markers[m][0]) - 0xD0u) * 64 +
+                  (static_cast<unsigned char>(markers[m][1]) - 0x80u)] |= 1u << m;
+        return table;
+    }();
+    if (contains(part, ':'))
+        return true;
+    bool afterWord = false;
+    for (std::size_t i = 0; i < part.size();) {
+        const bool word = isWordChar(part, i);
+        const auto lead = static_cast<unsigned char>(part[i]);
+        if (word && !afterWord && (lead == 0xD0 || lead == 0xD1) && i + 1 < part.size()) {
+            const std::string_view rest = part.substr(i);
+            for (std::uint32_t candidates =
+                     byLetter[(lead - 0xD0u) * 64 + (static_cast<unsigned char>(rest[1]) - 0x80u)];
+                 candidates != 0; candidates &= candidates - 1) {
+                const std::size_t m = static_cast<std::size_t>(std::countr_zero(candidates));
+                const std::string_view marker = markers[m];
+                if (rest.starts_with(marker) &&
+                    (m == 0 || rest.size() == marker.size() || !isWordChar(rest, marker.size())))
+                    return true;
+            }
+        }
+        afterWord = word;
+        i += charLength(part[i]);
+    }
+    return false;
 }
 
-// Latin words some articles carry as labels without the underscore.
-QString withoutBareLabels(QString part) {
-    if (!hasLatin(part))
-        return part;
-    static const QRegularExpression bare(uR"(^(?:(?:pers|prop|pl|attr|smb|smth)\.?\s+)+)"_s);
-    part.remove(bare);
-    return part;
+// Latin words some articles carry as labels without the underscore, before the translation:
+// their length with the blanks after them.
+std::size_t bareLabelsLength(std::string_view part) {
+    if (part.empty() || !isLatin(part.front()))
+        return 0;
+    static constexpr std::array<std::string_view, 6> labels = {"pers"sv, "prop"sv, "pl"sv,
+                                                               "attr"sv, "smb"sv,  "smth"sv};
+    std::size_t cut = 0;
+    for (;;) {
+        const std::string_view rest = part.substr(cut);
+        const auto label = std::find_if(labels.begin(), labels.end(),
+                                        [&](std::string_view l) { return rest.starts_with(l); });
+        if (label == labels.end())
+            break;
+        std::size_t at = cut + label->size();
+        if (at < part.size() && part[at] == '.')
+            ++at;
+        if (at == part.size() || !isAsciiSpace(part[at]))
+            break;
+        while (at < part.size() && isAsciiSpace(part[at]))
+            ++at;
+        cut = at;
+    }
+    return cut;
 }
 
-std::optional<QString> cleanVariant(QString v) {
-    v = v.trimmed();
-    static const QRegularExpression leadingNote(uR"(^(?:тж\.|и)\s+)"_s);
-    if (v.startsWith(u"тж."_s) || v.startsWith(u'и'))
-        v.remove(leadingNote);
-    while (!v.isEmpty() && QStringView(u".!?…-").contains(v.back()))
-        v.chop(1);
-    v = v.trimmed();
-    if (v.isEmpty() || v.size() > MaxVariantLength || v.count(u' ') + 1 > MaxVariantWords)
+// The length of the literal and the ASCII white space after it, when s starts so; else 0.
+std::size_t literalAndBlanks(std::string_view s, std::size_t at, std::string_view literal) {
+    if (!s.substr(at).starts_with(literal))
+        return 0;
+    std::size_t end = at + literal.size();
+    if (end == s.size() || !isAsciiSpace(s[end]))
+        return 0;
+    while (end < s.size() && isAsciiSpace(s[end]))
+        ++end;
+    return end - at;
+}
+
+std::optional<std::string_view> cleanVariant(std::string_view piece) {
+    std::string_view v = trimmed(piece);
+    // A leading "тж." or "и" and the blanks after it are a note, not part of the translation.
+    if (const std::size_t n = literalAndBlanks(v, 0, "тж."sv))
+        v.remove_prefix(n);
+    else if (const std::size_t m = literalAndBlanks(v, 0, "и"sv))
+        v.remove_prefix(m);
+    for (;;) {
+        if (!v.empty() && contains(".!?-"sv, v.back()))
+            v.remove_suffix(1);
+        else if (v.ends_with("…"sv))
+            v.remove_suffix("…"sv.size());
+        else
+            break;
+    }
+    v = trimmed(v);
+    if (v.empty() || static_cast<int>(std::count(v.begin(), v.end(), ' ')) + 1 > MaxVariantWords)
         return std::nullopt;
     bool cyrillic = false;
-    for (const QChar c : v) {
-        if (isCyrillic(c))
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < v.size(); ++characters) {
+        if (isCyrillicLead(v[i]) && i + 1 < v.size() && isContinuationByte(v[i + 1])) {
             cyrillic = true;
-        else if (c != u' ' && c != u'-' && c != u'\'')
+            i += 2;
+        } else if (v[i] == ' ' || v[i] == '-' || v[i] == '\'') {
+            ++i;
+        } else {
             return std::nullopt;
+        }
     }
-    if (!cyrillic)
+    if (!cyrillic || characters > MaxVariantLength)
         return std::nullopt;
     return v;
 }
 
+// The variants of a sense, each once, in their order. Its strings are kept from article to
+// article: only the ones that end up in a group are copied.
+class VariantList {
+public:
+    void clear() { m_count = 0; }
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    const std::string* begin() const { return m_items.data(); }
+    const std::string* end() const { return m_items.data() + m_count; }
+
+    void add(std::string_view piece) {
+        const std::optional<std::string_view> v = cleanVariant(piece);
+        if (!v || std::find(begin(), end(), *v) != end())
+            return;
+        if (m_count == m_items.size())
+            m_items.emplace_back();
+        m_items[m_count++].assign(*v);
+    }
+
+private:
+    std::vector<std::string> m_items;
+    std::size_t m_count = 0;
+};
+
 // Russian prepositions: the word a description of an English preposition ends in when the
 // description runs into its translation ("указывает на причину от").
-bool isPreposition(const QString& word) {
-    static const QStringList prepositions = {
-        u"в"_s,      u"во"_s,     u"на"_s,     u"с"_s,     u"со"_s,      u"к"_s,      u"ко"_s,     u"у"_s,
-        u"о"_s,      u"об"_s,     u"обо"_s,    u"от"_s,    u"из"_s,      u"за"_s,     u"по"_s,     u"под"_s,
-        u"над"_s,    u"при"_s,    u"про"_s,    u"для"_s,   u"без"_s,     u"до"_s,     u"перед"_s,  u"через"_s,
-        u"сквозь"_s, u"между"_s,  u"около"_s,  u"после"_s, u"кроме"_s,   u"вокруг"_s, u"ради"_s,   u"среди"_s,
-        u"мимо"_s,   u"вдоль"_s,  u"внутри"_s, u"вне"_s,   u"ниже"_s,    u"выше"_s,   u"против"_s, u"из-за"_s,
-        u"из-под"_s, u"вместо"_s, u"возле"_s,  u"близ"_s,  u"согласно"_s};
-    return prepositions.contains(word);
+bool isPreposition(std::string_view word) {
+    static constexpr std::array<std::string_view, 45> prepositions = {
+        "в"sv,      "во"sv,     "на"sv,     "с"sv,     "со"sv,      "к"sv,      "ко"sv,     "у"sv,
+        "о"sv,      "об"sv,     "обо"sv,    "от"sv,    "из"sv,      "за"sv,     "по"sv,     "под"sv,
+        "над"sv,    "при"sv,    "про"sv,    "для"sv,   "без"sv,     "до"sv,     "перед"sv,  "через"sv,
+        "сквозь"sv, "между"sv,  "около"sv,  "после"sv, "кроме"sv,   "вокруг"sv, "ради"sv,   "среди"sv,
+        "мимо"sv,   "вдоль"sv,  "внутри"sv, "вне"sv,   "ниже"sv,    "выше"sv,   "против"sv, "из-за"sv,
+        "из-под"sv, "вместо"sv, "возле"sv,  "близ"sv,  "согласно"sv};
+    return std::find(prepositions.begin(), prepositions.end(), word) != prepositions.end();
 }
 
 // "указывает на положение … вниз под, ниже": a description that runs into the translations.
 // They are its last word, when that is a preposition, and the short pieces after it; a
 // description that ends otherwise ("указывает на качество, свойство") gives none.
-QStringList trailingTranslations(const QString& part) {
-    const QStringList pieces = part.split(u',');
-    QStringList out;
-    for (qsizetype i = pieces.size() - 1; i >= 0; --i) {
-        const QStringList words = pieces[i].split(u' ', Qt::SkipEmptyParts);
-        if (words.isEmpty())
+std::vector<std::string_view> trailingTranslations(std::string_view part) {
+    const std::vector<std::string_view> pieces = split(part, ',');
+    std::vector<std::string_view> out;
+    for (std::size_t i = pieces.size(); i-- > 0;) {
+        std::vector<std::string_view> words;
+        for (const std::string_view w : split(pieces[i], ' '))
+            if (!w.empty())
+                words.push_back(w);
+        if (words.empty())
             return {};
         if (words.size() > 1 || i == 0) {
             if (!isPreposition(words.back()))
                 return {};
-            out.prepend(words.back());
+            out.insert(out.begin(), words.back());
             break;
         }
-        out.prepend(words.back());
+        out.insert(out.begin(), words.back());
     }
     return out;
 }
 
 // Grammatical labels that stand where a translation would: "как прил.", "модальный глагол".
-QString withoutGrammarLabels(QString part) {
-    static const QStringList verbLabels = {u"модальный, недостаточный глагол"_s,
-                                           u"модальный недостаточный глагол"_s,
-                                           u"модальный (недостаточный) глагол"_s,
-                                           u"модальный глагол"_s,
-                                           u"вспомогательный глагол"_s,
-                                           u"служебный глагол"_s,
-                                           u"недостаточный глагол"_s};
-    const qsizetype size = part.size();
-    if (part.contains(u"глагол"_s))
-        for (const QString& label : verbLabels)
-            if (part.contains(label))
-                part.remove(label);
-    static const QStringList partsOfSpeech = {u"прил."_s, u"сущ."_s,   u"нареч."_s, u"мест."_s,
-                                              u"числ."_s, u"предл."_s, u"гл."_s,    u"союз"_s};
-    for (qsizetype at = part.indexOf(u"как "_s); at >= 0; at = part.indexOf(u"как "_s, at + 1)) {
-        if (at > 0 && part[at - 1] != u' ')
+void dropGrammarLabels(std::string& part) {
+    static constexpr std::array<std::string_view, 7> verbLabels = {"модальный, недостаточный глагол"sv,
+                                                                   "модальный недостаточный глагол"sv,
+                                                                   "модальный (недостаточный) глагол"sv,
+                                                                   "модальный глагол"sv,
+                                                                   "вспомогательный глагол"sv,
+                                                                   "служебный глагол"sv,
+                                                                   "недостаточный глагол"sv};
+    const std::size_t size = part.size();
+    if (contains(part, "глагол"sv))
+        for (const std::string_view label : verbLabels)
+            removeAll(part, label);
+    static constexpr std::array<std::string_view, 8> partsOfSpeech = {
+        "прил."sv, "сущ."sv, "нареч."sv, "мест."sv, "числ."sv, "предл."sv, "гл."sv, "союз"sv};
+    constexpr std::string_view as = "как "sv;
+    for (std::size_t at = find(part, as); at != std::string::npos; at = find(part, as, at + 1)) {
+        if (at > 0 && part[at - 1] != ' ')
             continue;
-        for (const QString& label : partsOfSpeech) {
-            if (QStringView(part).mid(at + 4).startsWith(label)) {
-                part.remove(at, 4 + label.size());
+        for (const std::string_view label : partsOfSpeech) {
+            if (std::string_view(part).substr(at + as.size()).starts_with(label)) {
+                part.erase(at, as.size() + label.size());
                 break;
             }
         }
     }
-    return part.size() == size ? part : part.simplified();
+    if (part.size() != size)
+        simplify(part);
+}
+
+// "употр. как глагол-связка", "соединительный союз" and the blanks after it: a grammatical note
+// before the translation. Its length, or 0.
+std::size_t grammarNoteLength(std::string_view part) {
+    const auto phrase = [part](std::initializer_list<std::string_view> words) {
+        std::size_t at = 0;
+        for (const std::string_view word : words) {
+            const std::size_t n = literalAndBlanks(part, at, word);
+            if (n == 0)
+                return std::size_t{0};
+            at += n;
+        }
+        return at;
+    };
+    if (const std::size_t n = phrase({"употр."sv, "как"sv, "глагол-связка"sv}))
+        return n;
+    for (const std::string_view kind : {"соединительный"sv, "противительный"sv, "разделительный"sv})
+        if (const std::size_t n = phrase({kind, "союз"sv}))
+            return n;
+    return 0;
+}
+
+// "указывает на:", "выражает …:", "обозначает на": the heading of a list of glosses.
+bool isGlossHeading(std::string_view part) {
+    static constexpr std::array<std::string_view, 4> verbs = {"указывает"sv, "выражает"sv, "обозначает"sv,
+                                                              "означает"sv};
+    if (part.ends_with(':')) {
+        const std::size_t colon = part.size() - 1;
+        const std::size_t before = part.substr(0, colon).rfind(':');
+        const std::string_view heading =
+            part.substr(before == std::string_view::npos ? 0 : before + 1,
+                        colon - (before == std::string_view::npos ? 0 : before + 1));
+        return std::any_of(verbs.begin(), verbs.end(),
+                           [&](std::string_view v) { return contains(heading, v); });
+    }
+    if (!part.ends_with("на"sv))
+        return false;
+    std::size_t end = part.size() - "на"sv.size();
+    if (end == 0 || !isAsciiSpace(part[end - 1]))
+        return false;
+    while (end > 0 && isAsciiSpace(part[end - 1]))
+        --end;
+    return std::any_of(verbs.begin(), verbs.end(),
+                       [&](std::string_view v) { return part.substr(0, end).ends_with(v); });
 }
 
 // "указывает на …", "выражает …": a description of a use.
-bool startsDescription(const QString& part) {
-    static const QStringList starts = {u"указывает"_s,  u"выражает"_s, u"подчёркивает"_s, u"как усиление"_s,
-                                       u"обозначает"_s, u"означает"_s, u"служит"_s};
-    return std::any_of(starts.begin(), starts.end(), [&](const QString& start) {
-        return part.size() > start.size() && part.startsWith(start) && part[start.size()].isSpace();
+bool startsDescription(std::string_view part) {
+    static constexpr std::array<std::string_view, 7> starts = {
+        "указывает"sv,  "выражает"sv, "подчёркивает"sv, "как усиление"sv,
+        "обозначает"sv, "означает"sv, "служит"sv};
+    return std::any_of(starts.begin(), starts.end(), [&](std::string_view start) {
+        return part.size() > start.size() && part.starts_with(start) && spaceAt(part, start.size()) != 0;
     });
 }
 
-QStringList senseVariants(const QString& segment) {
-    QString text = withoutBracketed(segment, u'(', u')');
+// The translations a sense gives, into variants; text and part are buffers kept for the next one.
+void senseVariants(std::string_view segment, std::string& text, std::string& part, VariantList& variants) {
+    variants.clear();
+    text.assign(segment);
+    dropBracketed(text, '(', ')');
     // What comes before a transcription is the headword's spelling or a note on it.
-    if (const qsizetype close = text.lastIndexOf(u']'); close >= 0)
-        text = text.mid(close + 1);
-    text = withoutBracketed(text, u'[', u']');
-    text = withoutBracketed(text, u'{', u'}');
-    text = withoutLabels(text);
-    text.remove(u'"').remove(u'«').remove(u'»');
-    static const QRegularExpression grammarNote(
-        uR"(^(?:употр\.\s+как\s+глагол-связка|(?:соединительный|противительный|разделительный)\s+союз)\s+)"_s);
-    QStringList variants;
-    const auto add = [&variants](const QString& piece) {
-        if (const auto v = cleanVariant(piece); v && !variants.contains(*v))
-            variants.push_back(*v);
-    };
-    static const QRegularExpression glossHeading(
-        uR"((?:указывает|выражает|обозначает|означает)(?:[^:]*:|\s+на)$)"_s);
+    if (const std::size_t close = contains(text, ']') ? text.rfind(']') : std::string::npos;
+        close != std::string::npos)
+        text.erase(0, close + 1);
+    dropBracketed(text, '[', ']');
+    dropBracketed(text, '{', '}');
+    dropLabels(text);
+    if (contains(text, '"') || contains(text, '\xC2')) { // « and » start with C2
+        removeAll(text, "\""sv);
+        removeAll(text, "«"sv);
+        removeAll(text, "»"sv);
+    }
     bool underGloss = false; // "указывает на: а) нахождение … на; б) направление на"
-    for (QString part : text.split(u';')) {
-        part = withoutGrammarLabels(withoutBareLabels(simplified(part)));
-        if (part.contains(u"союз"_s) || part.contains(u"связка"_s))
-            part.remove(grammarNote);
-        if ((part.endsWith(u':') || part.endsWith(u" на"_s)) && part.contains(glossHeading)) {
+    forEachPiece(text, ';', [&](std::string_view piece) {
+        part.assign(piece);
+        simplify(part);
+        part.erase(0, bareLabelsLength(part));
+        dropGrammarLabels(part);
+        if (contains(part, "союз"sv) || contains(part, "связка"sv))
+            part.erase(0, grammarNoteLength(part));
+        if ((part.ends_with(':') || part.ends_with(" на"sv)) && isGlossHeading(part)) {
             underGloss = true;
-            continue;
+            return;
         }
-        if (part.isEmpty() || hasLatin(part) || hasDigit(part))
-            continue;
-        if (underGloss || (startsDescription(part) && !part.contains(u':'))) {
-            for (const QString& piece : trailingTranslations(part))
-                add(piece);
-            continue;
+        if (part.empty() || hasLatinOrDigit(part))
+            return;
+        if (underGloss || (startsDescription(part) && !contains(part, ':'))) {
+            for (const std::string_view word : trailingTranslations(part))
+                variants.add(word);
+            return;
         }
         if (isExplanation(part))
-            continue;
-        for (const QString& piece : part.split(u','))
-            add(piece);
-    }
-    return variants;
+            return;
+        forEachPiece(part, ',', [&](std::string_view v) { variants.add(v); });
+    });
 }
 
 std::string lowerAscii(const QString& word) {
@@ -253,19 +643,53 @@ std::string lowerAscii(const QString& word) {
     return out;
 }
 
-std::optional<CrossReference> referenceIn(const QString& segment) {
+// Notes such as "(полная форма)" after a blank become a blank; "hallo(a)" keeps its optional
+// letters.
+std::string withoutNotes(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '(' && (i == 0 || isAsciiSpace(s[i - 1]))) {
+            const std::size_t end = s.find_first_of("()"sv, i + 1);
+            if (end != std::string_view::npos && s[end] == ')') {
+                out.push_back(' ');
+                i = end;
+                continue;
+            }
+        }
+        out.push_back(s[i]);
+    }
+    return out;
+}
+
+// Whether the label ("_p.") stands in the text at its start or after a blank.
+bool hasLabel(std::string_view s, std::string_view label) {
+    for (std::size_t at = s.find(label); at != std::string_view::npos; at = s.find(label, at + 1))
+        if (at == 0 || isAsciiSpace(s[at - 1]))
+            return true;
+    return false;
+}
+
+std::optional<CrossReference> referenceIn(std::string_view segment) {
     // Every form of reference has one of these; most segments have none.
-    if (!segment.contains(u'=') && !segment.contains(u"от "_s) && !segment.contains(u"см."_s) &&
-        !segment.contains(u"гл."_s))
+    if (!contains(segment, '=') && !contains(segment, "от "sv) && !contains(segment, "см."sv) &&
+        !contains(segment, "гл."sv))
         return std::nullopt;
-    QString text = withoutBracketed(segment, u'[', u']');
-    text = withoutBracketed(text, u'{', u'}');
-    // Notes such as "(полная форма)" go; "hallo(a)" keeps its optional letters.
-    static const QRegularExpression note(uR"((?<!\S)\([^()]*\))"_s);
-    text.replace(note, u" "_s);
-    text = simplified(withoutLabels(text));
-    while (!text.isEmpty() && (text.front() == u';' || text.front() == u',' || text.front() == u' '))
-        text.remove(0, 1);
+    std::string prepared(segment);
+    dropBracketed(prepared, '[', ']');
+    dropBracketed(prepared, '{', '}');
+    prepared = withoutNotes(prepared);
+    dropLabels(prepared);
+    simplify(prepared);
+    std::string_view start = prepared;
+    while (!start.empty() && (start.front() == ';' || start.front() == ',' || start.front() == ' '))
+        start.remove_prefix(1);
+    // Each form below starts with "=", "и", "от" or "см.", or holds "гл." or "отриц.".
+    if (!start.starts_with('=') && !start.starts_with("и"sv) && !start.starts_with("от"sv) &&
+        !start.starts_with("см."sv) && !contains(start, "гл."sv) && !contains(start, "отриц."sv))
+        return std::nullopt;
+    const QString text = QString::fromUtf8(start.data(), static_cast<qsizetype>(start.size()));
+
     static const QString Word = uR"(([A-Za-z][A-Za-z'\-]*)(\([a-z]+\))?)"_s;
     static const QString Numbers = uR"((?:\s+(IX|IV|V?I{1,3}|VI{0,3}|X)(?![A-Za-z]))?(?:,?\s*(\d{1,2}))?)"_s;
     static const QRegularExpression equalsTo(u"^=\\s*"_s + Word + uR"(((?:\s+[A-Za-z][A-Za-z'\-]*)*))"_s +
@@ -285,7 +709,7 @@ std::optional<CrossReference> referenceIn(const QString& segment) {
         if (!m.captured(2).isEmpty())
             ref.altTarget = ref.target + lowerAscii(m.captured(2).mid(1, m.captured(2).size() - 2));
         if (numbers) {
-            ref.homonym = m.captured(3).isEmpty() ? 0 : romanValue(m.captured(3));
+            ref.homonym = m.captured(3).isEmpty() ? 0 : romanValue(m.captured(3).toStdString());
             ref.group = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
         }
         return ref;
@@ -306,8 +730,7 @@ std::optional<CrossReference> referenceIn(const QString& segment) {
         return ref;
     }
     if (const auto m = formOf.match(text); m.hasMatch()) {
-        static const QRegularExpression pastTense(uR"((?<!\S)_p\.)"_s);
-        ref.participleOnly = segment.contains(u"_p-p."_s) && !segment.contains(pastTense);
+        ref.participleOnly = contains(segment, "_p-p."sv) && !hasLabel(segment, "_p."sv);
         return take(m, true);
     }
     if (const auto m = seeAlso.match(text); m.hasMatch())
@@ -317,156 +740,258 @@ std::optional<CrossReference> referenceIn(const QString& segment) {
     return std::nullopt;
 }
 
-bool startsFunctionWord(const QString& segment) {
-    if (!segment.contains(u"артикль"_s))
+bool startsFunctionWord(std::string_view segment) {
+    if (!contains(segment, "артикль"sv))
         return false;
-    QString text = withoutBracketed(segment, u'(', u')');
-    text = withoutLabels(withoutBracketed(text, u'[', u']'));
-    for (QString part : text.split(u';')) {
-        part = simplified(part);
-        while (!part.isEmpty() && (part.front() == u',' || part.front() == u' '))
-            part.remove(0, 1);
-        if (part.startsWith(u"определённый артикль"_s) || part.startsWith(u"неопределённый артикль"_s))
+    std::string text(segment);
+    dropBracketed(text, '(', ')');
+    dropBracketed(text, '[', ']');
+    dropLabels(text);
+    bool found = false;
+    forEachPiece(text, ';', [&found](std::string_view piece) {
+        std::string part(piece);
+        simplify(part);
+        std::string_view rest = part;
+        while (!rest.empty() && (rest.front() == ',' || rest.front() == ' '))
+            rest.remove_prefix(1);
+        found = found || rest.starts_with("определённый артикль"sv) ||
+                rest.starts_with("неопределённый артикль"sv);
+    });
+    return found;
+}
+
+// The part of speech of the first label that names one ("_n.", "_v.", "_adv."…).
+std::string partOfSpeechIn(std::string_view segment) {
+    static constexpr std::array<std::string_view, 11> names = {"n"sv,      "v"sv,      "a"sv,    "adv"sv,
+                                                               "prep"sv,   "cj"sv,     "conj"sv, "pron"sv,
+                                                               "interj"sv, "n-card"sv, "n-ord"sv};
+    for (std::size_t at = segment.find('_'); at != std::string_view::npos; at = segment.find('_', at + 1)) {
+        if (at > 0 && !isAsciiSpace(segment[at - 1]))
+            continue;
+        const std::string_view rest = segment.substr(at + 1);
+        for (const std::string_view name : names)
+            if (rest.starts_with(name) && rest.substr(name.size()).starts_with('.'))
+                return std::string(name);
+    }
+    return {};
+}
+
+bool isAffix(std::string_view segment) {
+    for (std::size_t at = segment.find('_'); at != std::string_view::npos; at = segment.find('_', at + 1)) {
+        if (at > 0 && !isAsciiSpace(segment[at - 1]))
+            continue;
+        const std::string_view rest = segment.substr(at + 1);
+        if (rest.starts_with("pref."sv) || rest.starts_with("suf."sv) || rest.starts_with("suff."sv))
             return true;
     }
     return false;
 }
 
-std::string partOfSpeechIn(const QString& segment) {
-    if (!segment.contains(u'_'))
-        return {};
-    static const QRegularExpression label(
-        uR"((?<!\S)_(n|v|a|adv|prep|cj|conj|pron|interj|n-card|n-ord)\.)"_s);
-    const auto m = label.match(segment);
-    return m.hasMatch() ? m.captured(1).toStdString() : std::string();
-}
-
-bool isAffix(const QString& segment) {
-    if (!segment.contains(u"_pref."_s) && !segment.contains(u"_suf"_s))
+// Whether the article's first line is its headword, alone or followed by a transcription in
+// slashes ("absolute /æbsəluːt/"); sets slashTranscription for the latter. Headwords compare
+// without regard to case.
+bool headwordLine(std::string_view headword, std::string_view first, bool* slashTranscription) {
+    const auto ascii = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    if (!ascii(headword) || !ascii(first)) {
+        // Case folding beyond ASCII (the Kelvin sign is a k) is QString's.
+        const QString line = QString::fromUtf8(first.data(), static_cast<qsizetype>(first.size()));
+        const QString head = QString::fromUtf8(headword.data(), static_cast<qsizetype>(headword.size()));
+        if (line.compare(head, Qt::CaseInsensitive) == 0)
+            return true;
+        if (line.startsWith(head, Qt::CaseInsensitive) && line.size() > head.size() + 2 &&
+            line[head.size()].isSpace()) {
+            const QString rest = line.mid(head.size()).trimmed();
+            if (rest.size() >= 2 && rest.front() == u'/' && rest.back() == u'/')
+                return *slashTranscription = true;
+        }
         return false;
-    static const QRegularExpression affixLabel(uR"((?<!\S)_(?:pref|suf|suff)\.)"_s);
-    return segment.contains(affixLabel);
+    }
+    if (text::equalsIgnoringAsciiCase(first, headword))
+        return true;
+    if (text::startsWithIgnoringAsciiCase(first, headword) && first.size() > headword.size() + 2 &&
+        isAsciiSpace(first[headword.size()])) {
+        const std::string_view rest = trimmed(first.substr(headword.size()));
+        if (rest.size() >= 2 && rest.front() == '/' && rest.back() == '/')
+            return *slashTranscription = true;
+    }
+    return false;
 }
 
 // The article's lines as one text; a word broken over two lines is joined again. A first line
-// that is the headword, alone or followed by a transcription in slashes ("absolute /æbsəluːt/"),
-// is dropped.
-QString joinedBody(std::string_view headword, std::string_view text, bool* slashTranscription) {
-    const QString all = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    const QString head = QString::fromUtf8(headword.data(), static_cast<qsizetype>(headword.size()));
-    qsizetype from = 0;
+// that is the headword, alone or followed by a transcription in slashes, is dropped.
+void joinedBody(std::string_view headword, std::string_view text, bool* slashTranscription,
+                std::string& body) {
+    if (text.starts_with(ByteOrderMark))
+        text.remove_prefix(ByteOrderMark.size());
+    if (headword.starts_with(ByteOrderMark))
+        headword.remove_prefix(ByteOrderMark.size());
+    std::size_t from = 0;
     {
-        const qsizetype end = all.indexOf(u'\n');
-        const QStringView first = QStringView(all).left(end < 0 ? all.size() : end).trimmed();
-        if (first.compare(head, Qt::CaseInsensitive) == 0) {
-            from = end < 0 ? all.size() : end + 1;
-        } else if (first.startsWith(head, Qt::CaseInsensitive) && first.size() > head.size() + 2 &&
-                   first[head.size()].isSpace()) {
-            const QStringView rest = first.mid(head.size()).trimmed();
-            if (rest.size() >= 2 && rest.front() == u'/' && rest.back() == u'/') {
-                from = end < 0 ? all.size() : end + 1;
-                *slashTranscription = true;
-            }
-        }
+        const std::size_t end = text.find('\n');
+        if (headwordLine(headword, trimmed(text.substr(0, end)), slashTranscription))
+            from = end == std::string_view::npos ? text.size() : end + 1;
     }
-    QString body;
-    body.reserve(all.size() - from);
-    while (from < all.size()) {
-        qsizetype end = all.indexOf(u'\n', from);
-        if (end < 0)
-            end = all.size();
-        const QStringView line = QStringView(all).mid(from, end - from).trimmed();
+    body.clear();
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = trimmed(text.substr(from, end - from));
         from = end + 1;
-        if (line.isEmpty())
+        if (line.empty())
             continue;
-        const bool brokenWord = !*slashTranscription && body.size() >= 2 && body.back() == u'-' &&
-                                isCyrillic(body[body.size() - 2]) && isCyrillic(line.front());
-        if (!body.isEmpty() && !brokenWord)
-            body += *slashTranscription ? u"; "_s : u" "_s;
+        // "оросительно-" at a line's end and "дренажный" at the next one's start.
+        const bool brokenWord = !*slashTranscription && body.size() >= 3 && body.back() == '-' &&
+                                isCyrillicLead(body[body.size() - 3]) &&
+                                isContinuationByte(body[body.size() - 2]) && isCyrillicLead(line.front());
+        if (!body.empty() && !brokenWord)
+            body += *slashTranscription ? "; "sv : " "sv;
         body += line;
     }
-    return body;
 }
 
 // Every piece between commas and semicolons that reads as a translation: for articles that are
 // lists of translations and nothing else.
-QStringList listedVariants(const QString& body) {
-    QString text = withoutBracketed(withoutBracketed(body, u'(', u')'), u'[', u']');
-    QStringList variants;
-    for (const QString& part : text.split(u';'))
-        for (const QString& piece : part.split(u','))
-            if (const auto v = cleanVariant(piece); v && !variants.contains(*v))
-                variants.push_back(*v);
-    return variants;
+void listedVariants(std::string_view body, std::string& text, VariantList& variants) {
+    variants.clear();
+    text.assign(body);
+    dropBracketed(text, '(', ')');
+    dropBracketed(text, '[', ']');
+    forEachPiece(text, ';', [&variants](std::string_view part) {
+        forEachPiece(part, ',', [&variants](std::string_view piece) { variants.add(piece); });
+    });
 }
 
+// A homonym's or a group's sense: its text lies in a buffer that holds all of them.
 struct Segment {
     int homonym = 0;
     int group = 0;
-    QString text;
+    std::size_t begin = 0;
+    std::size_t end = 0;
 };
 
 // A number that starts a homonym ("_II"), a group ("2. "), a sense ("3)") or a sub-sense
 // ("б) "); it stands after a blank or at the start.
 struct Marker {
     enum Kind { None, Homonym, Group, Sense, SubSense } kind = None;
-    qsizetype end = 0;
+    std::size_t end = 0;
     int value = 0;
 };
 
-Marker markerAt(const QString& body, qsizetype i) {
-    const qsizetype n = body.size();
-    if (i > 0 && !body[i - 1].isSpace())
+bool startsDigit(std::string_view s, std::size_t i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80)
+        return b >= '0' && b <= '9';
+    std::size_t length = 0;
+    return !isCyrillicLead(s[i]) && isDigitChar(decodedAt(s, i, length));
+}
+
+// Whether a marker can start at body[i]: an underscore, a digit, "а)"…"я)". Settles nearly
+// every character of an article without a call.
+inline bool mayStartMarker(std::string_view body, std::size_t i) {
+    const auto b = static_cast<unsigned char>(body[i]);
+    if (b < 0x80)
+        return b == '_' || (b >= '0' && b <= '9');
+    if (isCyrillicLead(body[i]))
+        return i + 2 < body.size() && body[i + 2] == ')';
+    return !isContinuationByte(body[i]);
+}
+
+// Where the sense splitter must look: a parenthesis, or a possible marker start but for the
+// Russian letters (see segments).
+inline bool isStop(char c) {
+    static constexpr auto stops = [] {
+        std::array<bool, 256> table{};
+        for (std::size_t b = 0; b < 256; ++b)
+            table[b] = b == '_' || (b >= '0' && b <= '9') || b == '(' || b == ')' ||
+                       (b >= 0xC0 && !(b >= 0xD0 && b <= 0xD3));
+        return table;
+    }();
+    return stops[static_cast<unsigned char>(c)];
+}
+
+Marker markerAt(std::string_view body, std::size_t i) {
+    const std::size_t n = body.size();
+    const char c = body[i];
+    // а…я: D0 B0…D0 BF, D1 80…D1 8F.
+    const auto b0 = static_cast<unsigned char>(c);
+    const auto b1 = i + 1 < n ? static_cast<unsigned char>(body[i + 1]) : 0u;
+    const bool subSense =
+        ((b0 == 0xD0 && b1 >= 0xB0 && b1 <= 0xBF) || (b0 == 0xD1 && b1 >= 0x80 && b1 <= 0x8F)) && i + 3 < n &&
+        body[i + 2] == ')';
+    // Most characters start no marker: that is settled before looking back for the blank, and
+    // a character of another script is decoded only after a blank.
+    const bool candidate = c == '_' || subSense || (b0 < 0x80 ? c >= '0' && c <= '9' : !isCyrillicLead(c));
+    if (!candidate || (i > 0 && !spaceBefore(body, i)))
         return {};
-    const QChar c = body[i];
-    if (c == u'_') {
-        qsizetype j = i + 1;
-        while (j < n && (body[j] == u'I' || body[j] == u'V' || body[j] == u'X'))
+    if (c == '_') {
+        std::size_t j = i + 1;
+        while (j < n && (body[j] == 'I' || body[j] == 'V' || body[j] == 'X'))
             ++j;
-        if (j > i + 1 && (j == n || body[j].isSpace() || body[j] == u'[')) {
-            if (const int value = romanValue(body.mid(i + 1, j - i - 1)))
+        if (j > i + 1 && (j == n || spaceAt(body, j) != 0 || body[j] == '[')) {
+            if (const int value = romanValue(body.substr(i + 1, j - i - 1)))
                 return {Marker::Homonym, j, value};
         }
         return {};
     }
-    if (c.isDigit()) {
-        qsizetype j = i;
-        int value = 0;
-        while (j < n && j - i < 2 && body[j].isDigit())
-            value = value * 10 + body[j++].digitValue();
-        if (j < n && body[j] == u'.' && j + 1 < n && body[j + 1].isSpace())
-            return {Marker::Group, j + 1, value};
-        if (j < n && body[j] == u')')
-            return {Marker::Sense, j + 1, value};
+    if (subSense)
+        return spaceAt(body, i + 3) != 0 ? Marker{Marker::SubSense, i + 3, 0} : Marker{};
+    if (!startsDigit(body, i))
         return {};
+    std::size_t j = i;
+    int value = 0;
+    for (int digits = 0; digits < 2 && j < n && startsDigit(body, j); ++digits) {
+        std::size_t length = 0;
+        value = value * 10 + QChar::digitValue(charAt(body, j, length));
+        j += length;
     }
-    if (c >= u'а' && c <= u'я' && i + 2 < n && body[i + 1] == u')' && body[i + 2].isSpace())
-        return {Marker::SubSense, i + 2, 0};
+    if (j < n && body[j] == '.' && j + 1 < n && spaceAt(body, j + 1) != 0)
+        return {Marker::Group, j + 1, value};
+    if (j < n && body[j] == ')')
+        return {Marker::Sense, j + 1, value};
     return {};
 }
 
-std::vector<Segment> segments(const QString& body) {
-    std::vector<Segment> out(1);
+// Cuts the body into its senses; their texts go one after another into texts.
+void segments(std::string_view body, std::vector<Segment>& out, std::string& texts) {
+    out.assign(1, {});
+    texts.clear();
+    const auto append = [&](std::string_view piece) {
+        texts.append(piece);
+        out.back().end = texts.size();
+    };
     int homonym = 0;
     int group = 0;
     int sense = 0;
-    qsizetype at = 0;
+    std::size_t at = 0;
     int depth = 0; // numbers inside parentheses ("(_comp. от good 1)") are references, not senses
-    for (qsizetype i = 0; i < body.size();) {
-        const Marker m = markerAt(body, i);
-        if (m.kind == Marker::None) {
-            if (body[i] == u'(')
-                ++depth;
-            else if (body[i] == u')' && depth > 0)
-                --depth;
+    for (std::size_t i = 0; i < body.size();) {
+        // Runs of letters, blanks and punctuation are passed over at once, a byte at a time:
+        // the bytes inside a character are never stops. A Russian letter is one only before
+        // ")" ("б) "), so the scan stops at the bracket and steps back to the letter.
+        const std::size_t from = i;
+        while (i < body.size() && !isStop(body[i]))
             ++i;
+        if (i < body.size() && body[i] == ')' && i >= from + 2 && isCyrillicLead(body[i - 2]))
+            i -= 2;
+        if (i == body.size())
+            break;
+        const Marker m = mayStartMarker(body, i) ? markerAt(body, i) : Marker{};
+        if (m.kind == Marker::None) {
+            if (body[i] == '(')
+                ++depth;
+            else if (body[i] == ')' && depth > 0)
+                --depth;
+            i += charLength(body[i]);
             continue;
         }
-        const qsizetype start = i;
+        const std::size_t start = i;
         if (depth > 0) {
             // The marker's own bracket still counts, as the text around it does.
             for (; i < m.end; ++i)
-                if (body[i] == u')' && depth > 0)
+                if (body[i] == ')' && depth > 0)
                     --depth;
             continue;
         }
@@ -484,24 +1009,36 @@ std::vector<Segment> segments(const QString& body) {
             ++sense;
             begins = true;
         } else if (m.kind == Marker::SubSense) {
-            out.back().text += body.mid(at, start - at) + u"; "_s;
+            append(body.substr(at, start - at));
+            append("; "sv);
             at = m.end;
             continue;
         }
         if (!begins) {
-            for (qsizetype k = start; k < m.end; ++k)
-                if (body[k] == u')' && depth > 0)
+            for (std::size_t k = start; k < m.end; ++k)
+                if (body[k] == ')' && depth > 0)
                     --depth;
             continue;
         }
-        out.back().text += body.mid(at, start - at);
+        append(body.substr(at, start - at));
         // A sense before any group number belongs to the one implicit group.
-        out.push_back({homonym, std::max(group, 1) - 1, {}});
+        out.push_back({homonym, std::max(group, 1) - 1, texts.size(), texts.size()});
         at = m.end;
     }
-    out.back().text += body.mid(at);
-    return out;
+    append(body.substr(at));
 }
+
+// Buffers the conversion keeps from one article to the next: a large dictionary has some
+// 130,000 senses, and fresh strings for each would make allocation its largest cost.
+struct Scratch {
+    std::string body;
+    std::vector<Segment> segments;
+    std::string segmentTexts;
+    std::string text;
+    std::string part;
+    VariantList variants;
+    std::vector<std::size_t> groupCounts; // by homonym
+};
 
 } // namespace
 
@@ -562,64 +1099,91 @@ std::string importKey(std::string_view headword) {
 }
 
 ConvertedArticle convertArticle(std::string_view headword, std::string_view text, bool translationList) {
+    thread_local Scratch scratch;
     ConvertedArticle article;
+    const auto takeListed = [&article](const VariantList& listed) {
+        if (listed.empty())
+            return;
+        article.homonyms.assign(1, {});
+        article.homonyms[0].groups.resize(1);
+        article.homonyms[0].groups[0].variants.assign(
+            listed.begin(), listed.begin() + std::min<std::size_t>(listed.size(), GroupVariants));
+        article.homonyms[0].weight = 1;
+        article.main = 0;
+    };
     if (translationList) {
-        const QStringList listed =
-            listedVariants(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-        if (!listed.isEmpty()) {
-            article.homonyms.assign(1, {});
-            article.homonyms[0].groups.resize(1);
-            for (const QString& v : listed.mid(0, GroupVariants))
-                article.homonyms[0].groups[0].variants.push_back(v.toStdString());
-            article.homonyms[0].weight = 1;
-        }
+        listedVariants(text.starts_with(ByteOrderMark) ? text.substr(ByteOrderMark.size()) : text,
+                       scratch.text, scratch.variants);
+        takeListed(scratch.variants);
         return article;
     }
     // A dictd flavour: headword /transcription/, then lines of translations.
-    const QString body = joinedBody(headword, text, &translationList);
-    const std::vector<Segment> parts = segments(body);
+    joinedBody(headword, text, &translationList, scratch.body);
+    segments(scratch.body, scratch.segments, scratch.segmentTexts);
+    const std::vector<Segment>& parts = scratch.segments;
+    VariantList& variants = scratch.variants;
 
     // Text before the first homonym number describes the whole word (its transcription).
     const bool numberedHomonyms =
         std::any_of(parts.begin(), parts.end(), [](const Segment& s) { return s.homonym > 0; });
+    // Room for every homonym and group at once: grown one at a time, the groups would move
+    // again and again.
+    std::vector<std::size_t>& groupCounts = scratch.groupCounts;
+    groupCounts.clear();
     for (const Segment& segment : parts) {
+        if (segment.homonym == 0 && numberedHomonyms)
+            continue;
+        const std::size_t h = static_cast<std::size_t>(std::max(segment.homonym, 1) - 1);
+        groupCounts.resize(std::max(groupCounts.size(), h + 1));
+        groupCounts[h] = std::max(groupCounts[h], static_cast<std::size_t>(segment.group) + 1);
+    }
+    article.homonyms.reserve(groupCounts.size());
+    for (const Segment& segment : parts) {
+        const std::string_view text =
+            std::string_view(scratch.segmentTexts).substr(segment.begin, segment.end - segment.begin);
         if (segment.homonym == 0 && numberedHomonyms) {
-            article.affix = article.affix || isAffix(segment.text);
+            article.affix = article.affix || isAffix(text);
             continue;
         }
         const std::size_t h = static_cast<std::size_t>(std::max(segment.homonym, 1) - 1);
-        if (article.homonyms.size() <= h)
+        if (article.homonyms.size() <= h) {
             article.homonyms.resize(h + 1);
+            for (std::size_t k = 0; k <= h; ++k)
+                article.homonyms[k].groups.reserve(groupCounts[k]);
+        }
         ArticleHomonym& homonym = article.homonyms[h];
         if (homonym.groups.size() <= static_cast<std::size_t>(segment.group))
             homonym.groups.resize(static_cast<std::size_t>(segment.group) + 1);
         ArticleGroup& group = homonym.groups[static_cast<std::size_t>(segment.group)];
 
-        if (startsFunctionWord(segment.text))
+        if (startsFunctionWord(text))
             article.functionWord = true;
-        if (segment.text.contains(u"глагол"_s) &&
-            (segment.text.contains(u"модальный"_s) || segment.text.contains(u"вспомогательный"_s)))
+        if (contains(text, "глагол"sv) &&
+            (contains(text, "модальный"sv) || contains(text, "вспомогательный"sv)))
             homonym.functionVerb = true;
         if (group.partOfSpeech.empty() && group.variants.empty())
-            group.partOfSpeech = partOfSpeechIn(segment.text);
-        if (isAffix(segment.text) && homonym.weight == 0 && group.variants.empty())
+            group.partOfSpeech = partOfSpeechIn(text);
+        if (homonym.weight == 0 && group.variants.empty() && isAffix(text))
             article.affix = true;
-        const QStringList variants = senseVariants(segment.text);
-        if (variants.isEmpty()) {
+        // Every variant holds a Russian letter: a sense without one (a label of a group, "_n.")
+        // gives none.
+        variants.clear();
+        if (std::any_of(text.begin(), text.end(), isCyrillicLead))
+            senseVariants(text, scratch.text, scratch.part, variants);
+        if (variants.empty()) {
             if (group.variants.empty() && !group.reference)
-                if ((group.reference = referenceIn(segment.text)))
+                if ((group.reference = referenceIn(text)))
                     homonym.weight += 3;
             continue;
         }
         const int take = group.variants.empty() && !group.reference ? FirstSenseVariants : 1;
         int taken = 0;
-        for (const QString& v : variants) {
+        for (const std::string& v : variants) {
             if (taken == take || static_cast<int>(group.variants.size()) >= GroupVariants)
                 break;
-            const std::string utf8 = v.toStdString();
-            if (std::find(group.variants.begin(), group.variants.end(), utf8) != group.variants.end())
+            if (std::find(group.variants.begin(), group.variants.end(), v) != group.variants.end())
                 continue;
-            group.variants.push_back(utf8);
+            group.variants.push_back(v);
             ++taken;
         }
         ++homonym.weight;
@@ -655,15 +1219,8 @@ ConvertedArticle convertArticle(std::string_view headword, std::string_view text
                                [](const ArticleGroup& g) { return !g.variants.empty() || g.reference; });
         });
         if (none) {
-            const QStringList listed = listedVariants(body);
-            if (!listed.isEmpty()) {
-                article.homonyms.assign(1, {});
-                article.homonyms[0].groups.resize(1);
-                for (const QString& v : listed.mid(0, GroupVariants))
-                    article.homonyms[0].groups[0].variants.push_back(v.toStdString());
-                article.homonyms[0].weight = 1;
-                article.main = 0;
-            }
+            listedVariants(scratch.body, scratch.text, variants);
+            takeListed(variants);
         }
     }
     return article;

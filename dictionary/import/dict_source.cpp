@@ -64,16 +64,28 @@ int compareFolded(std::string_view a, std::string_view b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-std::string dictionaryOrderKey(std::string_view s) {
-    std::string key;
-    key.reserve(s.size());
-    for (const char ch : s) {
+// The same comparison in "dictionary order": only letters, digits, blanks and bytes of other
+// characters count, case folded.
+int compareDictionaryOrder(std::string_view a, std::string_view b) {
+    const auto counts = [](char ch) {
         const auto c = static_cast<unsigned char>(ch);
-        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ' ' ||
-            c >= 0x80)
-            key.push_back(text::asciiLower(static_cast<char>(c)));
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ' ' ||
+               c >= 0x80;
+    };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    for (;;) {
+        while (i < a.size() && !counts(a[i]))
+            ++i;
+        while (j < b.size() && !counts(b[j]))
+            ++j;
+        if (i == a.size() || j == b.size())
+            return i == a.size() ? (j == b.size() ? 0 : -1) : 1;
+        const auto x = static_cast<unsigned char>(text::asciiLower(a[i++]));
+        const auto y = static_cast<unsigned char>(text::asciiLower(b[j++]));
+        if (x != y)
+            return x < y ? -1 : 1;
     }
-    return key;
 }
 
 int base64Digit(char c) {
@@ -220,16 +232,20 @@ std::size_t invalidUtf8At(const std::string& text) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
-        // Eight ASCII bytes at a time: most dictionary text is markup and Latin transcription.
-        while (i + 8 <= n) {
+        if (p[i] < 0x80) {
+            // Eight ASCII bytes at a time where they run on: markup and Latin transcription.
             std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            if (word & 0x8080808080808080ull)
-                break;
-            i += 8;
+            if (i + 8 <= n && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080ull) == 0))
+                i += 8;
+            else
+                ++i;
+            continue;
         }
-        if (i >= n)
-            break;
+        // Two-byte characters (all of Cyrillic) pass without a call.
+        if (p[i] >= 0xC2 && p[i] <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+            i += 2;
+            continue;
+        }
         char32_t code = 0;
         const std::size_t len = glossaro::text::decodeUtf8(std::string_view(text).substr(i), code);
         if (len == 0)
@@ -333,18 +349,11 @@ SourceDictionary readDictd(const std::string& indexPath) {
     // The first row out of order in both accepted orders.
     std::size_t foldedBreak = 0;
     std::size_t dictionaryBreak = 0;
-    std::string previousKey;
     for (std::size_t i = 1; i < rows.size() && (foldedBreak == 0 || dictionaryBreak == 0); ++i) {
         if (foldedBreak == 0 && compareFolded(rows[i - 1].word, rows[i].word) > 0)
             foldedBreak = i;
-        if (dictionaryBreak == 0) {
-            if (i == 1)
-                previousKey = dictionaryOrderKey(rows[0].word);
-            std::string key = dictionaryOrderKey(rows[i].word);
-            if (previousKey > key)
-                dictionaryBreak = i;
-            previousKey = std::move(key);
-        }
+        if (dictionaryBreak == 0 && compareDictionaryOrder(rows[i - 1].word, rows[i].word) > 0)
+            dictionaryBreak = i;
     }
     if (foldedBreak != 0 && dictionaryBreak != 0)
         throw ImportError(lineError(indexPath, rows[std::max(foldedBreak, dictionaryBreak)].line,
