@@ -449,7 +449,11 @@ SourceDictionary readStarDict(const std::string& ifoPath) {
 
     const std::size_t numberSize = offsetBits == 64 ? 8 : 4;
     std::vector<std::string> headwords;
-    headwords.reserve(wordCount);
+    // The .ifo's count is only a claim: no more entries than the index's bytes can hold are
+    // reserved, so a huge count is the mismatch reported below, not an allocation.
+    const std::size_t smallestEntry = 1 + numberSize + 4;
+    headwords.reserve(
+        static_cast<std::size_t>(std::min<std::uint64_t>(wordCount, idx.size() / smallestEntry)));
     pos = 0;
     while (pos < idx.size()) {
         const std::size_t entryStart = pos;

@@ -500,6 +500,12 @@ void TestDictImport::badInputChangesNoFile_data() {
         writeFile(ifo, readFile(ifo).replace("wordcount=13", "wordcount=14"));
         return ifo;
     }) << u"test.ifo"_s << u"wordcount=14"_s;
+    // A count far beyond what any index holds is the same mismatch, not a failed allocation.
+    QTest::newRow("word count beyond any index") << Spoil([=](const QString& f) {
+        const QString ifo = starDict(f);
+        writeFile(ifo, readFile(ifo).replace("wordcount=13", "wordcount=13333333333333333333"));
+        return ifo;
+    }) << u"test.ifo"_s << u"wordcount=13333333333333333333"_s;
     QTest::newRow("StarDict article type refused") << Spoil([=](const QString& f) {
         const QString ifo = starDict(f);
         writeFile(ifo, readFile(ifo).replace("sametypesequence=m", "sametypesequence=k"));
