@@ -116,17 +116,6 @@ private:
     glossaro::IniStore& m_newWords;
 };
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 void BM_AutoMode(benchmark::State& state) {
     for (auto _ : state) {
         FormFixture f;

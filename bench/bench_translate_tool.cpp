@@ -165,17 +165,6 @@ ProcessRun runProcess(const std::vector<std::string>& arguments) {
     return run;
 }
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 void BM_ToolAgainstWindow(benchmark::State& state) {
     for (auto _ : state) {
         QTemporaryDir dir;
