@@ -38,33 +38,58 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// UTF-16 to UTF-8, fed in pieces: a byte or a high surrogate waits for the next piece.
+class Utf16Decoder {
+public:
+    explicit Utf16Decoder(bool bigEndian) : m_bigEndian(bigEndian) {}
+
+    // Appends the piece's characters to out; false once the text is not well-formed.
+    bool feed(std::string_view piece, std::string& out) {
+        for (const char byte : piece) {
+            if (!m_ok)
+                return false;
+            if (!m_haveByte) {
+                m_byte = static_cast<unsigned char>(byte);
+                m_haveByte = true;
+                continue;
+            }
+            m_haveByte = false;
+            const auto second = static_cast<unsigned char>(byte);
+            const char32_t unit =
+                m_bigEndian ? (char32_t(m_byte) << 8 | second) : (char32_t(second) << 8 | m_byte);
+            if (m_high != 0) {
+                m_ok = unit >= 0xDC00 && unit <= 0xDFFF;
+                if (m_ok)
+                    appendUtf8(out, 0x10000 + ((m_high - 0xD800) << 10) + (unit - 0xDC00));
+                m_high = 0;
+            } else if (unit >= 0xD800 && unit <= 0xDBFF) {
+                m_high = unit;
+            } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                m_ok = false;
+            } else {
+                appendUtf8(out, unit);
+            }
+        }
+        return m_ok;
+    }
+    bool wellFormed() const { return m_ok && !m_haveByte && m_high == 0; }
+
+private:
+    bool m_bigEndian;
+    bool m_ok = true;
+    bool m_haveByte = false;
+    unsigned char m_byte = 0;
+    char32_t m_high = 0;
+};
+
 // UTF-16 text (after its byte-order mark) as UTF-8; nullopt unless it is well-formed: whole
 // code units and every surrogate in a pair.
 std::optional<std::string> utf16ToUtf8(std::string_view bytes, bool bigEndian) {
-    if (bytes.size() % 2 != 0)
-        return std::nullopt;
-    const auto unit = [&](std::size_t at) -> char32_t {
-        const auto first = static_cast<unsigned char>(bytes[at]);
-        const auto second = static_cast<unsigned char>(bytes[at + 1]);
-        return bigEndian ? (char32_t(first) << 8 | second) : (char32_t(second) << 8 | first);
-    };
+    Utf16Decoder decoder(bigEndian);
     std::string out;
     out.reserve(bytes.size() * 3 / 2);
-    for (std::size_t at = 0; at < bytes.size(); at += 2) {
-        char32_t c = unit(at);
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (at + 2 >= bytes.size())
-                return std::nullopt;
-            const char32_t low = unit(at + 2);
-            if (low < 0xDC00 || low > 0xDFFF)
-                return std::nullopt;
-            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-            at += 2;
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            return std::nullopt;
-        }
-        appendUtf8(out, c);
-    }
+    if (!decoder.feed(bytes, out) || !decoder.wellFormed())
+        return std::nullopt;
     return out;
 }
 
@@ -177,50 +202,6 @@ public:
 private:
     bool m_valid = true;
     std::string m_held;
-};
-
-// utf16ToUtf8 of bytes that come in pieces: a byte or a high surrogate waits for the next.
-class Utf16Decoder {
-public:
-    explicit Utf16Decoder(bool bigEndian) : m_bigEndian(bigEndian) {}
-
-    // Appends the piece's characters to out; false once the text is not well-formed.
-    bool feed(std::string_view piece, std::string& out) {
-        for (const char byte : piece) {
-            if (!m_ok)
-                return false;
-            if (!m_haveByte) {
-                m_byte = static_cast<unsigned char>(byte);
-                m_haveByte = true;
-                continue;
-            }
-            m_haveByte = false;
-            const auto second = static_cast<unsigned char>(byte);
-            const char32_t unit =
-                m_bigEndian ? (char32_t(m_byte) << 8 | second) : (char32_t(second) << 8 | m_byte);
-            if (m_high != 0) {
-                m_ok = unit >= 0xDC00 && unit <= 0xDFFF;
-                if (m_ok)
-                    appendUtf8(out, 0x10000 + ((m_high - 0xD800) << 10) + (unit - 0xDC00));
-                m_high = 0;
-            } else if (unit >= 0xD800 && unit <= 0xDBFF) {
-                m_high = unit;
-            } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                m_ok = false;
-            } else {
-                appendUtf8(out, unit);
-            }
-        }
-        return m_ok;
-    }
-    bool wellFormed() const { return m_ok && !m_haveByte && m_high == 0; }
-
-private:
-    bool m_bigEndian;
-    bool m_ok = true;
-    bool m_haveByte = false;
-    unsigned char m_byte = 0;
-    char32_t m_high = 0;
 };
 
 // codepage::forEachLine over text that comes in pieces: lines inside a piece are handed over
