@@ -133,7 +133,7 @@ void BM_AutoMode(benchmark::State& state) {
             state.SkipWithError("the text did not load");
             return;
         }
-        const StringList sentences = form.translationPage().Sentences;
+        const StringList sentences = form.translationPage().Sentences.toStrings();
 
         form.cb1->setChecked(true);
         QElapsedTimer wall;

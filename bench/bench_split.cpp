@@ -104,14 +104,15 @@ void BM_Split10MB(benchmark::State& state) {
         const auto t1 = ThreadClock::now();
         benchmark::DoNotOptimize(findLineEndsMemchr(text));
         const auto t2 = ThreadClock::now();
-        std::vector<std::string> fromLines = glossaro::splitSentences(lines);
+        glossaro::SentenceList fromLines, fromText;
+        glossaro::splitSentences(lines, fromLines, {});
         const auto t3 = ThreadClock::now();
-        std::vector<std::string> fromText = glossaro::splitSentences(glossaro::codepage::splitLines(text));
+        glossaro::splitSentences(glossaro::codepage::splitLines(text), fromText, {});
         const auto t4 = ThreadClock::now();
         sentences = fromLines.size();
         benchmark::DoNotOptimize(spans.data());
-        benchmark::DoNotOptimize(fromLines.data());
-        benchmark::DoNotOptimize(fromText.data());
+        benchmark::DoNotOptimize(fromLines.back().data());
+        benchmark::DoNotOptimize(fromText.back().data());
         base += seconds(t1 - t0);
         memchrBase += seconds(t2 - t1);
         split += seconds(t3 - t2);
@@ -252,14 +253,15 @@ void BM_ProseSplit10MB(benchmark::State& state) {
         const auto t0 = ThreadClock::now();
         benchmark::DoNotOptimize(findLineEndsMemchr(text));
         const auto t1 = ThreadClock::now();
-        std::vector<std::string> got = glossaro::splitProse(lines);
+        glossaro::SentenceList got;
+        glossaro::splitProse(lines, got, {});
         const auto t2 = ThreadClock::now();
         sentences = got.size();
-        benchmark::DoNotOptimize(got.data());
+        benchmark::DoNotOptimize(got.back().data());
         // The release of this round's sentences is finished here, outside the clock: the C
         // library would otherwise leave the merging of their freed blocks to the next large
         // allocation, inside the next round's split.
-        std::vector<std::string>().swap(got);
+        got = {};
         finishReleases();
         memchrBase += seconds(t1 - t0);
         prose += seconds(t2 - t1);
@@ -287,15 +289,16 @@ void BM_ProseOneParagraph(benchmark::State& state) {
     std::size_t sentences = 0;
     for (auto _ : state) {
         const auto t0 = ThreadClock::now();
-        std::vector<std::string> a = glossaro::splitProse(ordinaryLines);
+        glossaro::SentenceList a, b;
+        glossaro::splitProse(ordinaryLines, a, {});
         const auto t1 = ThreadClock::now();
-        std::vector<std::string> b = glossaro::splitProse(singleLine);
+        glossaro::splitProse(singleLine, b, {});
         const auto t2 = ThreadClock::now();
         sentences = b.size();
-        benchmark::DoNotOptimize(a.data());
-        benchmark::DoNotOptimize(b.data());
-        std::vector<std::string>().swap(a);
-        std::vector<std::string>().swap(b);
+        benchmark::DoNotOptimize(a.back().data());
+        benchmark::DoNotOptimize(b.back().data());
+        a = {};
+        b = {};
         finishReleases();
         tOrdinary += seconds(t1 - t0) / double(ordinary.size());
         tSingle += seconds(t2 - t1) / double(single.size());

@@ -133,15 +133,15 @@ void checkSentences(std::string_view codePageLine) {
     }
     check(joined == codePageLine);
 
-    std::vector<std::string> converted;
+    glossaro::SentenceList converted;
     glossaro::splitCodePageLine(codePageLine, converted);
     check(converted.size() == sentences.size());
     joined.clear();
-    for (const std::string& s : converted)
+    for (const std::string_view s : converted)
         joined += s;
     check(joined == cp::toUtf8(codePageLine));
 
-    for (const std::string& s : converted)
+    for (const std::string_view s : converted)
         checkTokens(s);
 }
 

@@ -461,7 +461,7 @@ private:
 
 class ParagraphSplitter {
 public:
-    explicit ParagraphSplitter(std::vector<std::string>& out) : m_out(out) {}
+    explicit ParagraphSplitter(SentenceList& out) : m_out(out) {}
 
     void split(std::string_view p);
 
@@ -475,7 +475,7 @@ private:
     void addSentence(std::string_view p, std::size_t from, std::size_t to) {
         const std::string_view s = trimBlanks(p.substr(from, to - from));
         if (!s.empty())
-            m_out.emplace_back(s);
+            m_out.push_back(s);
     }
     std::size_t beginSentence(std::string_view p, std::size_t s);
     bool startsSentenceAt(std::string_view p, std::size_t q) const;
@@ -486,7 +486,7 @@ private:
                                    std::size_t afterMark);
     bool continuesAfter(std::string_view p, std::size_t close, std::size_t closeLength) const;
 
-    std::vector<std::string>& m_out;
+    SentenceList& m_out;
     Enumerator m_lastItem;
     AheadFinder m_nextParen{")"};
     AheadFinder m_nextStraight{"\""};
@@ -866,7 +866,7 @@ bool hasSentenceMark(std::string_view s) {
 // Joins lines into paragraphs and hands each to the paragraph splitter.
 class ProseSplitter {
 public:
-    explicit ProseSplitter(std::vector<std::string>& out) : m_out(out), m_sentences(out) {}
+    explicit ProseSplitter(SentenceList& out) : m_out(out), m_sentences(out) {}
 
     void addLine(std::string_view line);
     void endParagraph();
@@ -875,7 +875,7 @@ private:
     // Lines shorter than this, none with a sentence mark, are kept apart.
     static constexpr std::size_t ShortLine = 40;
 
-    std::vector<std::string>& m_out;
+    SentenceList& m_out;
     ParagraphSplitter m_sentences;
     std::string m_paragraph;
     std::vector<std::pair<std::size_t, std::size_t>> m_lines; // each line's body in m_paragraph
@@ -927,7 +927,7 @@ void ProseSplitter::endParagraph() {
                            !hasSentenceMark(p);
     if (keptApart) {
         for (const auto& [at, length] : m_lines)
-            m_out.emplace_back(p.substr(at, length));
+            m_out.push_back(p.substr(at, length));
     } else {
         m_sentences.split(p);
     }
@@ -939,14 +939,15 @@ void ProseSplitter::endParagraph() {
 
 } // namespace
 
-bool splitProse(const std::vector<std::string>& utf8Lines, std::vector<std::string>& sentences,
+bool splitProse(const std::vector<std::string>& utf8Lines, SentenceList& sentences,
                 const std::function<bool()>& cancelled) {
     constexpr std::size_t CheckEvery = 4096;
     std::size_t bytes = 0;
     for (const std::string& line : utf8Lines)
         bytes += line.size();
-    // About one sentence per 48 bytes of prose.
-    sentences.reserve(sentences.size() + bytes / 48 + 16);
+    // About one sentence per 48 bytes of prose; the sentences never hold more than the lines'
+    // bytes and a blank where each line joins the next.
+    sentences.reserve(bytes / 48 + 16, bytes + utf8Lines.size());
     ProseSplitter splitter(sentences);
     for (std::size_t i = 0; i < utf8Lines.size(); ++i) {
         if (i % CheckEvery == 0 && cancelled && cancelled())
@@ -958,9 +959,9 @@ bool splitProse(const std::vector<std::string>& utf8Lines, std::vector<std::stri
 }
 
 std::vector<std::string> splitProse(const std::vector<std::string>& utf8Lines) {
-    std::vector<std::string> sentences;
+    SentenceList sentences;
     splitProse(utf8Lines, sentences, {});
-    return sentences;
+    return sentences.toStrings();
 }
 
 class ProseSplit::Splitter : public ProseSplitter {
@@ -968,8 +969,7 @@ public:
     using ProseSplitter::ProseSplitter;
 };
 
-ProseSplit::ProseSplit(std::vector<std::string>& sentences)
-    : m_splitter(std::make_unique<Splitter>(sentences)) {}
+ProseSplit::ProseSplit(SentenceList& sentences) : m_splitter(std::make_unique<Splitter>(sentences)) {}
 
 ProseSplit::~ProseSplit() = default;
 

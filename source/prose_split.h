@@ -1,5 +1,7 @@
 #pragma once
 
+#include "source/sentence_list.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,7 +26,7 @@ namespace glossaro {
 // Sentences carry no blanks at either end; blank lines give no sentence.
 //
 // Gives up and returns false as soon as cancelled (asked every few thousand lines) says so.
-bool splitProse(const std::vector<std::string>& utf8Lines, std::vector<std::string>& sentences,
+bool splitProse(const std::vector<std::string>& utf8Lines, SentenceList& sentences,
                 const std::function<bool()>& cancelled);
 std::vector<std::string> splitProse(const std::vector<std::string>& utf8Lines);
 
@@ -33,7 +35,7 @@ std::vector<std::string> splitProse(const std::vector<std::string>& utf8Lines);
 // between lines and never hold the sentences of a whole text.
 class ProseSplit {
 public:
-    explicit ProseSplit(std::vector<std::string>& sentences);
+    explicit ProseSplit(SentenceList& sentences);
     ~ProseSplit();
     ProseSplit(const ProseSplit&) = delete;
     ProseSplit& operator=(const ProseSplit&) = delete;

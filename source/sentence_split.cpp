@@ -72,24 +72,25 @@ void splitLine(std::string_view line, std::vector<std::string>& sentences) {
     forEachSentence(line, [&](std::string_view s) { sentences.emplace_back(s); });
 }
 
-void splitCodePageLine(std::string_view line, std::vector<std::string>& sentences) {
+void splitCodePageLine(std::string_view line, SentenceList& sentences) {
     // The marks are ASCII, so the code-page line splits where its UTF-8 form would, and each
-    // sentence is converted once, straight into its own string.
+    // sentence is converted once.
     if (codepage::isAscii(line))
-        splitLine(line, sentences);
+        forEachSentence(line, [&](std::string_view s) { sentences.push_back(s); });
     else
         forEachSentence(line, [&](std::string_view s) { sentences.push_back(codepage::toUtf8(s)); });
 }
 
-bool splitSentences(const std::vector<std::string>& codePageLines, std::vector<std::string>& sentences,
+bool splitSentences(const std::vector<std::string>& codePageLines, SentenceList& sentences,
                     const std::function<bool()>& cancelled) {
     constexpr std::size_t CheckEvery = 4096;
     // A guess at the number of sentences that keeps the list from growing more than once or
-    // twice: one per line, and one per 64 bytes of text.
+    // twice: one per line, and one per 64 bytes of text; as many bytes as the lines, which
+    // grow only where a letter beyond ASCII takes more than one byte in UTF-8.
     std::size_t bytes = 0;
     for (const std::string& line : codePageLines)
         bytes += line.size();
-    sentences.reserve(sentences.size() + codePageLines.size() + bytes / 64);
+    sentences.reserve(codePageLines.size() + bytes / 64, bytes);
     for (std::size_t i = 0; i < codePageLines.size(); ++i) {
         if (i % CheckEvery == 0 && cancelled && cancelled())
             return false;
@@ -99,9 +100,9 @@ bool splitSentences(const std::vector<std::string>& codePageLines, std::vector<s
 }
 
 std::vector<std::string> splitSentences(const std::vector<std::string>& codePageLines) {
-    std::vector<std::string> sentences;
+    SentenceList sentences;
     splitSentences(codePageLines, sentences, {});
-    return sentences;
+    return sentences.toStrings();
 }
 
 } // namespace glossaro

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "source/sentence_list.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,11 +16,11 @@ namespace glossaro {
 void splitLine(std::string_view line, std::vector<std::string>& sentences);
 
 // Converts one line from the code page to UTF-8 and appends its sentences.
-void splitCodePageLine(std::string_view line, std::vector<std::string>& sentences);
+void splitCodePageLine(std::string_view line, SentenceList& sentences);
 
 // All lines in order: the whole split of a loaded text, appended to sentences. Gives up and
 // returns false as soon as cancelled (asked every few thousand lines) says so.
-bool splitSentences(const std::vector<std::string>& codePageLines, std::vector<std::string>& sentences,
+bool splitSentences(const std::vector<std::string>& codePageLines, SentenceList& sentences,
                     const std::function<bool()>& cancelled);
 std::vector<std::string> splitSentences(const std::vector<std::string>& codePageLines);
 

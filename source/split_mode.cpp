@@ -15,7 +15,7 @@ constexpr const char* ProseSplitKey = "prose-split";
 // The prose split of the lines that forEachLine hands over, paragraph by paragraph.
 void proseSentences(const std::function<void(const FileLineHandler&)>& forEachLine,
                     const SentencesHandler& onSentences) {
-    std::vector<std::string> sentences;
+    SentenceList sentences;
     ProseSplit split(sentences);
     std::int64_t total = 0;
     forEachLine([&](std::string_view line, std::int64_t done, std::int64_t all) {
@@ -61,20 +61,20 @@ std::int64_t textSize(const std::vector<std::string>& lines, SplitMode mode) {
     return size;
 }
 
-bool splitText(const std::vector<std::string>& lines, SplitMode mode, std::vector<std::string>& sentences,
+bool splitText(const std::vector<std::string>& lines, SplitMode mode, SentenceList& sentences,
                const std::function<bool()>& cancelled) {
     return mode == SplitMode::Prose ? splitProse(lines, sentences, cancelled)
                                     : splitSentences(lines, sentences, cancelled);
 }
 
 std::vector<std::string> fileSentences(std::string_view fileBytes, SplitMode mode) {
-    std::vector<std::string> sentences;
+    SentenceList sentences;
     splitText(fileTextLines(fileBytes, mode), mode, sentences, {});
-    return sentences;
+    return sentences.toStrings();
 }
 
 void forEachFileSentences(std::string fileBytes, SplitMode mode, const SentencesHandler& onSentences) {
-    std::vector<std::string> sentences;
+    SentenceList sentences;
     if (mode == SplitMode::Lines) {
         const std::string text = fileCodePageText(std::move(fileBytes));
         const auto total = static_cast<std::int64_t>(text.size());
@@ -98,9 +98,9 @@ void forEachFileSentences(TextFileReader& file, SplitMode mode, const SentencesH
 }
 
 std::vector<std::string> unicodeTextSentences(std::string_view utf8, SplitMode mode) {
-    std::vector<std::string> sentences;
+    SentenceList sentences;
     splitText(unicodeTextLines(utf8, mode), mode, sentences, {});
-    return sentences;
+    return sentences.toStrings();
 }
 
 } // namespace glossaro

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "source/sentence_list.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,7 +34,7 @@ std::vector<std::string> unicodeTextLines(std::string_view utf8, SplitMode mode)
 std::int64_t textSize(const std::vector<std::string>& lines, SplitMode mode);
 
 // The split of lines taken in for the mode, appended to sentences; false once cancelled.
-bool splitText(const std::vector<std::string>& lines, SplitMode mode, std::vector<std::string>& sentences,
+bool splitText(const std::vector<std::string>& lines, SplitMode mode, SentenceList& sentences,
                const std::function<bool()>& cancelled);
 
 // The sentences of a text file's bytes, or of Unicode text, exactly as the window lists them.
@@ -43,8 +45,7 @@ std::vector<std::string> unicodeTextSentences(std::string_view utf8, SplitMode m
 // for Prose, often none) with the bytes of the text done and in all, the last time with all
 // done; onSentences may take them away. A long text is so never held as a list of all its
 // sentences.
-using SentencesHandler =
-    std::function<void(std::vector<std::string>& sentences, std::int64_t done, std::int64_t total)>;
+using SentencesHandler = std::function<void(SentenceList& sentences, std::int64_t done, std::int64_t total)>;
 void forEachFileSentences(std::string fileBytes, SplitMode mode, const SentencesHandler& onSentences);
 // The same read from the file as it goes; the line split takes the file's bytes whole.
 void forEachFileSentences(TextFileReader& file, SplitMode mode, const SentencesHandler& onSentences);

@@ -436,7 +436,7 @@ void TranslationPage::close() {
     }
     m_shown = {};
     TranslatedLines.clear();
-    Sentences.clear();
+    Sentences = {};
     SourceLines.clear();
 }
 
@@ -553,12 +553,12 @@ void tload::Execute() {
     RunOnWindowThread([&] {
         m_page.m_window.setMainMenuEnabled(false);
         m_page.setLv1RowCount(0);
-        m_page.Sentences.clear();
+        m_page.Sentences = {};
         lines.swap(m_page.SourceLines);
         mode = m_page.m_sourceMode;
     });
 
-    std::vector<std::string> sentences;
+    SentenceList sentences;
     bool done = false;
     try {
         done = splitText(lines, mode, sentences, [this] { return cancelled(); });
@@ -587,10 +587,15 @@ void tload::Execute() {
     });
 }
 
+QString TranslationPage::sentenceText(std::size_t index) const {
+    const std::string_view s = Sentences[index];
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
 QString TranslationPage::lv1Data(int row) const {
     if (row < 0 || row >= static_cast<int>(Sentences.size()))
         return {};
-    return QString::fromStdString(Sentences[static_cast<std::size_t>(row)]);
+    return sentenceText(static_cast<std::size_t>(row));
 }
 
 void TranslationPage::setLv1RowCount(int rows) {
@@ -635,7 +640,7 @@ void TranslationPage::startStep() {
 void TranslationPage::readStep() {
     m_stepQueued = false;
     if (SentenceIndex < static_cast<int>(Sentences.size())) {
-        Edit1->setText(QString::fromStdString(Sentences[static_cast<std::size_t>(SentenceIndex)]));
+        Edit1->setText(sentenceText(static_cast<std::size_t>(SentenceIndex)));
         ++SentenceIndex;
         showCurrentRow();
         if (cb1->isChecked()) {
@@ -731,7 +736,7 @@ void TranslationPage::lv1RowChosen(int row) {
         !Button1->isEnabled())
         return;
     m_resumeSentence = false;
-    Edit1->setText(QString::fromStdString(Sentences[static_cast<std::size_t>(row)]));
+    Edit1->setText(sentenceText(static_cast<std::size_t>(row)));
     Edit2->clear();
     SentenceIndex = row + 1;
     Label3->setText(QString::number(SentenceIndex));

@@ -69,7 +69,7 @@ public:
 
     // --- state ----------------------------------------------------------------------
     std::vector<std::string> SourceLines; // the loaded text's lines in the 8-bit code page
-    std::vector<std::string> Sentences;
+    SentenceList Sentences;
     std::vector<std::string> TranslatedLines;
     int SentenceIndex = 0;
 
@@ -131,6 +131,7 @@ private:
 
     void build();
     void addKeys();
+    QString sentenceText(std::size_t index) const;
     // Reads the file, asks about the unsaved translation, then starts the load; false when
     // nothing was loaded.
     bool loadChosenFile(const QString& chosen);

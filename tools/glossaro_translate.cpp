@@ -262,7 +262,7 @@ int main(int argc, char* argv[]) {
         int index = 0;
         QElapsedTimer timer;
         timer.start();
-        const auto translateOne = [&](const std::string& sentence) {
+        const auto translateOne = [&](std::string_view sentence) {
             const std::string translated = engine.translateLine(sentence, ++index, &counts);
             if (tsv) {
                 appendField(out, sentence);
@@ -279,9 +279,9 @@ int main(int argc, char* argv[]) {
             }
         };
         // Translated as it is split, a paragraph or a line at a time.
-        const SentencesHandler translateAll = [&](std::vector<std::string>& sentences, std::int64_t done,
+        const SentencesHandler translateAll = [&](SentenceList& sentences, std::int64_t done,
                                                   std::int64_t total) {
-            for (const std::string& sentence : sentences)
+            for (const std::string_view sentence : sentences)
                 translateOne(sentence);
             bar.show(done, total, index);
         };

@@ -404,8 +404,8 @@ private Q_SLOTS:
                 int batches = 0;
                 std::int64_t lastDone = 0, lastTotal = -1;
                 bool rising = true;
-                const glossaro::SentencesHandler collect = [&](Strings& sentences, std::int64_t done,
-                                                               std::int64_t total) {
+                const glossaro::SentencesHandler collect = [&](glossaro::SentenceList& sentences,
+                                                               std::int64_t done, std::int64_t total) {
                     rising =
                         rising && done >= lastDone && done <= total && (lastTotal < 0 || total == lastTotal);
                     lastDone = done;
@@ -446,7 +446,8 @@ private Q_SLOTS:
         {
             glossaro::TextFileReader reader(fifo.toStdString(), 4);
             glossaro::forEachFileSentences(
-                reader, glossaro::SplitMode::Prose, [&](Strings& sentences, std::int64_t, std::int64_t) {
+                reader, glossaro::SplitMode::Prose,
+                [&](glossaro::SentenceList& sentences, std::int64_t, std::int64_t) {
                     handed.insert(handed.end(), sentences.begin(), sentences.end());
                 });
         }
