@@ -463,7 +463,8 @@ class ParagraphSplitter {
 public:
     explicit ParagraphSplitter(SentenceList& out) : m_out(out) {}
 
-    void split(std::string_view p);
+    // Splits the paragraph p, whose bytes the list holds from offset base on.
+    void split(std::string_view p, std::size_t base);
 
 private:
     struct Depth {
@@ -473,9 +474,12 @@ private:
     };
 
     void addSentence(std::string_view p, std::size_t from, std::size_t to) {
-        const std::string_view s = trimBlanks(p.substr(from, to - from));
-        if (!s.empty())
-            m_out.push_back(s);
+        while (from < to && isBlank(p[from]))
+            ++from;
+        while (to > from && isBlank(p[to - 1]))
+            --to;
+        if (from < to)
+            m_out.addSentence(m_base + from, m_base + to);
     }
     std::size_t beginSentence(std::string_view p, std::size_t s);
     bool startsSentenceAt(std::string_view p, std::size_t q) const;
@@ -487,6 +491,7 @@ private:
     bool continuesAfter(std::string_view p, std::size_t close, std::size_t closeLength) const;
 
     SentenceList& m_out;
+    std::size_t m_base = 0;
     Enumerator m_lastItem;
     AheadFinder m_nextParen{")"};
     AheadFinder m_nextStraight{"\""};
@@ -693,7 +698,8 @@ bool ParagraphSplitter::continuesAfter(std::string_view p, std::size_t close, st
     return !startsSentenceAt(p, skipBlanks(p, after));
 }
 
-void ParagraphSplitter::split(std::string_view p) {
+void ParagraphSplitter::split(std::string_view p, std::size_t base) {
+    m_base = base;
     m_lastItem = {};
     m_nextParen.reset();
     m_nextStraight.reset();
@@ -921,15 +927,17 @@ void ProseSplitter::endParagraph() {
     if (m_lines.empty())
         return;
     const std::string_view p = m_paragraph;
+    // The paragraph goes over whole, and its sentences are marked in it.
+    const std::size_t base = m_out.appendText(p);
     const bool keptApart = m_lines.size() > 1 &&
                            std::all_of(m_lines.begin(), m_lines.end(),
                                        [](const auto& line) { return line.second < ShortLine; }) &&
                            !hasSentenceMark(p);
     if (keptApart) {
         for (const auto& [at, length] : m_lines)
-            m_out.push_back(p.substr(at, length));
+            m_out.addSentence(base + at, base + at + length);
     } else {
-        m_sentences.split(p);
+        m_sentences.split(p, base);
     }
     m_paragraph.clear();
     m_lines.clear();

@@ -8,9 +8,9 @@
 
 namespace glossaro {
 
-// The sentences of a text, end to end in one buffer with the offset where each ends. A book
-// of 100,000 sentences is so two blocks of memory instead of one per sentence, and its split
-// does not wait on the allocator for every sentence it finds.
+// The sentences of a text, in one buffer with where each starts and ends. A book of 100,000
+// sentences is so two blocks of memory instead of one per sentence, and its split does not
+// wait on the allocator for every sentence it finds.
 class SentenceList {
 public:
     class const_iterator {
@@ -82,39 +82,51 @@ public:
         std::size_t m_index = 0;
     };
 
-    std::size_t size() const noexcept { return m_ends.size(); }
-    bool empty() const noexcept { return m_ends.empty(); }
-    // All sentences' bytes together.
-    std::size_t bytes() const noexcept { return m_text.size(); }
+    std::size_t size() const noexcept { return m_spans.size(); }
+    bool empty() const noexcept { return m_spans.empty(); }
 
     std::string_view operator[](std::size_t i) const noexcept {
-        const std::size_t from = i == 0 ? 0 : m_ends[i - 1];
-        return std::string_view(m_text.data() + from, m_ends[i] - from);
+        const Span& s = m_spans[i];
+        return std::string_view(m_text.data() + s.from, s.to - s.from);
     }
     std::string_view back() const noexcept { return (*this)[size() - 1]; }
     const_iterator begin() const noexcept { return {this, 0}; }
     const_iterator end() const noexcept { return {this, size()}; }
 
     void push_back(std::string_view sentence) {
-        m_text.append(sentence);
-        m_ends.push_back(m_text.size());
+        const std::size_t from = appendText(sentence);
+        m_spans.push_back({from, m_text.size()});
     }
+    // For a split that copies a whole paragraph in at once and then marks its sentences in
+    // it: appendText gives the offset of the bytes appended, addSentence takes a sentence as
+    // offsets into the bytes appended so far. Bytes no sentence covers (the blanks between
+    // sentences) stay unseen.
+    std::size_t appendText(std::string_view bytes) {
+        const std::size_t from = m_text.size();
+        m_text.append(bytes);
+        return from;
+    }
+    void addSentence(std::size_t from, std::size_t to) { m_spans.push_back({from, to}); }
+
     // Room for this many more sentences of this many bytes in all.
     void reserve(std::size_t sentences, std::size_t bytes) {
-        m_ends.reserve(m_ends.size() + sentences);
+        m_spans.reserve(m_spans.size() + sentences);
         m_text.reserve(m_text.size() + bytes);
     }
     // Empties the list and keeps its room for the next sentences.
     void clear() noexcept {
         m_text.clear();
-        m_ends.clear();
+        m_spans.clear();
     }
 
     std::vector<std::string> toStrings() const { return std::vector<std::string>(begin(), end()); }
 
 private:
+    struct Span {
+        std::size_t from, to;
+    };
     std::string m_text;
-    std::vector<std::size_t> m_ends;
+    std::vector<Span> m_spans;
 };
 
 } // namespace glossaro
