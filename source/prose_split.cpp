@@ -1,6 +1,7 @@
 #include "source/prose_split.h"
 
 #include "platform/text.h"
+#include "source/special_bytes.h"
 
 #include <QChar>
 
@@ -10,10 +11,6 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace glossaro {
 namespace {
@@ -382,81 +379,56 @@ private:
     std::size_t m_pos = None;
 };
 
-// Bytes at which the sentence scan stops: sentence marks, brackets, quotes, and the lead
-// byte of the three-byte signs (ellipsis, curly quotes, bullets).
-constexpr std::array<bool, 256> makeSpecial() {
-    std::array<bool, 256> t{};
-    for (const unsigned char c : std::string_view(".!?()\"\xE2"))
-        t[c] = true;
-    return t;
-}
-constexpr std::array<bool, 256> Special = makeSpecial();
-
-// Finds the special bytes of a paragraph 64 at a time: each block of the paragraph is
-// compared once, into a bit per byte, and the scan then steps from one set bit to the next.
-// Special bytes come every few dozen bytes in prose, so a search that started afresh at each
-// of them would spend its time setting up and leaving the comparison loop.
+// Finds the bytes the scan stops at (sentence marks, brackets, quotes, and the lead byte of
+// the three-byte signs: ellipsis, curly quotes, bullets). A stretch of the paragraph at a time
+// is compared 64 bytes at once into a bit per byte, and the scan then steps from one set bit
+// to the next. Special bytes come every few dozen bytes in prose, so a search that started
+// afresh at each of them would spend its time setting up and leaving the comparison loop.
 class SpecialFinder {
 public:
     void reset(std::string_view p) {
         m_p = p;
-        m_block = None;
+        m_first = 0;
+        m_count = 0;
     }
     // The first special byte at or after i, or the paragraph's size.
     std::size_t next(std::size_t i) {
         const std::size_t n = m_p.size();
         while (i < n) {
-            const std::size_t block = i & ~std::size_t(63);
-            if (block != m_block) {
-                m_block = block;
-                m_mask = maskAt(block);
-            }
-            const std::uint64_t ahead = m_mask & (~std::uint64_t(0) << (i - block));
+            const std::size_t block = i / 64;
+            if (block - m_first >= m_count) // also when block lies before the stretch
+                fill(block);
+            const std::uint64_t ahead = m_masks[block - m_first] & (~std::uint64_t(0) << (i % 64));
             if (ahead != 0)
-                return block + static_cast<std::size_t>(__builtin_ctzll(ahead));
-            i = block + 64;
+                return block * 64 + static_cast<std::size_t>(__builtin_ctzll(ahead));
+            i = (block + 1) * 64;
         }
         return n;
     }
 
 private:
-    std::uint64_t maskAt(std::size_t block) const {
-        const std::size_t n = m_p.size() - block;
-        if (n >= 64)
-            return maskOf(m_p.data() + block);
-        // The paragraph's last bytes, padded with bytes that are not special.
-        char tail[64] = {};
-        std::memcpy(tail, m_p.data() + block, n);
-        return maskOf(tail);
-    }
+    static constexpr std::size_t Stretch = 64; // blocks of 64 bytes: 4 KB of text at a time
 
-    static std::uint64_t maskOf(const char* d) {
-        std::uint64_t mask = 0;
-#if defined(__SSE2__)
-        const __m128i dot = _mm_set1_epi8('.'), bang = _mm_set1_epi8('!'), question = _mm_set1_epi8('?');
-        const __m128i open = _mm_set1_epi8('('), close = _mm_set1_epi8(')'), quote = _mm_set1_epi8('"');
-        const __m128i lead = _mm_set1_epi8(static_cast<char>(0xE2));
-        for (int k = 0; k < 4; ++k) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 16 * k));
-            const __m128i hits =
-                _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, dot), _mm_cmpeq_epi8(v, bang)),
-                                          _mm_or_si128(_mm_cmpeq_epi8(v, question), _mm_cmpeq_epi8(v, lead))),
-                             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)),
-                                          _mm_cmpeq_epi8(v, quote)));
-            mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (16 * k);
+    void fill(std::size_t block) {
+        static const special_bytes::MaskBlocks maskBlocks = special_bytes::best();
+        const std::size_t from = block * 64;
+        const std::size_t left = m_p.size() - from;
+        const std::size_t whole = std::min(Stretch, left / 64);
+        maskBlocks(m_p.data() + from, whole, m_masks.data());
+        m_first = block;
+        m_count = whole;
+        if (whole < Stretch && left % 64 != 0) {
+            // The paragraph's last bytes, padded with bytes that are not special.
+            char tail[64] = {};
+            std::memcpy(tail, m_p.data() + from + whole * 64, left % 64);
+            maskBlocks(tail, 1, m_masks.data() + whole);
+            ++m_count;
         }
-#else
-        for (int k = 0; k < 64; ++k) {
-            if (Special[static_cast<unsigned char>(d[k])])
-                mask |= std::uint64_t(1) << k;
-        }
-#endif
-        return mask;
     }
 
     std::string_view m_p;
-    std::size_t m_block = None;
-    std::uint64_t m_mask = 0;
+    std::array<std::uint64_t, Stretch> m_masks{};
+    std::size_t m_first = 0, m_count = 0; // the stretch's first block, and its blocks
 };
 
 class ParagraphSplitter {

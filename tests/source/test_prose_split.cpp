@@ -4,6 +4,7 @@
 #include "source/prose_split.h"
 #include "source/sentence_split.h"
 #include "source/source_text.h"
+#include "source/special_bytes.h"
 #include "source/split_mode.h"
 
 #include <QFile>
@@ -254,6 +255,45 @@ private Q_SLOTS:
         QCOMPARE(glossaro::splitProse(lines),
                  Strings{"Mr. Brown and Anna K. Lee met at 7 p.m. in the U.K. office."});
         QCOMPARE(glossaro::splitSentences(lines).size(), std::size_t(7));
+    }
+
+    // A paragraph many times longer than the stretch the scan looks at at once, with its marks
+    // at every offset of a block: the sentences come out as each would on its own.
+    void longParagraph() {
+        Strings expected;
+        std::string text;
+        for (int k = 0; text.size() < 20000; ++k) {
+            const char* mark = k % 3 == 0 ? "\xE2\x80\xA6" : k % 3 == 1 ? "?" : ".";
+            expected.push_back("Sentence " + std::to_string(k) + " ends w" +
+                               std::string(std::size_t(k % 67 + 1), 'x') + mark);
+            text += (text.empty() ? "" : " ") + expected.back();
+        }
+        QCOMPARE(prose(text), expected);
+    }
+
+    // Every byte value at every place of a block: the way this processor finds the bytes the
+    // scan stops at gives the same bits as the way for any processor.
+    void specialBytesOnEveryPath() {
+        namespace sb = glossaro::special_bytes;
+        int special = 0;
+        for (int c = 0; c < 256; ++c) {
+            special += sb::isSpecial(static_cast<unsigned char>(c));
+            for (int at = 0; at < 64; ++at) {
+                char blocks[128];
+                std::fill(std::begin(blocks), std::end(blocks), 'a');
+                blocks[at] = static_cast<char>(c);
+                blocks[64 + 63 - at] = static_cast<char>(c);
+                const std::uint64_t one = sb::isSpecial(static_cast<unsigned char>(c)) ? 1 : 0;
+                const std::uint64_t expected[2] = {one << at, one << (63 - at)};
+                std::uint64_t best[2] = {9, 9}, portable[2] = {9, 9};
+                sb::best()(blocks, 2, best);
+                sb::portable()(blocks, 2, portable);
+                QVERIFY2(best[0] == expected[0] && best[1] == expected[1], QByteArray::number(c).constData());
+                QVERIFY2(portable[0] == expected[0] && portable[1] == expected[1],
+                         QByteArray::number(c).constData());
+            }
+        }
+        QCOMPARE(special, 7); // . ! ? ( ) " and 0xE2
     }
 
     // Random text over the bytes that matter: no letter is lost or added, only blanks.
