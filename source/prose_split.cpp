@@ -847,16 +847,33 @@ public:
     explicit ProseSplitter(SentenceList& out) : m_out(out), m_sentences(out) {}
 
     void addLine(std::string_view line);
-    void endParagraph();
+    void endParagraph() {
+        if (m_lineCount > 0)
+            splitParagraph();
+    }
 
 private:
     // Lines shorter than this, none with a sentence mark, are kept apart.
     static constexpr std::size_t ShortLine = 40;
 
+    __attribute__((noinline)) void splitParagraph();
+    // Appends bytes to the paragraph: the line of nearly every call needs no more room.
+    void append(const char* bytes, std::size_t count) {
+        if (m_size + count > m_paragraph.size())
+            m_paragraph.resize(std::max(2 * m_paragraph.size(), m_size + count));
+        std::memcpy(m_paragraph.data() + m_size, bytes, count);
+        m_size += count;
+    }
+
     SentenceList& m_out;
     ParagraphSplitter m_sentences;
-    std::string m_paragraph;
-    std::vector<std::pair<std::size_t, std::size_t>> m_lines; // each line's body in m_paragraph
+    std::vector<char> m_paragraph = std::vector<char>(4096); // its first m_size bytes
+    std::size_t m_size = 0;
+    std::size_t m_lineCount = 0;
+    // Each line's body in the paragraph, while every line is short: only then can the lines
+    // be kept apart.
+    std::vector<std::pair<std::size_t, std::size_t>> m_shortLines;
+    bool m_allShort = true;
     std::size_t m_previousIndent = 0;
     bool m_listItem = false;
     bool m_afterColon = false;
@@ -872,22 +889,25 @@ void ProseSplitter::addLine(std::string_view line) {
         return;
     }
     const bool item = startsListItem(body);
-    if (!m_lines.empty()) {
-        const bool first = m_lines.size() == 1;
+    if (m_lineCount > 0) {
+        const bool first = m_lineCount == 1;
         // A deeper line opens a new paragraph, except the hanging indent under an item's first
         // line; a shallower one does too, except after a paragraph's indented first line.
         const bool deeper = indent > m_previousIndent && !(m_listItem && first);
         const bool shallower = indent < m_previousIndent && (!first || m_listItem);
         if (item || m_afterColon || deeper || shallower)
-            endParagraph();
+            splitParagraph();
     }
-    if (m_lines.empty()) {
+    if (m_lineCount == 0) {
         m_listItem = item;
     } else if (!(m_afterHyphen && isLowerAt(body, 0))) {
-        m_paragraph += ' ';
+        append(" ", 1);
     }
-    m_lines.emplace_back(m_paragraph.size(), body.size());
-    m_paragraph += body;
+    ++m_lineCount;
+    m_allShort = m_allShort && body.size() < ShortLine;
+    if (m_allShort)
+        m_shortLines.emplace_back(m_size, body.size());
+    append(body.data(), body.size());
     m_previousIndent = indent;
     m_afterColon = body.back() == ':';
     m_afterHyphen =
@@ -895,24 +915,20 @@ void ProseSplitter::addLine(std::string_view line) {
         (isAsciiLetter(body[body.size() - 2]) || static_cast<unsigned char>(body[body.size() - 2]) >= 0x80);
 }
 
-void ProseSplitter::endParagraph() {
-    if (m_lines.empty())
-        return;
-    const std::string_view p = m_paragraph;
+void ProseSplitter::splitParagraph() {
+    const std::string_view p(m_paragraph.data(), m_size);
     // The paragraph goes over whole, and its sentences are marked in it.
     const std::size_t base = m_out.appendText(p);
-    const bool keptApart = m_lines.size() > 1 &&
-                           std::all_of(m_lines.begin(), m_lines.end(),
-                                       [](const auto& line) { return line.second < ShortLine; }) &&
-                           !hasSentenceMark(p);
-    if (keptApart) {
-        for (const auto& [at, length] : m_lines)
+    if (m_lineCount > 1 && m_allShort && !hasSentenceMark(p)) {
+        for (const auto& [at, length] : m_shortLines)
             m_out.addSentence(base + at, base + at + length);
     } else {
         m_sentences.split(p, base);
     }
-    m_paragraph.clear();
-    m_lines.clear();
+    m_size = 0;
+    m_lineCount = 0;
+    m_shortLines.clear();
+    m_allShort = true;
     m_listItem = m_afterColon = m_afterHyphen = false;
     m_previousIndent = 0;
 }
