@@ -453,13 +453,30 @@ private:
         if (from < to)
             m_out.addSentence(m_base + from, m_base + to);
     }
-    std::size_t beginSentence(std::string_view p, std::size_t s);
-    bool startsSentenceAt(std::string_view p, std::size_t q) const;
+    // Each of these settles the commonest case itself and leaves the rest to a closer look.
+    std::size_t beginSentence(std::string_view p, std::size_t s) {
+        return plainWordAt(p, s) ? s : beginMarkedSentence(p, s);
+    }
+    bool startsSentenceAt(std::string_view p, std::size_t q) const {
+        return (q < p.size() && isAsciiUpper(p[q])) || startsSentenceOtherwise(p, q);
+    }
+    std::size_t sequenceItemBefore(std::string_view p, std::size_t start, std::size_t markStart,
+                                   std::size_t afterMark) {
+        // Before any item of the paragraph only an item numbered 1 can open a list: most
+        // sentence ends are settled by the last letter before the mark.
+        if (m_lastItem.kind == 0 &&
+            (markStart <= start ||
+             (p[markStart - 1] != '1' && p[markStart - 1] != 'a' && p[markStart - 1] != 'A')))
+            return None;
+        return sequenceItemAt(p, start, markStart, afterMark);
+    }
+    std::size_t beginMarkedSentence(std::string_view p, std::size_t s);
+    bool startsSentenceOtherwise(std::string_view p, std::size_t q) const;
+    std::size_t sequenceItemAt(std::string_view p, std::size_t start, std::size_t markStart,
+                               std::size_t afterMark);
     bool plainStarterAt(std::string_view p, std::size_t q) const;
     bool shortLeadIn(std::string_view p, std::size_t start, std::size_t tokenStart) const;
     bool periodEnds(std::string_view p, std::size_t start, std::size_t dot, std::size_t next) const;
-    std::size_t sequenceItemBefore(std::string_view p, std::size_t start, std::size_t markStart,
-                                   std::size_t afterMark);
     bool continuesAfter(std::string_view p, std::size_t close, std::size_t closeLength) const;
 
     SentenceList& m_out;
@@ -473,9 +490,7 @@ private:
 
 // Steps over a leading bullet and item mark, so that "2." or "• 10." is not a sentence of
 // its own; remembers the item's number for the items that follow in the same paragraph.
-std::size_t ParagraphSplitter::beginSentence(std::string_view p, std::size_t s) {
-    if (plainWordAt(p, s))
-        return s;
+std::size_t ParagraphSplitter::beginMarkedSentence(std::string_view p, std::size_t s) {
     std::size_t pos = s;
     if (const std::size_t bullet = bulletAt(p, pos))
         pos = skipBlanks(p, pos + bullet);
@@ -490,7 +505,7 @@ std::size_t ParagraphSplitter::beginSentence(std::string_view p, std::size_t s) 
     return pos;
 }
 
-bool ParagraphSplitter::startsSentenceAt(std::string_view p, std::size_t q) const {
+bool ParagraphSplitter::startsSentenceOtherwise(std::string_view p, std::size_t q) const {
     if (q >= p.size())
         return true;
     const char c = p[q];
@@ -620,17 +635,8 @@ bool ParagraphSplitter::periodEnds(std::string_view p, std::size_t start, std::s
 // The start of an item mark just before markStart ("… the first item 2. The second …")
 // when it continues the paragraph's numbering, or opens one after a colon, and the item
 // reads as a sentence; None otherwise.
-std::size_t ParagraphSplitter::sequenceItemBefore(std::string_view p, std::size_t start,
-                                                  std::size_t markStart, std::size_t afterMark) {
-    // Before any item of the paragraph only an item numbered 1 can open a list: most sentence
-    // ends are settled by the last letter before the mark.
-    if (m_lastItem.kind == 0) {
-        if (markStart <= start)
-            return None;
-        const char last = p[markStart - 1];
-        if (last != '1' && last != 'a' && last != 'A')
-            return None;
-    }
+std::size_t ParagraphSplitter::sequenceItemAt(std::string_view p, std::size_t start, std::size_t markStart,
+                                              std::size_t afterMark) {
     std::size_t ts = markStart;
     while (ts > start && markStart - ts < 5 && !isBlank(p[ts - 1]))
         --ts;
