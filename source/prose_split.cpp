@@ -852,7 +852,12 @@ class ProseSplitter {
 public:
     explicit ProseSplitter(SentenceList& out) : m_out(out), m_sentences(out) {}
 
-    void addLine(std::string_view line);
+    void addLine(std::string_view line) { take(line); }
+    // The lines of a loaded text, in one loop.
+    void addLines(const std::string* lines, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            take(lines[i]);
+    }
     void endParagraph() {
         if (m_lineCount > 0)
             splitParagraph();
@@ -863,6 +868,7 @@ private:
     static constexpr std::size_t ShortLine = 40;
 
     __attribute__((noinline)) void splitParagraph();
+    void take(std::string_view line);
     // Appends bytes to the paragraph: the line of nearly every call needs no more room.
     void append(const char* bytes, std::size_t count) {
         if (m_size + count > m_paragraph.size())
@@ -886,7 +892,7 @@ private:
     bool m_afterHyphen = false;
 };
 
-void ProseSplitter::addLine(std::string_view line) {
+inline void ProseSplitter::take(std::string_view line) {
     std::size_t bodyStart = 0;
     const std::size_t indent = indentOf(line, bodyStart);
     const std::string_view body = trimBlanks(line.substr(bodyStart));
@@ -951,10 +957,10 @@ bool splitProse(const std::vector<std::string>& utf8Lines, SentenceList& sentenc
     // bytes and a blank where each line joins the next.
     sentences.reserve(bytes / 48 + 16, bytes + utf8Lines.size());
     ProseSplitter splitter(sentences);
-    for (std::size_t i = 0; i < utf8Lines.size(); ++i) {
-        if (i % CheckEvery == 0 && cancelled && cancelled())
+    for (std::size_t i = 0; i < utf8Lines.size(); i += CheckEvery) {
+        if (cancelled && cancelled())
             return false;
-        splitter.addLine(utf8Lines[i]);
+        splitter.addLines(utf8Lines.data() + i, std::min(CheckEvery, utf8Lines.size() - i));
     }
     splitter.endParagraph();
     return true;
