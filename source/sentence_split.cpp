@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace glossaro {
@@ -42,6 +43,21 @@ private:
     bool m_searched = false;
     std::size_t m_pos = std::string_view::npos;
 };
+
+// The bytes of 0x80 and above, eight at a time.
+std::size_t countBeyondAscii(std::string_view bytes) {
+    constexpr std::uint64_t HighBits = 0x8080808080808080ull, Ones = 0x0101010101010101ull;
+    const char* p = bytes.data();
+    std::size_t n = bytes.size(), count = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        count += static_cast<std::size_t>((((word & HighBits) >> 7) * Ones) >> 56);
+    }
+    for (; n > 0; ++p, --n)
+        count += static_cast<unsigned char>(*p) >= 0x80;
+    return count;
+}
 
 // Calls emit with each sentence of the line, in order.
 template <typename Emit> void forEachSentence(std::string_view line, Emit&& emit) {
@@ -85,11 +101,12 @@ bool splitSentences(const std::vector<std::string>& codePageLines, SentenceList&
                     const std::function<bool()>& cancelled) {
     constexpr std::size_t CheckEvery = 4096;
     // A guess at the number of sentences that keeps the list from growing more than once or
-    // twice: one per line, and one per 64 bytes of text; as many bytes as the lines, which
-    // grow only where a letter beyond ASCII takes more than one byte in UTF-8.
+    // twice: one per line, and one per 64 bytes of text. The bytes are known: a character
+    // beyond ASCII takes at most three in UTF-8. A text that outgrew its room would be copied
+    // whole into room twice as large.
     std::size_t bytes = 0;
     for (const std::string& line : codePageLines)
-        bytes += line.size();
+        bytes += line.size() + 2 * countBeyondAscii(line);
     sentences.reserve(codePageLines.size() + bytes / 64, bytes);
     for (std::size_t i = 0; i < codePageLines.size(); ++i) {
         if (i % CheckEvery == 0 && cancelled && cancelled())
