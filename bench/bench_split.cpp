@@ -258,9 +258,8 @@ void BM_ProseSplit10MB(benchmark::State& state) {
         const auto t2 = ThreadClock::now();
         sentences = got.size();
         benchmark::DoNotOptimize(got.back().data());
-        // The release of this round's sentences is finished here, outside the clock: the C
-        // library would otherwise leave the merging of their freed blocks to the next large
-        // allocation, inside the next round's split.
+        // This round's sentences are released here, outside the clock, and whatever the C
+        // library leaves of the release to the next large allocation is done here too.
         got = {};
         finishReleases();
         memchrBase += seconds(t1 - t0);
