@@ -199,21 +199,25 @@ constexpr std::string_view LeftDouble = "\xE2\x80\x9C", RightDouble = "\xE2\x80\
 constexpr std::string_view LeftSingle = "\xE2\x80\x98", RightSingle = "\xE2\x80\x99";
 constexpr std::string_view LowDouble = "\xE2\x80\x9E";
 constexpr std::string_view LeftGuillemet = "\xC2\xAB", RightGuillemet = "\xC2\xBB";
-constexpr std::string_view Bullets[] = {"\xE2\x80\xA2", "\xE2\x80\xA3", "\xE2\x81\x83", "\xE2\x97\xA6",
-                                        "\xE2\x96\xAA", "\xE2\x97\x8F", "\xE2\x96\xA0", "\xE2\x96\xBA"};
 
-// Length of the bullet sign at i, or 0.
+// Length of the bullet sign at i, or 0: • ‣ ⁃ ◦ ▪ ● ■ ►, all three bytes from 0xE2 on. Told by
+// the two bytes after the lead at once: apostrophes and quotes share that lead.
 std::size_t bulletAt(std::string_view p, std::size_t i) {
     if (i + 2 >= p.size() || static_cast<unsigned char>(p[i]) != 0xE2)
         return 0;
-    const auto second = static_cast<unsigned char>(p[i + 1]);
-    if (second != 0x80 && second != 0x81 && second != 0x96 && second != 0x97)
+    switch (static_cast<unsigned char>(p[i + 1]) << 8 | static_cast<unsigned char>(p[i + 2])) {
+    case 0x80A2: // •
+    case 0x80A3: // ‣
+    case 0x8183: // ⁃
+    case 0x97A6: // ◦
+    case 0x96AA: // ▪
+    case 0x978F: // ●
+    case 0x96A0: // ■
+    case 0x96BA: // ►
+        return 3;
+    default:
         return 0;
-    for (std::string_view b : Bullets) {
-        if (startsWithAt(p, i, b))
-            return b.size();
     }
-    return 0;
 }
 
 // Length of an opening quote or bracket at i, or 0.
