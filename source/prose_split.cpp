@@ -450,12 +450,11 @@ private:
     };
 
     void addSentence(std::string_view p, std::size_t from, std::size_t to) {
-        while (from < to && isBlank(p[from]))
-            ++from;
-        while (to > from && isBlank(p[to - 1]))
-            --to;
-        if (from < to)
-            m_out.addSentence(m_base + from, m_base + to);
+        const std::string_view s = trimBlanks(p.substr(from, to - from));
+        if (!s.empty()) {
+            const auto at = static_cast<std::size_t>(s.data() - p.data());
+            m_out.addSentence(m_base + at, m_base + at + s.size());
+        }
     }
     // Each of these settles the commonest case itself and leaves the rest to a closer look.
     std::size_t beginSentence(std::string_view p, std::size_t s) {
