@@ -54,6 +54,8 @@ TForm1::TForm1(glossaro::AppConfig config, TForm1Services services, QWidget* par
     glossaro::HttpSettings httpSettings;
     httpSettings.extraCaFile = m_config.extraCaFile;
     http.setSettings(httpSettings);
+    // A dead service is left alone for a while; pressing "translate" asks it again at once.
+    m_online.setSkipPause(std::chrono::minutes(5));
     m_online.setAddresses({m_config.translateBaseUrl, m_config.libreTranslateBaseUrl, m_config.deeplBaseUrl,
                            m_config.deeplFreeBaseUrl, m_config.googleBaseUrl, m_config.yandexCloudBaseUrl});
 

@@ -795,6 +795,8 @@ void TranslationPage::Button2Click() {
     // With cb1 checked this starts the automatic loop: everything a step of it turns off is off
     // from here, as after "load next string".
     m_resumeSentence = false; // the sentence in Edit1 is translated now
+    // The user asks for this sentence: a service skipped after failing is asked again.
+    m_translator.online().resumeOnline();
     if (cb1->isChecked())
         loopControlsOff();
     else
