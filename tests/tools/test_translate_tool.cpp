@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QUuid>
 #include <QtTest>
 
@@ -144,6 +145,8 @@ private Q_SLOTS:
     void standardInputAndDefaultFolder();
     void onlineAndNewWordsAsWindow();
     void onlineSwitchedOffInSettings();
+    void serviceAnswersReachTheTerminalClean();
+    void deadServiceIsSkippedForTheRun();
     void offlineLoadsNoNetworkLibrary();
     void failures_data();
     void failures();
@@ -345,6 +348,76 @@ void TestTranslateTool::onlineSwitchedOffInSettings() {
     QVERIFY(!failing.err.contains("oldkey"));
 }
 
+// A service's line breaks, NULs and escape sequences become blanks: one line per sentence, and
+// nothing that steers the terminal.
+void TestTranslateTool::serviceAnswersReachTheTerminalClean() {
+    QTemporaryDir certs;
+    TestCa ca;
+    TestCert cert;
+    QVERIFY2(ca.create(certs.path(), u"trusted"_s) && ca.issueLocalhost(&cert), qPrintable(ca.errorString()));
+    TestRoutes routes;
+    routes[Endpoint].body =
+        QByteArray("{\"text\":[\"\xD1\x81\xD0\xBB\xD0\xBE\x1B[31m\r\nINJECTED\x00\x07\"]}", 37);
+    TestHttpsServer server;
+    QVERIFY2(server.start(routes, cert), qPrintable(server.errorString()));
+    QTemporaryDir install;
+    const QString tool = installedTool(
+        install.path(), "[installation]\r\ntranslate-base-url=" + server.baseUrl().toUtf8() +
+                            "\r\nextra-ca-file=" + ca.caFile().toUtf8() +
+                            "\r\nkey-store-service=" + QUuid::createUuid().toByteArray() + "\r\n");
+    QVERIFY(!tool.isEmpty());
+    QTemporaryDir data;
+    makeDataFolder(data.path());
+    writeBytes(data.filePath(u"settings.ini"_s), "[param]\r\nonline=0\r\napi-key=oldkey\r\n");
+    const QString text = data.filePath(u"t.txt"_s);
+    writeBytes(text, "Hello helium.\n");
+
+    for (const QString& format : {u"text"_s, u"tsv"_s}) {
+        const Run run =
+            runTool({u"--data"_s, data.path(), u"--online"_s, u"--format"_s, format, text}, {}, tool);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(server.requestsTo(Endpoint).size() > 0, true);
+        const QByteArray expected = format == u"text"_s ? "Привет сло [31m  INJECTED  .\r\n"_ba
+                                                        : "Hello helium.\tПривет сло [31m  INJECTED  .\n"_ba;
+        QCOMPARE(run.out, expected);
+        for (const char c : {'\x1b', '\0', '\x07'})
+            QVERIFY(!run.err.contains(c) && !run.out.contains(c));
+    }
+}
+
+// A service that nobody answers for: three failed sentences, then the rest of the book goes
+// without asking it, told once.
+void TestTranslateTool::deadServiceIsSkippedForTheRun() {
+    QTemporaryDir certs;
+    TestCa ca;
+    TestCert cert;
+    QVERIFY2(ca.create(certs.path(), u"trusted"_s) && ca.issueLocalhost(&cert), qPrintable(ca.errorString()));
+    QTcpServer probe; // a port nobody listens on once it is closed
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const QByteArray dead = u"https://127.0.0.1:%1"_s.arg(probe.serverPort()).toUtf8();
+    probe.close();
+    QTemporaryDir install;
+    const QString tool = installedTool(
+        install.path(), "[installation]\r\ntranslate-base-url=" + dead +
+                            "\r\nextra-ca-file=" + ca.caFile().toUtf8() +
+                            "\r\nkey-store-service=" + QUuid::createUuid().toByteArray() + "\r\n");
+    QVERIFY(!tool.isEmpty());
+    QTemporaryDir data;
+    makeDataFolder(data.path());
+    writeBytes(data.filePath(u"settings.ini"_s), "[param]\r\nonline=0\r\napi-key=oldkey\r\n");
+    const QString text = data.filePath(u"t.txt"_s);
+    writeBytes(text, "Hello helium.\nHello hexagon.\nHello heron.\nHello hemp.\nHello herald.\n");
+
+    const Run run = runTool({u"--data"_s, data.path(), u"--online"_s, text}, {}, tool);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out,
+             "Привет helium.\r\nПривет hexagon.\r\nПривет heron.\r\nПривет hemp.\r\nПривет herald.\r\n"_ba);
+    QCOMPARE(run.err.count("yandex.translate error: Cannot connect"), 3);
+    QCOMPARE(run.err.count("3 requests in a row found no service; online translation is skipped for the "
+                           "rest of this run"),
+             1);
+}
+
 // An offline run starts without the libraries of the online part (several megabytes of
 // resident memory); the dynamic loader lists what the program loads at its start.
 void TestTranslateTool::offlineLoadsNoNetworkLibrary() {
@@ -367,7 +440,8 @@ enum class Failure {
     FullStdout,
     NoFile,
     UnknownOption,
-    NoOnlineModule
+    NoOnlineModule,
+    OtherOnlineModule
 };
 Q_DECLARE_METATYPE(Failure)
 
@@ -391,6 +465,8 @@ void TestTranslateTool::failures_data() {
                                     << u"Unknown option 'frobnicate'"_s;
     QTest::newRow("--online without its module")
         << Failure::NoOnlineModule << 1 << u"lib/glossaro/glossaro-online.so"_s << u"not installed"_s;
+    QTest::newRow("--online with the module of another version")
+        << Failure::OtherOnlineModule << 1 << u"bin/glossaro-online.so"_s << u"another version of Glossaro"_s;
 }
 
 // Each failure: its exit status, a message naming the file and the reason, and the output
@@ -444,6 +520,16 @@ void TestTranslateTool::failures() {
         program = d.filePath(u"bin/glossaro-translate"_s);
         QVERIFY(QFile::copy(Program, program));
         QVERIFY(QFile::setPermissions(program, QFile::permissions(Program)));
+        arguments << u"--online"_s;
+        break;
+    case Failure::OtherOnlineModule:
+        // Beside the program, a module that another version of it built.
+        QVERIFY(d.mkpath(u"bin"_s));
+        program = d.filePath(u"bin/glossaro-translate"_s);
+        QVERIFY(QFile::copy(Program, program));
+        QVERIFY(QFile::setPermissions(program, QFile::permissions(Program)));
+        QVERIFY(QFile::copy(QStringLiteral(GLOSSARO_OTHER_ONLINE_MODULE),
+                            d.filePath(u"bin/glossaro-online.so"_s)));
         arguments << u"--online"_s;
         break;
     case Failure::FullStdout:
