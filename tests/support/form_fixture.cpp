@@ -71,6 +71,13 @@ bool RecordingDesktop::openFile(const QString& path) {
     return canOpenFiles;
 }
 
+bool RecordingDesktop::installPackage(const QString& path) {
+    installedPackages << path;
+    if (onInstallPackage)
+        onInstallPackage(path);
+    return canInstallPackages;
+}
+
 std::optional<std::string> MemoryKeyStore::readKey() {
     if (unavailable)
         throw glossaro::KeyStoreError("No key store");
