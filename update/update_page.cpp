@@ -54,6 +54,18 @@ int barMaximum(qint64 expected) {
     return std::max(1, barValue(expected));
 }
 
+// A folder as a shell reads it back: quoted when it holds more than letters, digits and /._-.
+QString shellQuoted(const QString& text) {
+    const bool plain = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.isLetterOrNumber() || c == u'/' || c == u'.' || c == u'_' || c == u'-';
+    });
+    if (plain)
+        return text;
+    QString quoted = text;
+    quoted.replace(u"'"_s, u"'\\''"_s);
+    return u"'"_s + quoted + u"'"_s;
+}
+
 QString absolutePath(const std::string& name) {
     return QDir::current().absoluteFilePath(QString::fromStdString(name));
 }
@@ -278,7 +290,7 @@ void UpdatePage::Button17Click() {
             m_window.dialogParent(),
             u"Не найдена программа установки пакетов. Установите обновление командой в терминале:\n\n"_s
             u"cd "_s +
-                file.absolutePath() + u"\nsudo apt install ./"_s + file.fileName() +
+                shellQuoted(file.absolutePath()) + u"\nsudo apt install ./"_s + file.fileName() +
                 u"\n\nФайл обновления: "_s + path);
         return;
     }
