@@ -98,6 +98,7 @@ public:
 protected:
     void Execute() override;
 };
+
 // Downloads the update installer.
 class tupdate final : public PageJob<tupdate, UpdatePage> {
 public:
@@ -184,11 +185,9 @@ void tversion::Execute() {
     UpdatePage::CheckResult result;
     try {
         result.answer = page.m_window.httpClient().get(server + "/Glossaro/versioninfo.txt", hooks);
-        result.answered = true;
     } catch (const Job::WindowGone&) {
         throw;
     } catch (const HttpAnswerTooLarge&) {
-        result.answered = true;
         result.notAVersion = true;
     } catch (const std::exception& e) {
         result.failure = e.what();

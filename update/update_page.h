@@ -66,7 +66,6 @@ private:
 
     // What the version check's job brought back.
     struct CheckResult {
-        bool answered = false;
         bool notAVersion = false; // an answer larger than any version
         std::string answer;
         std::optional<std::string> failure;
