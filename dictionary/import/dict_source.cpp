@@ -116,6 +116,24 @@ bool decodeBase64Number(std::string_view text, std::uint64_t& value) {
     return true;
 }
 
+// What dictionary order compares of a word: letters, digits and blanks, case folded; other
+// characters, the curly apostrophe among them, are left out as dictd leaves them out.
+std::string dictionaryOrderLetters(std::string_view word) {
+    std::string out;
+    out.reserve(word.size());
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (word.substr(i, text::RightQuote.size()) == text::RightQuote) {
+            i += text::RightQuote.size() - 1;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(word[i]);
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ' ' ||
+            c >= 0x80)
+            out += text::asciiLower(word[i]);
+    }
+    return out;
+}
+
 // The headword as the article spells it, for the importer to fold into its key. An index in
 // dictionary order may list "Adam's apple" as "adams apple", which no sentence has; the
 // article's first line still spells it. It is taken when it is the index's word by the letters,
@@ -127,8 +145,8 @@ std::string articleHeadword(std::string_view indexWord, std::string_view text) {
     std::string_view line = text.substr(start, std::min(text.find('\n', start), text.size()) - start);
     while (!line.empty() && static_cast<unsigned char>(line.back()) <= 0x20)
         line.remove_suffix(1);
-    if (line.empty() || line == indexWord || compareDictionaryOrder(line, indexWord) != 0 ||
-        !isImportableHeadword(line))
+    if (line.empty() || line == indexWord ||
+        dictionaryOrderLetters(line) != dictionaryOrderLetters(indexWord) || !isImportableHeadword(line))
         return std::string(indexWord);
     return std::string(line);
 }

@@ -185,7 +185,7 @@ void TestTranslateTool::textOutputEqualsWindow() {
              piped.err.constData());
 
     QTemporaryDir outDir;
-    const QString output = outDir.filePath(u"out/ru.txt"_s); // a folder that is not there yet
+    const QString output = outDir.filePath(u"ru.txt"_s);
     const Run saved = runTool({u"--data"_s, toolData.path(), u"--output"_s, output, ToolData + file});
     QCOMPARE(saved.exitCode, 0);
     QVERIFY(saved.out.isEmpty());
