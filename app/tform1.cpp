@@ -136,12 +136,8 @@ bool TForm1::pagesEnabled() const {
 void TForm1::closeEvent(QCloseEvent* event) {
     if (!isClosed()) {
         if (property("closingForTermination").toBool()) {
-            // No one can answer now; the collected lines go to the output file instead of away.
-            try {
-                if (m_translation->unsavedTranslation())
-                    m_translation->Button5Click();
-            } catch (const std::exception&) {
-            }
+            // No one can answer now; the collected lines go to a file instead of away.
+            m_translation->saveUnasked();
         } else {
             bool proceed = false;
             guarded([&] { proceed = m_translation->keepTranslation(); });
@@ -163,6 +159,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::FormCreate() {
     showPage(glossaro::TranslationPageIndex);
     m_dictionary->open();
+    m_translation->reportRecoveryFiles();
     m_online.setNewWordsStore(m_dictionary->NewWordsIni.get());
     m_translator.setDictionaries(m_dictionary->LetterDicts.get());
     setWindowTitle(windowTitle() + u" ("_s + QString::fromLatin1(glossaro::ProgramVersion) + u")"_s);
