@@ -42,6 +42,8 @@ Run runScript(const QString& script, const QString& data, const QString& importP
     if (!where.pathFirst.isEmpty())
         env.insert(u"PATH"_s, where.pathFirst + u':' + env.value(u"PATH"_s));
     p.setProcessEnvironment(env);
+    // A script that reads its standard input by mistake ends instead of waiting for it.
+    p.setStandardInputFile(QProcess::nullDevice());
     if (!where.workingDir.isEmpty())
         p.setWorkingDirectory(where.workingDir);
     p.start(u"bash"_s, {SourceDir + u"/dist/"_s + script, data, importProgram, starter});
