@@ -2,6 +2,7 @@
 
 #include "platform/desktop.h"
 #include "platform/save_file.h"
+#include "source/output_copies.h"
 #include "source/output_target.h"
 #include "source/sentence_list_model.h"
 #include "source/source_text.h"
@@ -52,7 +53,6 @@ namespace glossaro {
 namespace {
 
 constexpr const char* OutputFile = "RU_text.txt";
-constexpr const char* OutputBackupFile = "RU_text.txt.bak";
 
 bool isPlainReturn(const QEvent* event) {
     if (event->type() != QEvent::KeyPress)
@@ -490,7 +490,6 @@ bool TranslationPage::loadChosenFile(const QString& chosen) {
 void TranslationPage::startNewText(const QString& sourcePath) {
     m_sourcePath = sourcePath;
     m_unsaved = false;
-    m_lastWritten.reset();
     m_resumeSentence = false;
 }
 
@@ -690,18 +689,38 @@ void TranslationPage::Button5Click() {
 }
 
 void TranslationPage::saveOutput() {
-    const std::string text = outputFileText(TranslatedLines);
-    if (QFileInfo(QString::fromLatin1(OutputFile)).isFile()) {
-        // Lines from another text or another session are never replaced without a copy.
-        const std::string earlier = readWholeFile(OutputFile);
-        if (!earlier.empty() && earlier != text && earlier != m_lastWritten) {
-            saveFileAtomically(OutputBackupFile, earlier);
-            m_window.addLogLine(u"The earlier \"RU_text.txt\" is kept as \"RU_text.txt.bak\""_s, false);
-        }
-    }
-    saveFileAtomically(OutputFile, text);
-    m_lastWritten = text;
+    // Lines from another text, another session or an earlier pass are never replaced without a
+    // copy; a file this text only adds to needs none.
+    if (saveOutputKeepingCopies(OutputFile, outputFileText(TranslatedLines)))
+        m_window.addLogLine(u"The earlier \"RU_text.txt\" is kept as \"RU_text.txt.bak\""_s, false);
     m_unsaved = false;
+}
+
+void TranslationPage::saveUnasked() {
+    if (!unsavedTranslation())
+        return;
+    try {
+        saveOutput();
+        return;
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+    }
+    // Nobody is there to see an error box: the lines go where the next start points to them.
+    try {
+        const std::string name = writeRecoveryFile(OutputFile, outputFileText(TranslatedLines));
+        m_unsaved = false;
+        qWarning("The collected translations are kept in %s", name.c_str());
+    } catch (const std::exception& e) {
+        qWarning("The collected translations are lost: %s", e.what());
+    }
+}
+
+void TranslationPage::reportRecoveryFiles() {
+    for (const std::string& name : recoveryFiles(OutputFile))
+        m_window.addLogLine(
+            u"Translations that could not be saved at a close are kept in \""_s +
+                QDir::toNativeSeparators(QFileInfo(QString::fromStdString(name)).absoluteFilePath()) + u'"',
+            true);
 }
 
 void TranslationPage::saveTranslationAs() {

@@ -240,7 +240,7 @@ private Q_SLOTS:
         QTest::mouseClick(form.Button19, Qt::LeftButton);
         QCOMPARE(form.Label12->text(), u"2"_s);
         QTest::mouseClick(form.Button5, Qt::LeftButton);
-        QCOMPARE(f.readFile(u"RU_text.txt"_s), "русский текст\r\nрусский текст\r\n"_ba);
+        QCOMPARE(f.readFile(u"RU_text.txt"_s), "\r\n\r\n"_ba);
         QCOMPARE(f.logLines().constLast(), u"Show \"RU_text.txt\" file"_s);
         QCOMPARE(form.translationPage().TranslatedLines.size(), std::size_t(2));
 
@@ -323,6 +323,7 @@ private Q_SLOTS:
         QCOMPARE(loopControlsOn(form), AllLoopControls);
         form.cb1->setChecked(automatic);
         form.Edit1->setText(u"cat"_s);
+        form.Edit2->setText(u"прежний"_s); // so that emptying or filling it is a change too
 
         // A step writes Edit1 first and Edit2 in its middle: each change is a look inside it.
         QList<QStringList> seen;
@@ -456,7 +457,7 @@ private Q_SLOTS:
         QTRY_VERIFY(idle(form) && menusEnabled(form));
         QCOMPARE(form.Label2->text(), u"3"_s);
         QCOMPARE(lv1Rows(form), (QStringList{u"C."_s, u" D."_s, u" E"_s}));
-        QCOMPARE(form.Edit1->text(), u"english text"_s);
+        QCOMPARE(form.Edit1->text(), QString());
         QCOMPARE(form.translationPage().SentenceIndex, 0);
     }
 

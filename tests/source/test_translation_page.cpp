@@ -192,6 +192,31 @@ private Q_SLOTS:
         QCOMPARE(f.readFile(u"RU_text.txt"_s), "\r\n"_ba);
     }
 
+    // The fields' hints are placeholders: a fresh window translates and collects nothing of
+    // them, whichever button comes first.
+    void hintsAreNeverTaken_data() {
+        QTest::addColumn<QString>("first"); // the button pressed on the fresh window
+        QTest::newRow("translate") << u"translate"_s;
+        QTest::newRow("Append") << u"Append"_s;
+    }
+    void hintsAreNeverTaken() {
+        QFETCH(QString, first);
+        FormFixture f;
+        TForm1& form = openEngine(f);
+        QCOMPARE(form.Edit1->text(), QString());
+        QCOMPARE(form.Edit1->placeholderText(), u"english text"_s);
+        QCOMPARE(form.Edit2->text(), QString());
+        QCOMPARE(form.Edit2->placeholderText(), u"русский текст"_s);
+        if (first == u"translate"_s) {
+            QTest::mouseClick(form.Button2, Qt::LeftButton);
+            QCOMPARE(form.tv1->topLevelItemCount(), 0);
+            QCOMPARE(form.Edit2->text(), QString());
+        }
+        QTest::mouseClick(form.Button19, Qt::LeftButton);
+        QTest::mouseClick(form.Button5, Qt::LeftButton);
+        QCOMPARE(f.readFile(u"RU_text.txt"_s), "\r\n"_ba);
+    }
+
     // A word no dictionary knows goes to the service with the key from the key store; the
     // switch on the settings page stops further requests.
     void unknownWordGoesOnline() {
