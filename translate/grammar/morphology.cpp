@@ -4,9 +4,13 @@
 #include <dawgdic/dictionary.h>
 #include <dawgdic/guide.h>
 
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
 #include <array>
 #include <cstring>
-#include <fstream>
+#include <unordered_map>
 
 namespace glossaro::grammar {
 
@@ -61,54 +65,67 @@ std::string utf8FromCp1251(std::string_view s) {
     return out;
 }
 
-// Lower-case Windows-1251 bytes of a UTF-8 word; nullopt when it holds a character the data
-// cannot have.
-std::optional<std::string> cp1251FromUtf8(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
+// Appends the lower-case Windows-1251 bytes of a UTF-8 word; false when it holds a character
+// the data cannot have.
+bool appendCp1251(std::string& out, std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         const auto b = static_cast<unsigned char>(s[i]);
         char32_t c = 0;
         std::size_t len = 1;
         if (b < 0x80) {
             c = b;
-        } else if ((b & 0xE0) == 0xC0 && i + 1 < s.size()) {
+        } else if ((b & 0xE0) == 0xC0 && i + 1 < s.size() &&
+                   (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
             c = ((b & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
             len = 2;
         } else {
-            return std::nullopt;
+            return false;
         }
         const unsigned char w = toCp1251(c);
         if (w == 0)
-            return std::nullopt;
+            return false;
         out += static_cast<char>(w);
         i += len;
     }
+    return true;
+}
+
+std::optional<std::string> cp1251FromUtf8(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    if (!appendCp1251(out, s))
+        return std::nullopt;
     return out;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw MorphologyError(path + ": cannot be read");
-    std::string data;
-    in.seekg(0, std::ios::end);
-    const auto size = in.tellg();
-    if (size < 0)
-        throw MorphologyError(path + ": cannot be read");
-    data.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(data.data(), size))
-        throw MorphologyError(path + ": cannot be read");
-    return data;
-}
+// A data file mapped read-only: the word graph is used where it lies, without a copy.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path) : m_file(QString::fromStdString(path)) {
+        if (!m_file.open(QIODevice::ReadOnly))
+            throw MorphologyError(path + ": cannot be read");
+        const qint64 size = m_file.size();
+        if (size <= 0)
+            throw MorphologyError(path + ": damaged (empty)");
+        m_data = m_file.map(0, size);
+        if (m_data == nullptr)
+            throw MorphologyError(path + ": cannot be read");
+        m_size = static_cast<std::size_t>(size);
+    }
+    std::string_view bytes() const { return {reinterpret_cast<const char*>(m_data), m_size}; }
+
+private:
+    QFile m_file;
+    const uchar* m_data = nullptr;
+    std::size_t m_size = 0;
+};
 
 // The data's JSON lists are arrays of plain strings; this reads just that, so that a damaged
-// file is told apart from a good one without a general parser.
-std::vector<std::string> readStringArray(const std::string& path) {
-    const std::string text = readFile(path);
+// file is told apart from a good one without a general parser. Each string goes to `take`.
+template <typename Take> void readStringArray(const std::string& path, Take take) {
+    const MappedFile file(path);
+    const std::string_view text = file.bytes();
     const auto damaged = [&](const char* what) { return MorphologyError(path + ": damaged (" + what + ")"); };
-    std::vector<std::string> items;
     std::size_t i = 0;
     const auto skipSpace = [&] {
         while (i < text.size() && (text[i] == ' ' || text[i] == '\n' || text[i] == '\r' || text[i] == '\t'))
@@ -127,76 +144,86 @@ std::vector<std::string> readStringArray(const std::string& path) {
             if (i >= text.size() || text[i] != '"')
                 throw damaged("a string expected");
             ++i;
-            std::string item;
-            for (;;) {
-                if (i >= text.size())
-                    throw damaged("unterminated string");
-                const char c = text[i++];
-                if (c == '"')
-                    break;
-                if (static_cast<unsigned char>(c) < 0x20)
-                    throw damaged("control character in a string");
-                if (c != '\\') {
-                    item += c;
-                    continue;
-                }
-                if (i >= text.size())
-                    throw damaged("unterminated string");
-                const char e = text[i++];
-                switch (e) {
-                case '"':
-                case '\\':
-                case '/':
-                    item += e;
-                    break;
-                case 'n':
-                    item += '\n';
-                    break;
-                case 't':
-                    item += '\t';
-                    break;
-                case 'r':
-                    item += '\r';
-                    break;
-                case 'b':
-                    item += '\b';
-                    break;
-                case 'f':
-                    item += '\f';
-                    break;
-                case 'u': {
-                    if (i + 4 > text.size())
-                        throw damaged("bad escape");
-                    unsigned code = 0;
-                    for (int k = 0; k < 4; ++k) {
-                        const char h = text[i++];
-                        code <<= 4;
-                        if (h >= '0' && h <= '9')
-                            code |= static_cast<unsigned>(h - '0');
-                        else if (h >= 'a' && h <= 'f')
-                            code |= static_cast<unsigned>(h - 'a' + 10);
-                        else if (h >= 'A' && h <= 'F')
-                            code |= static_cast<unsigned>(h - 'A' + 10);
-                        else
+            const std::size_t plainEnd = text.find_first_of("\"\\", i);
+            if (plainEnd != std::string_view::npos && text[plainEnd] == '"' &&
+                std::none_of(text.begin() + static_cast<std::ptrdiff_t>(i),
+                             text.begin() + static_cast<std::ptrdiff_t>(plainEnd),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+                // the usual string, without escapes: taken where it lies
+                take(text.substr(i, plainEnd - i));
+                i = plainEnd + 1;
+            } else {
+                std::string item;
+                for (;;) {
+                    if (i >= text.size())
+                        throw damaged("unterminated string");
+                    const char c = text[i++];
+                    if (c == '"')
+                        break;
+                    if (static_cast<unsigned char>(c) < 0x20)
+                        throw damaged("control character in a string");
+                    if (c != '\\') {
+                        item += c;
+                        continue;
+                    }
+                    if (i >= text.size())
+                        throw damaged("unterminated string");
+                    const char e = text[i++];
+                    switch (e) {
+                    case '"':
+                    case '\\':
+                    case '/':
+                        item += e;
+                        break;
+                    case 'n':
+                        item += '\n';
+                        break;
+                    case 't':
+                        item += '\t';
+                        break;
+                    case 'r':
+                        item += '\r';
+                        break;
+                    case 'b':
+                        item += '\b';
+                        break;
+                    case 'f':
+                        item += '\f';
+                        break;
+                    case 'u': {
+                        if (i + 4 > text.size())
                             throw damaged("bad escape");
+                        unsigned code = 0;
+                        for (int k = 0; k < 4; ++k) {
+                            const char h = text[i++];
+                            code <<= 4;
+                            if (h >= '0' && h <= '9')
+                                code |= static_cast<unsigned>(h - '0');
+                            else if (h >= 'a' && h <= 'f')
+                                code |= static_cast<unsigned>(h - 'a' + 10);
+                            else if (h >= 'A' && h <= 'F')
+                                code |= static_cast<unsigned>(h - 'A' + 10);
+                            else
+                                throw damaged("bad escape");
+                        }
+                        if (code < 0x80) {
+                            item += static_cast<char>(code);
+                        } else if (code < 0x800) {
+                            item += static_cast<char>(0xC0 | (code >> 6));
+                            item += static_cast<char>(0x80 | (code & 0x3F));
+                        } else {
+                            item += static_cast<char>(0xE0 | (code >> 12));
+                            item += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                            item += static_cast<char>(0x80 | (code & 0x3F));
+                        }
+                        break;
                     }
-                    if (code < 0x80) {
-                        item += static_cast<char>(code);
-                    } else if (code < 0x800) {
-                        item += static_cast<char>(0xC0 | (code >> 6));
-                        item += static_cast<char>(0x80 | (code & 0x3F));
-                    } else {
-                        item += static_cast<char>(0xE0 | (code >> 12));
-                        item += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                        item += static_cast<char>(0x80 | (code & 0x3F));
+                    default:
+                        throw damaged("bad escape");
                     }
-                    break;
                 }
-                default:
-                    throw damaged("bad escape");
-                }
+                take(std::string_view(item));
             }
-            items.push_back(std::move(item));
             skipSpace();
             if (i < text.size() && text[i] == ',') {
                 ++i;
@@ -212,7 +239,6 @@ std::vector<std::string> readStringArray(const std::string& path) {
     skipSpace();
     if (i != text.size())
         throw damaged("text after the list");
-    return items;
 }
 
 Grams parseTag(std::string_view tag) {
@@ -222,13 +248,15 @@ Grams parseTag(std::string_view tag) {
         std::size_t end = tag.find_first_of(", ", start);
         if (end == std::string_view::npos)
             end = tag.size();
-        const std::string_view name = tag.substr(start, end - start);
-        for (std::size_t g = 0; g < GramNames.size(); ++g) {
-            if (GramNames[g] == name) {
-                out.set(g);
-                break;
-            }
-        }
+        static const std::unordered_map<std::string_view, std::size_t> byName = [] {
+            std::unordered_map<std::string_view, std::size_t> map;
+            for (std::size_t g = 0; g < GramNames.size(); ++g)
+                map.emplace(GramNames[g], g);
+            return map;
+        }();
+        const auto found = byName.find(tag.substr(start, end - start));
+        if (found != byName.end())
+            out.set(found->second);
         start = end + 1;
     }
     return out;
@@ -270,7 +298,7 @@ std::string gramsText(const Grams& tags) {
 }
 
 struct Morphology::Data {
-    std::string wordsFile;                    // words.dawg as read: the units, then the guide
+    std::unique_ptr<MappedFile> wordsFile;    // words.dawg: the units, then the guide
     dawgdic::Dictionary dict;                 // maps into wordsFile
     dawgdic::Guide guide;                     // maps into wordsFile
     std::vector<std::uint16_t> paradigmData;  // every paradigm: suffix ids, tag ids, prefix ids
@@ -317,29 +345,30 @@ struct Morphology::Data {
 };
 
 void Morphology::Data::loadWords(const std::string& path) {
-    wordsFile = readFile(path);
+    wordsFile = std::make_unique<MappedFile>(path);
+    const std::string_view bytes = wordsFile->bytes();
     const auto damaged = [&](const char* what) { return MorphologyError(path + ": damaged (" + what + ")"); };
     const auto readSize = [&](std::size_t at) {
         std::uint32_t v = 0;
-        if (at + 4 > wordsFile.size())
+        if (at + 4 > bytes.size())
             throw damaged("shorter than its sizes say");
-        std::memcpy(&v, wordsFile.data() + at, 4);
+        std::memcpy(&v, bytes.data() + at, 4);
         return static_cast<std::size_t>(v);
     };
     const std::size_t units = readSize(0);
     const std::size_t guideAt = 4 + units * 4;
     const std::size_t guideUnits = readSize(guideAt);
-    if (guideAt + 4 + guideUnits * 2 != wordsFile.size())
+    if (guideAt + 4 + guideUnits * 2 != bytes.size())
         throw damaged("its sizes do not match its length");
     if (units == 0 || guideUnits != units)
         throw damaged("its word graph and guide do not match");
-    // The units are read in place; the buffer of a std::string is aligned for them.
-    dict.Map(wordsFile.data());
-    guide.Map(wordsFile.data() + guideAt);
+    // The units are read where the file is mapped, on a page boundary.
+    dict.Map(bytes.data());
+    guide.Map(bytes.data() + guideAt);
     // Every link of the graph must stay inside it, so that no walk over the data can leave it.
     for (std::size_t i = 0; i < units; ++i) {
         std::uint32_t base = 0;
-        std::memcpy(&base, wordsFile.data() + 4 + i * 4, 4);
+        std::memcpy(&base, bytes.data() + 4 + i * 4, 4);
         if (base == 0 || (base & (1u << 31))) // unused, or a value rather than a link
             continue;
         const std::size_t offset = static_cast<std::size_t>(base >> 10) << ((base & (1u << 9)) >> 6);
@@ -349,7 +378,8 @@ void Morphology::Data::loadWords(const std::string& path) {
 }
 
 void Morphology::Data::loadParadigms(const std::string& path) {
-    const std::string bytes = readFile(path);
+    const MappedFile file(path);
+    const std::string_view bytes = file.bytes();
     const auto damaged = [&](const char* what) { return MorphologyError(path + ": damaged (" + what + ")"); };
     if (bytes.size() % 2 != 0 || bytes.size() < 2)
         throw damaged("odd length");
@@ -434,25 +464,20 @@ std::unique_ptr<Morphology> Morphology::open(const std::string& folder) {
     auto data = std::make_unique<Data>();
 
     const std::string suffixesPath = dir + "suffixes.json";
-    const std::vector<std::string> suffixes = readStringArray(suffixesPath);
-    data->suffixStart.reserve(suffixes.size() + 1);
-    for (const std::string& s : suffixes) {
+    data->suffixStart.reserve(1 << 14);
+    readStringArray(suffixesPath, [&](std::string_view s) {
         data->suffixStart.push_back(static_cast<std::uint32_t>(data->suffixText.size()));
-        const auto bytes = cp1251FromUtf8(s);
-        if (!bytes)
+        if (!appendCp1251(data->suffixText, s))
             throw MorphologyError(suffixesPath +
                                   ": damaged (a suffix holds a character the words cannot have)");
-        data->suffixText += *bytes;
-    }
+    });
     data->suffixStart.push_back(static_cast<std::uint32_t>(data->suffixText.size()));
 
     const std::string gramtabPath = dir + "gramtab-opencorpora-int.json";
-    const std::vector<std::string> tags = readStringArray(gramtabPath);
-    if (tags.empty())
+    data->tags.reserve(1 << 13);
+    readStringArray(gramtabPath, [&](std::string_view t) { data->tags.push_back(parseTag(t)); });
+    if (data->tags.empty())
         throw MorphologyError(gramtabPath + ": damaged (no tags)");
-    data->tags.reserve(tags.size());
-    for (const std::string& t : tags)
-        data->tags.push_back(parseTag(t));
 
     data->loadParadigms(dir + "paradigms.array");
     data->loadWords(dir + "words.dawg");

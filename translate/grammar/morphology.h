@@ -92,7 +92,7 @@ Grams grams(std::initializer_list<Gram> list);
 inline bool has(const Grams& tags, Gram g) {
     return tags.test(static_cast<std::size_t>(g));
 }
-// The OpenCorpora name of a grammeme ("NOUN", "Ms-f", "gent"...), and the tags as such names
+// The OpenCorpora name of a grammeme ("NOUN", "Ms-f", "3per", "gent"...), and the tags as such names
 // joined by commas in the order of the enum, for logs and test messages.
 std::string_view gramName(Gram g);
 std::string gramsText(const Grams& tags);
