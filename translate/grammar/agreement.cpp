@@ -1,5 +1,7 @@
 #include "translate/grammar/agreement.h"
 
+#include <algorithm>
+
 namespace glossaro::grammar {
 
 namespace {
@@ -30,6 +32,18 @@ Gram personGram(int person) {
     return person == 1 ? per1 : person == 2 ? per2 : per3;
 }
 
+// The nouns whose place after в, на is the second locative (в саду, на полу); the data
+// gives it to more (в дому), which reads as dialect.
+bool takesSecondLocative(std::string_view lemma) {
+    for (std::string_view noun : {"сад", "лес", "год", "шкаф", "угол", "пол", "мост", "снег", "берег", "край",
+                                  "нос", "рот", "глаз", "бок", "час", "ряд", "порт", "аэропорт", "круг", "лёд",
+                                  "дым", "плен", "отпуск", "бал", "мороз", "ветер", "свет", "верх", "низ", "тыл",
+                                  "пруд", "луг", "шкаф", "Крым", "цех", "остров", "вид", "род", "бег", "ход"})
+        if (lemma == noun)
+            return true;
+    return false;
+}
+
 } // namespace
 
 VariantChoices chooseVariants(const Morphology& morph, const std::vector<std::string>& variants) {
@@ -40,16 +54,25 @@ VariantChoices chooseVariants(const Morphology& morph, const std::vector<std::st
             continue;
         const int index = static_cast<int>(v);
         bool known = false;
-        for (Parse& parse : morph.analyze(variants[v])) {
+        std::vector<Parse> parses = morph.analyze(variants[v]);
+        // Of homonymous verbs the infinitive comes before a form of another one (есть: eat, not
+        // be), and a transitive one before an intransitive (писать: write).
+        std::stable_sort(parses.begin(), parses.end(), [](const Parse& a, const Parse& b) {
+            const auto rank = [](const Parse& p) {
+                return (has(p.tags, INFN) ? 0 : has(p.tags, VERB) ? 2 : 1) + (has(p.tags, tran) ? 0 : 1);
+            };
+            return rank(a) < rank(b);
+        });
+        for (Parse& parse : parses) {
             const Grams& t = parse.tags;
-            if (has(t, NOUN) && (has(t, nomn)) && !has(t, Name) && !has(t, Surn) && !has(t, Patr)) {
+            if (has(t, NOUN) && (has(t, nomn)) && !has(t, Name) && !has(t, Surn) && !has(t, Patr) && !has(t, Abbr)) {
                 known = true;
                 if (!out.noun) {
                     out.noun = Choice{index, parse};
                     if (out.firstKnown < 0)
                         out.firstKnown = 0;
                 }
-            } else if (has(t, INFN)) {
+            } else if (has(t, INFN) || (has(t, VERB) && !has(t, impr))) {
                 known = true;
                 if (out.verbs.empty() || out.verbs.back().variant != index)
                     out.verbs.push_back(Choice{index, parse});
@@ -100,7 +123,7 @@ std::optional<NounForm> nounForm(const Morphology& morph, const Parse& noun, con
     out.grammaticalCase = grammaticalCase;
     Grams want = number(plural);
     want.set(static_cast<std::size_t>(NOUN));
-    if (grammaticalCase == loct && request.secondLocative) {
+    if (grammaticalCase == loct && request.secondLocative && takesSecondLocative(noun.lemma)) {
         Grams second = want;
         second.set(static_cast<std::size_t>(loc2));
         if (std::optional<std::string> form = morph.inflect(noun, second)) {

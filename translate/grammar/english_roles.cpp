@@ -73,6 +73,12 @@ bool isPastForm(std::string_view key) {
     return !bases.empty() && bases.front().ending == "ed" && !endsWith(key, "ed");
 }
 
+// A past participle spelt as its base form: have read, has put.
+bool isSameFormPast(std::string_view key) {
+    return isOneOf(key, {"read", "put", "cut", "set", "let", "hit", "shut", "hurt", "cost", "spread", "come",
+                         "become", "run", "beat", "quit", "split"});
+}
+
 bool isIngForm(std::string_view key) {
     return key.size() >= 5 && endsWith(key, "ing");
 }
@@ -257,6 +263,34 @@ private:
         return i + 1;
     }
 
+    // An English present verb agrees with its subject: -s after he, she, it or a singular
+    // noun, the bare form after the others; a past form after any. "The file name" is no verb.
+    bool presentAgrees(std::size_t i) const {
+        const std::string_view key = m_tokens[i].key;
+        if (isPastForm(key))
+            return true;
+        const auto s = static_cast<std::size_t>(m_clause.subject);
+        bool thirdSingular = false;
+        if (kindAt(s) == WordKind::Pronoun) {
+            const PronounFacts facts = pronounFacts(m_tokens[s].key);
+            thirdSingular = facts.person == 3 && !facts.plural;
+        } else {
+            thirdSingular = m_roles[s].role == Role::Noun && !m_roles[s].plural;
+        }
+        const bool endsInS = endsWith(key, "s") && !endsWith(key, "ss");
+        return thirdSingular == endsInS || (thirdSingular && isSameFormPast(key));
+    }
+
+    // He read: a bare form after a singular subject can only be the past.
+    bool presentForm(std::size_t i) const {
+        const std::string_view key = m_tokens[i].key;
+        const auto s = static_cast<std::size_t>(m_clause.subject);
+        const bool thirdSingular = kindAt(s) == WordKind::Pronoun
+                                       ? pronounFacts(m_tokens[s].key).person == 3 && !pronounFacts(m_tokens[s].key).plural
+                                       : m_roles[s].role == Role::Noun && !m_roles[s].plural;
+        return !(thirdSingular && isSameFormPast(key));
+    }
+
     std::size_t content(std::size_t i) {
         const EnglishToken& t = m_tokens[i];
         TokenRole& role = m_roles[i];
@@ -302,10 +336,10 @@ private:
         m_clause.wants = Wants::Nothing;
         // A verb after its subject: present, or past when its form says so.
         if (m_clause.subject >= 0 && !m_clause.finite && t.canVerb && !m_clause.afterCopula &&
-            (t.verbFirst || !t.nounFirst || isPastForm(t.key) || endsWith(t.key, "s"))) {
+            presentAgrees(i)) {
             role.role = Role::Verb;
             role.subject = m_clause.subject;
-            role.tense = isPastForm(t.key) ? Tense::Past : Tense::Present;
+            role.tense = isPastForm(t.key) || !presentForm(i) ? Tense::Past : Tense::Present;
             m_clause.finite = true;
             m_clause.expectObject = true;
             return i + 1;
@@ -537,7 +571,8 @@ private:
         const bool contraction = kindAt(aux) == WordKind::Pronoun;
         std::size_t after = subjectAfter(skipNotAndAdverb(next));
         after = skipNotAndAdverb(after);
-        if (after < m_tokens.size() && verbAt(after) && isPastForm(m_tokens[after].key)) {
+        if (after < m_tokens.size() && verbAt(after) &&
+            (isPastForm(m_tokens[after].key) || isSameFormPast(m_tokens[after].key))) {
             // The perfect: have says nothing, the verb is in the past.
             if (!contraction)
                 m_roles[aux].role = negatedAt(aux) ? Role::Negation : Role::Drop;
@@ -576,6 +611,12 @@ private:
         const std::string_view plain = negatedAt(aux) ? withoutNot(key) : key;
         std::size_t after = subjectAfter(skipNotAndAdverb(aux + 1));
         after = skipNotAndAdverb(after);
+        if (m_clause.subject < 0 && !negatedAt(aux) && aux + 1 < m_tokens.size() && m_tokens[aux + 1].multiWord &&
+            pronounFacts(m_tokens[aux + 1].key).person != 0) {
+            // Do you know...: the dictionary took "you know" whole; the question's do goes.
+            m_roles[aux].role = Role::Drop;
+            return aux + 1;
+        }
         if (after < m_tokens.size() && verbAt(after) && m_clause.subject >= 0) {
             // do-support: the verb takes the tense and the negation.
             m_roles[aux].role = negatedAt(aux) ? Role::Negation : Role::Drop;
@@ -648,13 +689,18 @@ private:
             i == 0 || (i > 0 && (m_roles[i - 1].role == Role::Verb || m_roles[i - 1].role == Role::Infinitive ||
                                  m_roles[i - 1].role == Role::Predicate ||
                                  (kindAt(i - 1) == WordKind::Content && m_tokens[i - 1].canVerb)));
-        if (kindAt(next) == WordKind::Content && t.canVerb && (t.verbFirst || !t.canNoun || verbLikeBefore)) {
+        const WordKind after = kindAt(next + 1);
+        const bool objectFollows = after == WordKind::Article || after == WordKind::Possessive ||
+                                   after == WordKind::Demonstrative ||
+                                   (after == WordKind::Pronoun && !m_tokens[next].clauseEnd);
+        if (kindAt(next) == WordKind::Content && t.canVerb &&
+            (t.verbFirst || !t.canNoun || verbLikeBefore || objectFollows)) {
             m_roles[i].role = Role::Drop;
             m_clause.wants = Clause::Wants::Infinitive;
             m_clause.expectObject = false;
             return next;
         }
-        if (kindAt(next) == WordKind::Be) {
+        if (kindAt(next) == WordKind::Be || (t.multiWord && t.canVerb)) {
             m_roles[i].role = Role::Drop;
             return next;
         }

@@ -60,6 +60,18 @@ std::optional<std::string_view> pronounForm(std::string_view key, Gram grammatic
     return std::nullopt;
 }
 
+// A month after its day: 29 июня.
+std::string_view monthGenitive(std::string_view month) {
+    static constexpr std::pair<std::string_view, std::string_view> Months[] = {
+        {"january", "января"}, {"february", "февраля"}, {"march", "марта"},     {"april", "апреля"},
+        {"may", "мая"},        {"june", "июня"},        {"july", "июля"},       {"august", "августа"},
+        {"september", "сентября"}, {"october", "октября"}, {"november", "ноября"}, {"december", "декабря"}};
+    for (const auto& [english, russian] : Months)
+        if (english == month)
+            return russian;
+    return {};
+}
+
 // The pronoun of a contraction (i'm -> i), else the key.
 std::string_view pronounOf(std::string_view key) {
     const std::size_t quote = key.find('\'');
@@ -130,6 +142,14 @@ void GrammarStage::apply(SentenceTranslation& sentence) const {
         if (token.find_first_not_of(' ') != std::string::npos &&
             token.find(' ', token.find_first_not_of(' ')) < token.find_last_not_of(' ')) {
             e.multiWord = true; // a phrase the dictionary translated whole
+            if (!w.cut.word.empty())
+                e.key = wordKey(w.cut.word);
+            // A phrase whose translation opens with an infinitive (go home -> идти домой).
+            if (!tokens[i].variants.empty()) {
+                const std::string& v = tokens[i].variants.front();
+                for (const Parse& p : m_morph.analyze(std::string_view(v).substr(0, v.find(' '))))
+                    e.canVerb = e.canVerb || has(p.tags, INFN);
+            }
             continue;
         }
         if (w.cut.hasAtSign)
@@ -184,9 +204,8 @@ void GrammarStage::apply(SentenceTranslation& sentence) const {
             w.noun = nounForm(m_morph, w.choices.noun.parse, request);
             if (w.noun)
                 w.text = w.noun->text;
-        } else if (r.role == Role::Month && w.choices.noun) {
-            if (std::optional<std::string> form = m_morph.inflect(w.choices.noun.parse, grams({NOUN, gent, sing})))
-                w.text = std::move(*form);
+        } else if (r.role == Role::Month) {
+            w.text = std::string(monthGenitive(w.key));
         }
     }
 
@@ -228,7 +247,7 @@ void GrammarStage::apply(SentenceTranslation& sentence) const {
         }
         case Role::Infinitive:
             if (w.choices.verb)
-                w.text = tokens[i].variants[static_cast<std::size_t>(w.choices.verb.variant)];
+                w.text = w.choices.verb.parse.lemma;
             break;
         case Role::Adverb:
             if (w.choices.adverb)
@@ -248,9 +267,9 @@ void GrammarStage::apply(SentenceTranslation& sentence) const {
             std::optional<std::string> form;
             if (r.tense == Tense::Future) {
                 form = verbForm(m_morph, verb.parse, VerbTense::Future, *agent);
-                if (!form) {
+                if (!form && has(verb.parse.tags, impf)) {
                     w.imperfectiveFuture = true;
-                    form = tokens[i].variants[static_cast<std::size_t>(verb.variant)];
+                    form = verb.parse.lemma;
                 }
             } else {
                 form = verbForm(m_morph, verb.parse, r.tense == Tense::Past ? VerbTense::Past : VerbTense::Present,
@@ -385,7 +404,7 @@ void GrammarStage::apply(SentenceTranslation& sentence) const {
             started = true;
             capitalNext = false;
         }
-        if ((w.key == "and" || w.key == "or") && i >= 3) {
+        if ((w.key == "and" || w.key == "or") && i >= 2) {
             // The comma before the last item of a list: "HTTP, HTTPS, and FTP".
             std::string& before = tokens[i - 1].output;
             const std::size_t comma = before.find_last_not_of(' ');

@@ -9,7 +9,7 @@ namespace {
 using enum Gram;
 
 // The sense a rough translation needs most often; a reader corrects the rest from the tree.
-constexpr std::array<PrepositionRule, 34> Rules = {{
+constexpr std::array<PrepositionRule, 35> Rules = {{
     {"about", "о", loct},       {"above", "над", ablt},      {"across", "через", accs},
     {"after", "после", gent},   {"against", "против", gent}, {"along", "вдоль", gent},
     {"among", "среди", gent},   {"around", "вокруг", gent},  {"at", "в", loct},
@@ -21,7 +21,7 @@ constexpr std::array<PrepositionRule, 34> Rules = {{
     {"onto", "на", accs},       {"outside", "вне", gent},    {"over", "над", ablt},
     {"since", "с", gent},       {"through", "через", accs},  {"toward", "к", datv},
     {"towards", "к", datv},     {"under", "под", ablt},      {"until", "до", gent},
-    {"without", "без", gent},
+    {"with", "с", ablt},        {"without", "без", gent},
 }};
 
 // The first letter of a UTF-8 word (two bytes for Cyrillic), and the rest.
