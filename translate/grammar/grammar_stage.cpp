@@ -147,8 +147,17 @@ void GrammarStage::apply(SentenceTranslation& sentence) const {
             // A phrase whose translation opens with an infinitive (go home -> идти домой).
             if (!tokens[i].variants.empty()) {
                 const std::string& v = tokens[i].variants.front();
-                for (const Parse& p : m_morph.analyze(std::string_view(v).substr(0, v.find(' '))))
+                for (const Parse& p : m_morph.analyze(std::string_view(v).substr(0, v.find(' ')))) {
                     e.canVerb = e.canVerb || has(p.tags, INFN);
+                    // "you know" given as one verb form (знаешь): said as вы with the plural.
+                    if (e.key == "you" && !w.text && v.find(' ') == std::string::npos && has(p.tags, VERB) &&
+                        has(p.tags, per2) && has(p.tags, sing)) {
+                        Grams want = grams({VERB, per2, plur, indc});
+                        want.set(static_cast<std::size_t>(has(p.tags, futr) ? futr : pres));
+                        if (std::optional<std::string> form = m_morph.inflect(p, want))
+                            w.text = "вы " + *form;
+                    }
+                }
             }
             continue;
         }
