@@ -102,6 +102,8 @@ std::optional<std::string> cp1251FromUtf8(std::string_view s) {
 class MappedFile {
 public:
     explicit MappedFile(const std::string& path) : m_file(QString::fromStdString(path)) {
+        if (!m_file.exists())
+            throw MorphologyError(path + ": missing");
         if (!m_file.open(QIODevice::ReadOnly))
             throw MorphologyError(path + ": cannot be read");
         const qint64 size = m_file.size();
