@@ -74,10 +74,11 @@ bool contains(const QString& sentence, QString form) {
 
 // A word Russian does not say where these English ones stand, left in the sentence.
 bool hasStray(const QString& sentence, const QString& forms) {
-    static const QStringList strays = {u"к"_s,      u"из"_s,     u"есть"_s,   u"делать"_s, u"делает"_s,
-                                       u"делал"_s,  u"делаю"_s,  u"делают"_s, u"иметь"_s,  u"имеет"_s,
-                                       u"имел"_s,   u"имею"_s,   u"имеют"_s,  u"имела"_s,  u"делала"_s};
-    const QStringList words = normalized(sentence).toLower().split(QRegularExpression(u"[^\\w]+"_s), Qt::SkipEmptyParts);
+    static const QStringList strays = {u"к"_s,     u"из"_s,    u"есть"_s,   u"делать"_s, u"делает"_s,
+                                       u"делал"_s, u"делаю"_s, u"делают"_s, u"иметь"_s,  u"имеет"_s,
+                                       u"имел"_s,  u"имею"_s,  u"имеют"_s,  u"имела"_s,  u"делала"_s};
+    const QStringList words =
+        normalized(sentence).toLower().split(QRegularExpression(u"[^\\w]+"_s), Qt::SkipEmptyParts);
     const QString allowed = normalized(forms).toLower();
     for (const QString& w : words)
         if (strays.contains(w) && !contains(allowed, w))
@@ -118,9 +119,11 @@ int main(int argc, char** argv) {
                              "[--side-by-side PROSE_TXT]\n");
         return 2;
     }
-    const QString phenomena = args.size() > 2 ? args[2] : QStringLiteral(GLOSSARO_BENCH_DATA "/grammar_phenomena.tsv");
+    const QString phenomena =
+        args.size() > 2 ? args[2] : QStringLiteral(GLOSSARO_BENCH_DATA "/grammar_phenomena.tsv");
 
-    std::unique_ptr<glossaro::grammar::Morphology> morph = glossaro::grammar::Morphology::open(args[1].toStdString());
+    std::unique_ptr<glossaro::grammar::Morphology> morph =
+        glossaro::grammar::Morphology::open(args[1].toStdString());
     const glossaro::grammar::GrammarStage stage(*morph);
     QTemporaryDir scratch;
     glossaro::LetterDicts dicts((args[0] + u"/Dictionary"_s).toStdString());
@@ -167,8 +170,8 @@ int main(int argc, char** argv) {
         t.on += passOn;
         all.on += passOn;
         if (!passOn)
-            std::printf("miss  %-14s %s -> %s   [%s]\n", qPrintable(cols[0]), qPrintable(cols[1]), qPrintable(on),
-                        qPrintable(cols[2]));
+            std::printf("miss  %-14s %s -> %s   [%s]\n", qPrintable(cols[0]), qPrintable(cols[1]),
+                        qPrintable(on), qPrintable(cols[2]));
     }
     std::printf("\n%-16s %6s %9s %9s\n", "phenomenon", "rows", "stage off", "stage on");
     for (const auto& [name, t] : byPhenomenon)

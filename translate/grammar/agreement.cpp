@@ -35,10 +35,11 @@ Gram personGram(int person) {
 // The nouns whose place after в, на is the second locative (в саду, на полу); the data
 // gives it to more (в дому), which reads as dialect.
 bool takesSecondLocative(std::string_view lemma) {
-    for (std::string_view noun : {"сад", "лес", "год", "шкаф", "угол", "пол", "мост", "снег", "берег", "край",
-                                  "нос", "рот", "глаз", "бок", "час", "ряд", "порт", "аэропорт", "круг", "лёд",
-                                  "дым", "плен", "отпуск", "бал", "мороз", "ветер", "свет", "верх", "низ", "тыл",
-                                  "пруд", "луг", "шкаф", "Крым", "цех", "остров", "вид", "род", "бег", "ход"})
+    for (std::string_view noun :
+         {"сад",  "лес",  "год",    "шкаф", "угол",  "пол",    "мост", "снег",     "берег", "край",
+          "нос",  "рот",  "глаз",   "бок",  "час",   "ряд",    "порт", "аэропорт", "круг",  "лёд",
+          "дым",  "плен", "отпуск", "бал",  "мороз", "ветер",  "свет", "верх",     "низ",   "тыл",
+          "пруд", "луг",  "шкаф",   "Крым", "цех",   "остров", "вид",  "род",      "бег",   "ход"})
         if (lemma == noun)
             return true;
     return false;
@@ -65,7 +66,8 @@ VariantChoices chooseVariants(const Morphology& morph, const std::vector<std::st
         });
         for (Parse& parse : parses) {
             const Grams& t = parse.tags;
-            if (has(t, NOUN) && (has(t, nomn)) && !has(t, Name) && !has(t, Surn) && !has(t, Patr) && !has(t, Abbr)) {
+            if (has(t, NOUN) && (has(t, nomn)) && !has(t, Name) && !has(t, Surn) && !has(t, Patr) &&
+                !has(t, Abbr)) {
                 known = true;
                 if (!out.noun) {
                     out.noun = Choice{index, parse};
@@ -139,8 +141,8 @@ std::optional<NounForm> nounForm(const Morphology& morph, const Parse& noun, con
     return out;
 }
 
-std::optional<std::string> adjectiveForm(const Morphology& morph, const Parse& adjective, const NounForm& noun,
-                                         bool afterCount) {
+std::optional<std::string> adjectiveForm(const Morphology& morph, const Parse& adjective,
+                                         const NounForm& noun, bool afterCount) {
     Grams want = grams({ADJF});
     Gram grammaticalCase = noun.grammaticalCase;
     bool plural = noun.plural;
@@ -162,7 +164,8 @@ std::optional<std::string> adjectiveForm(const Morphology& morph, const Parse& a
     return morph.inflect(adjective, want);
 }
 
-std::optional<std::string> predicateForm(const Morphology& morph, const Parse& adjective, const Agent& agent) {
+std::optional<std::string> predicateForm(const Morphology& morph, const Parse& adjective,
+                                         const Agent& agent) {
     Grams want = grams({ADJF, nomn});
     want |= number(agent.plural);
     if (!agent.plural)
@@ -170,7 +173,8 @@ std::optional<std::string> predicateForm(const Morphology& morph, const Parse& a
     return morph.inflect(adjective, want);
 }
 
-std::optional<std::string> verbForm(const Morphology& morph, const Parse& verb, VerbTense tense, const Agent& agent) {
+std::optional<std::string> verbForm(const Morphology& morph, const Parse& verb, VerbTense tense,
+                                    const Agent& agent) {
     Grams want = grams({VERB, indc});
     want |= number(agent.plural);
     switch (tense) {

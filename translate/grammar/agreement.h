@@ -29,7 +29,8 @@ struct VariantChoices {
     Choice adjective;
     Choice adverb;
     std::vector<Choice> verbs;
-    int firstKnown = -1; // the part of speech of the first variant the morphology knows: 0 noun, 1 verb, 2 adjective
+    int firstKnown =
+        -1; // the part of speech of the first variant the morphology knows: 0 noun, 1 verb, 2 adjective
 };
 VariantChoices chooseVariants(const Morphology& morph, const std::vector<std::string>& variants);
 
@@ -52,22 +53,23 @@ struct NounForm {
 struct NounRequest {
     Gram grammaticalCase = Gram::nomn;
     bool plural = false;
-    bool countGenitive = false; // after two, three, four
-    bool manyGenitive = false;  // after five and more
+    bool countGenitive = false;  // after two, three, four
+    bool manyGenitive = false;   // after five and more
     bool secondLocative = false; // after в, на: в саду
 };
 std::optional<NounForm> nounForm(const Morphology& morph, const Parse& noun, const NounRequest& request);
 
 // An adjective (or possessive, demonstrative) agreeing with its noun.
-std::optional<std::string> adjectiveForm(const Morphology& morph, const Parse& adjective, const NounForm& noun,
-                                         bool afterCount);
+std::optional<std::string> adjectiveForm(const Morphology& morph, const Parse& adjective,
+                                         const NounForm& noun, bool afterCount);
 
 // The long adjective of a predicate: nominative, agreeing with the subject.
 std::optional<std::string> predicateForm(const Morphology& morph, const Parse& adjective, const Agent& agent);
 
 // A finite verb: present (or the perfective's future), past, future.
 enum class VerbTense : std::uint8_t { Present, Past, Future };
-std::optional<std::string> verbForm(const Morphology& morph, const Parse& verb, VerbTense tense, const Agent& agent);
+std::optional<std::string> verbForm(const Morphology& morph, const Parse& verb, VerbTense tense,
+                                    const Agent& agent);
 
 // A short adjective (должен) agreeing with the subject.
 std::optional<std::string> shortForm(const Morphology& morph, const Parse& adjective, const Agent& agent);

@@ -66,8 +66,8 @@ bool pastOfBe(std::string_view key) {
 // went, saw, taken, played: a form of the past or a past participle.
 bool isPastForm(std::string_view key) {
     if (key.size() >= 5 && endsWith(key, "ed") &&
-        !isOneOf(key, {"need", "feed", "speed", "seed", "bleed", "breed", "proceed", "succeed", "exceed", "indeed",
-                       "hundred", "sacred", "naked", "wicked", "embed", "steed", "greed", "creed"}))
+        !isOneOf(key, {"need", "feed", "speed", "seed", "bleed", "breed", "proceed", "succeed", "exceed",
+                       "indeed", "hundred", "sacred", "naked", "wicked", "embed", "steed", "greed", "creed"}))
         return true;
     const std::vector<BaseFormCandidate> bases = baseFormCandidates(key);
     return !bases.empty() && bases.front().ending == "ed" && !endsWith(key, "ed");
@@ -116,10 +116,10 @@ void countAfter(int number, TokenRole& head) {
 // verb to come.
 struct Clause {
     int subject = -1;
-    bool finite = false;      // a finite verb (or what stands for one) was read
+    bool finite = false;       // a finite verb (or what stands for one) was read
     bool expectObject = false; // after a verb: a noun phrase is its direct object
     bool afterCopula = false;
-    int copula = -1;           // the "be" a predicate follows
+    int copula = -1; // the "be" a predicate follows
     // The verb to come
     enum class Wants : std::uint8_t { Nothing, Finite, Infinitive, Future, Conditional, Participle, Ing };
     Wants wants = Wants::Nothing;
@@ -174,9 +174,7 @@ private:
     }
 
     // The token can be the main verb of a group: a content word whose variants hold a verb.
-    bool verbAt(std::size_t i) const {
-        return kindAt(i) == WordKind::Content && m_tokens[i].canVerb;
-    }
+    bool verbAt(std::size_t i) const { return kindAt(i) == WordKind::Content && m_tokens[i].canVerb; }
 
     // Skips "not" and one adverb between an auxiliary and its verb: the first token after.
     std::size_t skipNotAndAdverb(std::size_t i) {
@@ -251,7 +249,8 @@ private:
             m_listCase = std::nullopt;
             return i + 1;
         case WordKind::Month:
-            if (i > 0 && m_tokens[i - 1].digits && m_tokens[i - 1].number >= 1 && m_tokens[i - 1].number <= 31) {
+            if (i > 0 && m_tokens[i - 1].digits && m_tokens[i - 1].number >= 1 &&
+                m_tokens[i - 1].number <= 31) {
                 role.role = Role::Month;
                 return i + 1;
             }
@@ -285,9 +284,10 @@ private:
     bool presentForm(std::size_t i) const {
         const std::string_view key = m_tokens[i].key;
         const auto s = static_cast<std::size_t>(m_clause.subject);
-        const bool thirdSingular = kindAt(s) == WordKind::Pronoun
-                                       ? pronounFacts(m_tokens[s].key).person == 3 && !pronounFacts(m_tokens[s].key).plural
-                                       : m_roles[s].role == Role::Noun && !m_roles[s].plural;
+        const bool thirdSingular =
+            kindAt(s) == WordKind::Pronoun
+                ? pronounFacts(m_tokens[s].key).person == 3 && !pronounFacts(m_tokens[s].key).plural
+                : m_roles[s].role == Role::Noun && !m_roles[s].plural;
         return !(thirdSingular && isSameFormPast(key));
     }
 
@@ -344,8 +344,8 @@ private:
             m_clause.expectObject = true;
             return i + 1;
         }
-        if (m_clause.afterCopula && t.canAdjective && !(i + 1 < m_tokens.size() && kindAt(i + 1) == WordKind::Content &&
-                                                          m_tokens[i + 1].canNoun)) {
+        if (m_clause.afterCopula && t.canAdjective &&
+            !(i + 1 < m_tokens.size() && kindAt(i + 1) == WordKind::Content && m_tokens[i + 1].canNoun)) {
             if (t.adjectiveFirst || !t.canNoun) {
                 role.role = Role::Predicate;
                 role.subject = m_clause.subject;
@@ -541,8 +541,8 @@ private:
             m_clause.tense = tense;
             return after;
         }
-        if (after < m_tokens.size() && kindAt(after) == WordKind::Content && isPastForm(m_tokens[after].key) &&
-            !m_tokens[after].adjectiveFirst) {
+        if (after < m_tokens.size() && kindAt(after) == WordKind::Content &&
+            isPastForm(m_tokens[after].key) && !m_tokens[after].adjectiveFirst) {
             // The passive: left as it is.
             m_clause.finite = true;
             return after;
@@ -611,8 +611,8 @@ private:
         const std::string_view plain = negatedAt(aux) ? withoutNot(key) : key;
         std::size_t after = subjectAfter(skipNotAndAdverb(aux + 1));
         after = skipNotAndAdverb(after);
-        if (m_clause.subject < 0 && !negatedAt(aux) && aux + 1 < m_tokens.size() && m_tokens[aux + 1].multiWord &&
-            pronounFacts(m_tokens[aux + 1].key).person != 0) {
+        if (m_clause.subject < 0 && !negatedAt(aux) && aux + 1 < m_tokens.size() &&
+            m_tokens[aux + 1].multiWord && pronounFacts(m_tokens[aux + 1].key).person != 0) {
             // Do you know...: the dictionary took "you know" whole; the question's do goes.
             m_roles[aux].role = Role::Drop;
             return aux + 1;
@@ -686,9 +686,10 @@ private:
             return next;
         const EnglishToken& t = m_tokens[next];
         const bool verbLikeBefore =
-            i == 0 || (i > 0 && (m_roles[i - 1].role == Role::Verb || m_roles[i - 1].role == Role::Infinitive ||
-                                 m_roles[i - 1].role == Role::Predicate ||
-                                 (kindAt(i - 1) == WordKind::Content && m_tokens[i - 1].canVerb)));
+            i == 0 ||
+            (i > 0 && (m_roles[i - 1].role == Role::Verb || m_roles[i - 1].role == Role::Infinitive ||
+                       m_roles[i - 1].role == Role::Predicate ||
+                       (kindAt(i - 1) == WordKind::Content && m_tokens[i - 1].canVerb)));
         const WordKind after = kindAt(next + 1);
         const bool objectFollows = after == WordKind::Article || after == WordKind::Possessive ||
                                    after == WordKind::Demonstrative ||
@@ -709,8 +710,9 @@ private:
 
     std::size_t of(std::size_t i) {
         // one of them, some of the files: "из" stays; elsewhere the genitive says "of".
-        const bool part = i > 0 && (kindAt(i - 1) == WordKind::Number || kindAt(i - 1) == WordKind::Determiner ||
-                                    isOneOf(m_tokens[i - 1].key, {"most", "none", "all", "both", "each"}));
+        const bool part =
+            i > 0 && (kindAt(i - 1) == WordKind::Number || kindAt(i - 1) == WordKind::Determiner ||
+                      isOneOf(m_tokens[i - 1].key, {"most", "none", "all", "both", "each"}));
         const std::size_t next = i + 1;
         const WordKind k = kindAt(next);
         if (k == WordKind::Pronoun) {
@@ -748,21 +750,25 @@ private:
             m_roles[i].head = static_cast<int>(next);
             m_roles[next].role = Role::Pronoun;
             m_roles[next].grammaticalCase = grammaticalCase;
-            if (m_tokens[next].key == "her" && kindAt(next + 1) == WordKind::Content && m_tokens[next + 1].canNoun)
+            if (m_tokens[next].key == "her" && kindAt(next + 1) == WordKind::Content &&
+                m_tokens[next + 1].canNoun)
                 return finishGoverned(i, russian, grammaticalCase, next);
             return next + 1;
         }
         return finishGoverned(i, russian, grammaticalCase, next);
     }
 
-    std::size_t finishGoverned(std::size_t i, std::string_view russian, Gram grammaticalCase, std::size_t next) {
+    std::size_t finishGoverned(std::size_t i, std::string_view russian, Gram grammaticalCase,
+                               std::size_t next) {
         const WordKind k = kindAt(next);
         if (k != WordKind::Article && k != WordKind::Demonstrative && k != WordKind::Determiner &&
-            k != WordKind::Possessive && k != WordKind::Number && k != WordKind::Content && k != WordKind::Month &&
-            k != WordKind::Pronoun)
+            k != WordKind::Possessive && k != WordKind::Number && k != WordKind::Content &&
+            k != WordKind::Month && k != WordKind::Pronoun)
             return next;
         if (k == WordKind::Number && kindAt(next + 1) == WordKind::Month) {
-            // on 5 May: the date keeps its own form.
+            // on 5 May: a date says when by itself.
+            if (m_tokens[i].key == "on")
+                m_roles[i].role = Role::Drop;
             return next;
         }
         int head = -1;
@@ -824,8 +830,8 @@ PronounFacts pronounFacts(std::string_view key) {
 
 int numberWord(std::string_view key) {
     static constexpr std::array<std::string_view, 21> Words = {
-        "zero",    "one",     "two",     "three",     "four",     "five",    "six",
-        "seven",   "eight",   "nine",    "ten",       "eleven",   "twelve",  "thirteen",
+        "zero",     "one",     "two",     "three",     "four",     "five",     "six",
+        "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",   "thirteen",
         "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen", "twenty"};
     for (std::size_t n = 0; n < Words.size(); ++n)
         if (Words[n] == key)
@@ -838,8 +844,8 @@ WordKind wordKind(std::string_view key) {
         return WordKind::Article;
     if (isOneOf(key, {"this", "that", "these", "those"}))
         return WordKind::Demonstrative;
-    if (isOneOf(key, {"some", "any", "every", "each", "no", "all", "many", "much", "several", "few", "another",
-                      "other", "both"}))
+    if (isOneOf(key, {"some", "any", "every", "each", "no", "all", "many", "much", "several", "few",
+                      "another", "other", "both"}))
         return WordKind::Determiner;
     if (isOneOf(key, {"my", "your", "his", "its", "our", "their"}))
         return WordKind::Possessive;

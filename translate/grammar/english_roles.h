@@ -32,7 +32,7 @@ enum class WordKind : std::uint8_t {
     To,
     Of,
     Preposition,
-    Conjunction, // and, or, but: a list or a new clause
+    Conjunction,  // and, or, but: a list or a new clause
     Subordinator, // if, because, when, that...: a new clause
     Number,
     Month,
@@ -41,13 +41,13 @@ enum class WordKind : std::uint8_t {
 
 // What the caller knows of a word: its text and what its Russian variants can be.
 struct EnglishToken {
-    std::string key;          // the word in small letters; empty when the token has none
-    bool multiWord = false;   // a phrase the dictionary translated whole
-    bool digits = false;      // the token is a number written in figures
-    int number = -1;          // the number it is, written in figures or words, when known
-    bool clauseEnd = false;   // the token ends with , ; : or a bracket
-    bool canNoun = false;     // the Russian variants hold a noun
-    bool canVerb = false;     // ... a verb
+    std::string key;        // the word in small letters; empty when the token has none
+    bool multiWord = false; // a phrase the dictionary translated whole
+    bool digits = false;    // the token is a number written in figures
+    int number = -1;        // the number it is, written in figures or words, when known
+    bool clauseEnd = false; // the token ends with , ; : or a bracket
+    bool canNoun = false;   // the Russian variants hold a noun
+    bool canVerb = false;   // ... a verb
     bool canAdjective = false;
     bool canAdverb = false;
     bool adjectiveFirst = false; // the first variant the morphology knows is an adjective
@@ -56,22 +56,22 @@ struct EnglishToken {
 };
 
 enum class Role : std::uint8_t {
-    Keep,         // today's output
-    Drop,         // an English word Russian does not say
-    Noun,         // the head of a noun phrase
-    Modifier,     // agrees with its head noun: adjective, demonstrative, possessive, "two"
-    Pronoun,      // a personal pronoun in a case
-    Verb,         // a finite verb
-    Infinitive,   // a verb after to, a modal, will
-    Predicate,    // an adjective after the copula: agrees with the subject in the nominative
-    Adverb,       // an adverb slot
-    Preposition,  // a preposition of the table, before a noun phrase it governs
-    Negation,     // not
-    Future,       // will before an imperfective verb: "будет"; drops before a perfective one
-    Copula,       // a past or future "be" Russian says: был, будет
-    Modal,        // can, must...: a verb (мочь) or a short adjective (должен) agreeing with the subject
-    Month,        // a month after a day number: genitive
-    HaveOwner,    // the subject of "have" turned into "у" + genitive
+    Keep,        // today's output
+    Drop,        // an English word Russian does not say
+    Noun,        // the head of a noun phrase
+    Modifier,    // agrees with its head noun: adjective, demonstrative, possessive, "two"
+    Pronoun,     // a personal pronoun in a case
+    Verb,        // a finite verb
+    Infinitive,  // a verb after to, a modal, will
+    Predicate,   // an adjective after the copula: agrees with the subject in the nominative
+    Adverb,      // an adverb slot
+    Preposition, // a preposition of the table, before a noun phrase it governs
+    Negation,    // not
+    Future,      // will before an imperfective verb: "будет"; drops before a perfective one
+    Copula,      // a past or future "be" Russian says: был, будет
+    Modal, // can, must...: a verb (мочь) or a short adjective (должен) agreeing with the subject
+    Month, // a month after a day number: genitive
+    HaveOwner, // the subject of "have" turned into "у" + genitive
 };
 
 enum class Tense : std::uint8_t { Present, Past, Future };
@@ -84,12 +84,12 @@ struct TokenRole {
     int governs = -1;                  // of a preposition: the first token after it
     int subject = -1;                  // of a verb, predicate, modal, copula: the subject's token
     Tense tense = Tense::Present;
-    bool negated = false;       // a contraction with n't: "не" goes before the word
-    bool countGenitive = false; // of a noun after two, three, four: genitive singular
-    bool manyGenitive = false;  // of a noun after five and more: genitive plural
+    bool negated = false;          // a contraction with n't: "не" goes before the word
+    bool countGenitive = false;    // of a noun after two, three, four: genitive singular
+    bool manyGenitive = false;     // of a noun after five and more: genitive plural
     bool perfectiveWanted = false; // a verb of the past perfect or a will-future: may take its perfective
-    bool conditional = false;   // after would: past with бы
-    std::string_view preposition; // of a preposition: the Russian one
+    bool conditional = false;      // after would: past with бы
+    std::string_view preposition;  // of a preposition: the Russian one
 };
 
 // The personal pronoun a word is: its person (1..3), number and gender; person 0 when none.

@@ -31,7 +31,9 @@ constexpr PronounForms Pronouns[] = {
     {{"you", "you"}, {"вы", "вас", "вам", "вас", "вами", "вас"}, {"вы", "вас", "вам", "вас", "вами", "вас"}},
     {{"he", "him"}, {"он", "его", "ему", "его", "им", "нём"}, {"он", "него", "нему", "него", "ним", "нём"}},
     {{"she", "her"}, {"она", "её", "ей", "её", "ей", "ней"}, {"она", "неё", "ней", "неё", "ней", "ней"}},
-    {{"it", "it"}, {"это", "этого", "этому", "это", "этим", "этом"}, {"это", "этого", "этому", "это", "этим", "этом"}},
+    {{"it", "it"},
+     {"это", "этого", "этому", "это", "этим", "этом"},
+     {"это", "этого", "этому", "это", "этим", "этом"}},
     {{"we", "us"}, {"мы", "нас", "нам", "нас", "нами", "нас"}, {"мы", "нас", "нам", "нас", "нами", "нас"}},
     {{"they", "them"}, {"они", "их", "им", "их", "ими", "них"}, {"они", "них", "ним", "них", "ними", "них"}},
 };
@@ -53,7 +55,8 @@ int caseIndex(Gram c) {
     }
 }
 
-std::optional<std::string_view> pronounForm(std::string_view key, Gram grammaticalCase, bool afterPreposition) {
+std::optional<std::string_view> pronounForm(std::string_view key, Gram grammaticalCase,
+                                            bool afterPreposition) {
     for (const PronounForms& p : Pronouns)
         if (p.english[0] == key || p.english[1] == key)
             return (afterPreposition ? p.afterPreposition : p.plain)[caseIndex(grammaticalCase)];
@@ -63,9 +66,10 @@ std::optional<std::string_view> pronounForm(std::string_view key, Gram grammatic
 // A month after its day: 29 июня.
 std::string_view monthGenitive(std::string_view month) {
     static constexpr std::pair<std::string_view, std::string_view> Months[] = {
-        {"january", "января"}, {"february", "февраля"}, {"march", "марта"},     {"april", "апреля"},
-        {"may", "мая"},        {"june", "июня"},        {"july", "июля"},       {"august", "августа"},
-        {"september", "сентября"}, {"october", "октября"}, {"november", "ноября"}, {"december", "декабря"}};
+        {"january", "января"},  {"february", "февраля"}, {"march", "марта"},
+        {"april", "апреля"},    {"may", "мая"},          {"june", "июня"},
+        {"july", "июля"},       {"august", "августа"},   {"september", "сентября"},
+        {"october", "октября"}, {"november", "ноября"},  {"december", "декабря"}};
     for (const auto& [english, russian] : Months)
         if (english == month)
             return russian;
@@ -108,7 +112,7 @@ struct Word {
     VariantChoices choices;
     std::optional<std::string> text; // the Russian word the stage puts in; nullopt keeps the output
     bool drop = false;
-    std::optional<NounForm> noun; // what a noun became
+    std::optional<NounForm> noun;    // what a noun became
     bool imperfectiveFuture = false; // a verb after will that needs быть
 };
 
@@ -245,7 +249,8 @@ void GrammarStage::apply(SentenceTranslation& sentence) const {
             const bool afterPreposition = i > 0 && roles[i - 1].role == Role::Preposition;
             if (r.grammaticalCase == nomn && w.key != "you")
                 break;
-            if (std::optional<std::string_view> form = pronounForm(w.key, r.grammaticalCase, afterPreposition))
+            if (std::optional<std::string_view> form =
+                    pronounForm(w.key, r.grammaticalCase, afterPreposition))
                 w.text = std::string(*form);
             break;
         }
@@ -281,8 +286,8 @@ void GrammarStage::apply(SentenceTranslation& sentence) const {
                     form = verb.parse.lemma;
                 }
             } else {
-                form = verbForm(m_morph, verb.parse, r.tense == Tense::Past ? VerbTense::Past : VerbTense::Present,
-                                *agent);
+                form = verbForm(m_morph, verb.parse,
+                                r.tense == Tense::Past ? VerbTense::Past : VerbTense::Present, *agent);
             }
             if (form)
                 w.text = r.negated ? "не " + *form : *form;
@@ -293,13 +298,15 @@ void GrammarStage::apply(SentenceTranslation& sentence) const {
             if (!agent)
                 break;
             const std::string_view plain = w.key == "can't" || w.key == "cannot" ? "can"
-                                           : w.key.ends_with("n't") ? std::string_view(w.key).substr(0, w.key.size() - 3)
-                                                                    : std::string_view(w.key);
+                                           : w.key.ends_with("n't")
+                                               ? std::string_view(w.key).substr(0, w.key.size() - 3)
+                                               : std::string_view(w.key);
             std::optional<std::string> form;
             if (plain == "must" || plain == "should")
                 form = shortForm(m_morph, m_must, *agent);
             else
-                form = verbForm(m_morph, m_can, r.tense == Tense::Past ? VerbTense::Past : VerbTense::Present, *agent);
+                form = verbForm(m_morph, m_can, r.tense == Tense::Past ? VerbTense::Past : VerbTense::Present,
+                                *agent);
             if (form)
                 w.text = r.negated ? "не " + *form : *form;
             break;
@@ -346,7 +353,9 @@ void GrammarStage::apply(SentenceTranslation& sentence) const {
             continue;
         }
         Grams want = grams({VERB, indc, futr, agent->plural ? plur : sing,
-                            agent->person == 1 ? per1 : agent->person == 2 ? per2 : per3});
+                            agent->person == 1   ? per1
+                            : agent->person == 2 ? per2
+                                                 : per3});
         if (std::optional<std::string> form = m_morph.inflect(m_be, want))
             words[i].text = r.negated ? "не " + *form : *form;
     }
@@ -393,7 +402,8 @@ void GrammarStage::apply(SentenceTranslation& sentence) const {
                 next = words[k].text ? std::string_view(*words[k].text) : std::string_view(tokens[k].output);
                 break;
             }
-            const QString lower = QString::fromUtf8(next.data(), static_cast<qsizetype>(next.size())).toLower();
+            const QString lower =
+                QString::fromUtf8(next.data(), static_cast<qsizetype>(next.size())).toLower();
             const std::string nextLower = lower.toStdString();
             w.text = std::string(voicedPreposition(r.preposition, nextLower));
         }
@@ -401,7 +411,7 @@ void GrammarStage::apply(SentenceTranslation& sentence) const {
             std::string word = *w.text;
             if (allCapitals(w.cut.word))
                 word = upper(word);
-            else if (w.cut.capital || capitalNext)
+            else if ((w.cut.capital && r.role != Role::Month) || capitalNext)
                 word = capitalizeFirst(word);
             t.output.assign(w.cut.prefix);
             t.output += word;

@@ -10,18 +10,18 @@ using enum Gram;
 
 // The sense a rough translation needs most often; a reader corrects the rest from the tree.
 constexpr std::array<PrepositionRule, 35> Rules = {{
-    {"about", "о", loct},       {"above", "над", ablt},      {"across", "через", accs},
-    {"after", "после", gent},   {"against", "против", gent}, {"along", "вдоль", gent},
-    {"among", "среди", gent},   {"around", "вокруг", gent},  {"at", "в", loct},
-    {"before", "перед", ablt},  {"behind", "за", ablt},      {"below", "под", ablt},
-    {"beside", "рядом с", ablt}, {"between", "между", ablt}, {"beyond", "за", ablt},
-    {"during", "во время", gent}, {"except", "кроме", gent}, {"for", "для", gent},
-    {"from", "из", gent},       {"in", "в", loct},           {"inside", "внутри", gent},
-    {"into", "в", accs},        {"near", "у", gent},         {"on", "на", loct},
-    {"onto", "на", accs},       {"outside", "вне", gent},    {"over", "над", ablt},
-    {"since", "с", gent},       {"through", "через", accs},  {"toward", "к", datv},
-    {"towards", "к", datv},     {"under", "под", ablt},      {"until", "до", gent},
-    {"with", "с", ablt},        {"without", "без", gent},
+    {"about", "о", loct},         {"above", "над", ablt},      {"across", "через", accs},
+    {"after", "после", gent},     {"against", "против", gent}, {"along", "вдоль", gent},
+    {"among", "среди", gent},     {"around", "вокруг", gent},  {"at", "в", loct},
+    {"before", "перед", ablt},    {"behind", "за", ablt},      {"below", "под", ablt},
+    {"beside", "рядом с", ablt},  {"between", "между", ablt},  {"beyond", "за", ablt},
+    {"during", "во время", gent}, {"except", "кроме", gent},   {"for", "для", gent},
+    {"from", "из", gent},         {"in", "в", loct},           {"inside", "внутри", gent},
+    {"into", "в", accs},          {"near", "у", gent},         {"on", "на", loct},
+    {"onto", "на", accs},         {"outside", "вне", gent},    {"over", "над", ablt},
+    {"since", "с", gent},         {"through", "через", accs},  {"toward", "к", datv},
+    {"towards", "к", datv},       {"under", "под", ablt},      {"until", "до", gent},
+    {"with", "с", ablt},          {"without", "без", gent},
 }};
 
 // The first letter of a UTF-8 word (two bytes for Cyrillic), and the rest.
@@ -69,11 +69,13 @@ std::optional<PrepositionRule> prepositionRule(std::string_view english) {
 
 std::string_view voicedPreposition(std::string_view preposition, std::string_view next) {
     if (preposition == "в")
-        return clusterAfter(next, {"в", "ф"}) || isOneOf(next, {"мне", "всём", "всем", "всех", "многом", "многих"})
+        return clusterAfter(next, {"в", "ф"}) ||
+                       isOneOf(next, {"мне", "всём", "всем", "всех", "многом", "многих"})
                    ? "во"
                    : "в";
     if (preposition == "с")
-        return clusterAfter(next, {"с", "з", "ш", "ж"}) || isOneOf(next, {"мной", "мною", "всем", "всеми", "многими"})
+        return clusterAfter(next, {"с", "з", "ш", "ж"}) ||
+                       isOneOf(next, {"мной", "мною", "всем", "всеми", "многими"})
                    ? "со"
                    : "с";
     if (preposition == "к")
@@ -87,7 +89,9 @@ std::string_view voicedPreposition(std::string_view preposition, std::string_vie
                    : "о";
     }
     if (preposition == "под" || preposition == "над" || preposition == "перед")
-        return next == "мной" ? (preposition == "под" ? "подо" : preposition == "над" ? "надо" : "передо")
+        return next == "мной" ? (preposition == "под"   ? "подо"
+                                 : preposition == "над" ? "надо"
+                                                        : "передо")
                               : preposition;
     return preposition;
 }
