@@ -60,7 +60,12 @@ VariantChoices chooseVariants(const Morphology& morph, const std::vector<std::st
         // be), and a transitive one before an intransitive (писать: write).
         std::stable_sort(parses.begin(), parses.end(), [](const Parse& a, const Parse& b) {
             const auto rank = [](const Parse& p) {
-                return (has(p.tags, INFN) ? 0 : has(p.tags, VERB) ? 2 : 1) + (has(p.tags, tran) ? 0 : 1);
+                const int pos = has(p.tags, INFN)   ? 0
+                                : has(p.tags, ADJF) ? 2
+                                : has(p.tags, NOUN) ? 4
+                                : has(p.tags, VERB) ? 8
+                                                    : 6;
+                return pos + (has(p.tags, tran) ? 0 : 1);
             };
             return rank(a) < rank(b);
         });

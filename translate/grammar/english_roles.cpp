@@ -273,8 +273,10 @@ private:
         if (kindAt(s) == WordKind::Pronoun) {
             const PronounFacts facts = pronounFacts(m_tokens[s].key);
             thirdSingular = facts.person == 3 && !facts.plural;
+        } else if (m_roles[s].role == Role::Noun) {
+            thirdSingular = !m_roles[s].plural;
         } else {
-            thirdSingular = m_roles[s].role == Role::Noun && !m_roles[s].plural;
+            return true; // a subject the stage cannot place: the verb agrees with nothing
         }
         const bool endsInS = endsWith(key, "s") && !endsWith(key, "ss");
         return thirdSingular == endsInS || (thirdSingular && isSameFormPast(key));
@@ -329,7 +331,7 @@ private:
             if (role.role == Role::Verb && role.tense == Tense::Future && m_clause.auxiliary >= 0)
                 m_roles[m_clause.auxiliary].head = static_cast<int>(i);
             m_clause.wants = Wants::Nothing;
-            m_clause.expectObject = true;
+            m_clause.expectObject = t.transitive;
             m_clause.afterCopula = false;
             return i + 1;
         }
@@ -341,7 +343,7 @@ private:
             role.subject = m_clause.subject;
             role.tense = isPastForm(t.key) || !presentForm(i) ? Tense::Past : Tense::Present;
             m_clause.finite = true;
-            m_clause.expectObject = true;
+            m_clause.expectObject = t.transitive;
             return i + 1;
         }
         if (m_clause.afterCopula && t.canAdjective &&
@@ -358,8 +360,15 @@ private:
             role.role = Role::Adverb;
             return i + 1;
         }
-        if (t.canNoun || t.canAdjective)
-            return nounPhrase(i, std::nullopt);
+        if (t.canNoun || t.canAdjective) {
+            const std::size_t end = nounPhrase(i, std::nullopt);
+            if (end > i + 1 || m_roles[i].role != Role::Keep)
+                return end;
+        }
+        // A word the morphology cannot place (a name, a phrase): the subject, if one is
+        // missing, so that the verb after it is not read as a noun; it agrees with nothing.
+        if (m_clause.subject < 0 && !m_clause.finite && !m_clause.afterCopula && !t.canVerb)
+            m_clause.subject = static_cast<int>(i);
         return i + 1;
     }
 
@@ -367,6 +376,7 @@ private:
     // preposition or "of" gives it. Returns the token after it.
     std::size_t nounPhrase(std::size_t i, std::optional<Gram> governed, int* headOut = nullptr) {
         const std::size_t start = i;
+        bool strong = false; // an article, possessive or demonstrative: what follows is a noun
         bool plural = false;
         bool singular = false;
         int count = -1;
@@ -376,9 +386,12 @@ private:
             const std::string_view key = m_tokens[i].key;
             if (kind == WordKind::Article) {
                 m_roles[i].role = Role::Drop;
+                strong = true;
                 singular = singular || key != "the";
             } else if (kind == WordKind::Demonstrative || kind == WordKind::Possessive ||
-                       kind == WordKind::Determiner) {
+                       kind == WordKind::Determiner ||
+                       (kind == WordKind::Pronoun && key == "her" && i == start)) {
+                strong = strong || kind != WordKind::Determiner;
                 modifiers.push_back(i);
                 plural = plural || isOneOf(key, {"these", "those", "many", "several", "few", "both"});
                 singular = singular || isOneOf(key, {"this", "that", "each", "every", "another"});
@@ -399,9 +412,12 @@ private:
             const bool nounFollows = kindAt(i + 1) == WordKind::Content && m_tokens[i + 1].canNoun;
             if (t.canAdjective && nounFollows && (t.adjectiveFirst || !t.nounFirst)) {
                 modifiers.push_back(i);
+                strong = true;
                 continue;
             }
-            if (t.canNoun) {
+            // Without a word that announces a noun, a word whose first sense is not a noun is
+            // left alone (all well, grows fast).
+            if (t.canNoun && (strong || t.nounFirst || governed)) {
                 head = static_cast<int>(i);
                 ++i;
             }
@@ -454,6 +470,15 @@ private:
         const bool objectForm = isOneOf(plain, {"me", "him", "us", "them"});
         const bool either = isOneOf(plain, {"you", "it", "her"});
         TokenRole& role = m_roles[i];
+        if (plain == "her" && contraction.pronoun.empty() && kindAt(i + 1) == WordKind::Content &&
+            (m_tokens[i + 1].canNoun || m_tokens[i + 1].canAdjective)) {
+            // her book: a possessive.
+            const bool subject = m_clause.subject < 0 && !m_clause.finite;
+            int head = -1;
+            const std::size_t end = nounPhrase(i, std::nullopt, &head);
+            if (head >= 0 || !subject)
+                return end;
+        }
         if (objectForm || (either && (m_clause.expectObject || m_clause.subject >= 0 || m_clause.finite) &&
                            contraction.pronoun.empty())) {
             role.role = Role::Pronoun;
@@ -735,6 +760,11 @@ private:
         const std::optional<PrepositionRule> rule = prepositionRule(m_tokens[i].key);
         if (!rule)
             return i + 1;
+        // on Monday: в понедельник.
+        if (m_tokens[i].key == "on" && i + 1 < m_tokens.size() &&
+            isOneOf(m_tokens[i + 1].key,
+                    {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"}))
+            return governedPhrase(i, "в", accs);
         return governedPhrase(i, rule->russian, rule->grammaticalCase);
     }
 
@@ -791,6 +821,11 @@ private:
             return i + 1;
         }
         const std::size_t next = i + 1;
+        if (i > 0 && m_roles[i - 1].role == Role::Predicate && kindAt(next) == WordKind::Content) {
+            // big and old: both agree with the subject.
+            m_clause.afterCopula = true;
+            return next;
+        }
         if (key != "but" && m_clause.subject >= 0 && verbAt(next) && !m_tokens[next].nounFirst) {
             m_clause.finite = false;
             m_clause.wants = Clause::Wants::Nothing;

@@ -53,6 +53,7 @@ struct EnglishToken {
     bool adjectiveFirst = false; // the first variant the morphology knows is an adjective
     bool nounFirst = false;      // ... is a noun
     bool verbFirst = false;      // ... is a verb
+    bool transitive = true;      // the verb variant takes a direct object
 };
 
 enum class Role : std::uint8_t {

@@ -186,6 +186,7 @@ void GrammarStage::apply(SentenceTranslation& sentence) const {
         e.nounFirst = w.choices.firstKnown == 0;
         e.verbFirst = w.choices.firstKnown == 1;
         e.adjectiveFirst = w.choices.firstKnown == 2;
+        e.transitive = !w.choices.verb || !has(w.choices.verb.parse.tags, intr);
     }
     std::vector<TokenRole> roles = englishRoles(english);
 
