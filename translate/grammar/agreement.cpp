@@ -138,12 +138,25 @@ std::optional<NounForm> nounForm(const Morphology& morph, const Parse& noun, con
             return out;
         }
     }
+    // Already the form wanted: the dictionary's own word (the data may list an abbreviation first).
+    if (has(noun.tags, grammaticalCase) && has(noun.tags, plural ? plur : sing)) {
+        out.text = noun.word;
+        return out;
+    }
     want.set(static_cast<std::size_t>(grammaticalCase));
     std::optional<std::string> form = morph.inflect(noun, want);
     if (!form)
         return std::nullopt;
     out.text = std::move(*form);
     return out;
+}
+
+// A form that does not begin as its word does is another word the paradigm holds (первый ->
+// одно): not one to put in.
+std::optional<std::string> sameStem(std::optional<std::string> form, const Parse& word) {
+    if (form && form->compare(0, 4, word.word, 0, 4) != 0 && form->compare(0, 4, word.lemma, 0, 4) != 0)
+        return std::nullopt;
+    return form;
 }
 
 std::optional<std::string> adjectiveForm(const Morphology& morph, const Parse& adjective,
@@ -164,9 +177,9 @@ std::optional<std::string> adjectiveForm(const Morphology& morph, const Parse& a
         Grams animacy = want;
         animacy.set(static_cast<std::size_t>(noun.animate ? anim : inan));
         if (std::optional<std::string> form = morph.inflect(adjective, animacy))
-            return form;
+            return sameStem(form, adjective);
     }
-    return morph.inflect(adjective, want);
+    return sameStem(morph.inflect(adjective, want), adjective);
 }
 
 std::optional<std::string> predicateForm(const Morphology& morph, const Parse& adjective,

@@ -348,7 +348,7 @@ private:
         }
         if (m_clause.afterCopula && t.canAdjective &&
             !(i + 1 < m_tokens.size() && kindAt(i + 1) == WordKind::Content && m_tokens[i + 1].canNoun)) {
-            if (t.adjectiveFirst || !t.canNoun) {
+            if (t.adjectiveFirst || (!t.canNoun && !t.canAdverb)) {
                 role.role = Role::Predicate;
                 role.subject = m_clause.subject;
                 role.tense = m_clause.tense;
@@ -410,14 +410,14 @@ private:
         for (; i < m_tokens.size() && kindAt(i) == WordKind::Content; ++i) {
             const EnglishToken& t = m_tokens[i];
             const bool nounFollows = kindAt(i + 1) == WordKind::Content && m_tokens[i + 1].canNoun;
-            if (t.canAdjective && nounFollows && (t.adjectiveFirst || !t.nounFirst)) {
+            if (t.canAdjective && nounFollows && t.adjectiveFirst) {
                 modifiers.push_back(i);
                 strong = true;
                 continue;
             }
             // Without a word that announces a noun, a word whose first sense is not a noun is
             // left alone (all well, grows fast).
-            if (t.canNoun && (strong || t.nounFirst || governed)) {
+            if (t.canNoun && (strong || t.nounFirst)) {
                 head = static_cast<int>(i);
                 ++i;
             }
@@ -479,8 +479,11 @@ private:
             if (head >= 0 || !subject)
                 return end;
         }
-        if (objectForm || (either && (m_clause.expectObject || m_clause.subject >= 0 || m_clause.finite) &&
-                           contraction.pronoun.empty())) {
+        // you want...: a pronoun before a verb starts a clause of its own.
+        const bool beforeVerb = verbAt(i + 1) && !m_tokens[i].clauseEnd;
+        if (objectForm ||
+            (either && !beforeVerb && (m_clause.expectObject || m_clause.subject >= 0 || m_clause.finite) &&
+             contraction.pronoun.empty())) {
             role.role = Role::Pronoun;
             role.grammaticalCase = m_listCase && m_afterConjunction ? *m_listCase : accs;
             if (plain == "her" && kindAt(i + 1) == WordKind::Content && m_tokens[i + 1].canNoun)
@@ -491,6 +494,8 @@ private:
         }
         role.role = Role::Pronoun;
         role.grammaticalCase = nomn;
+        if (m_clause.finite)
+            m_clause = Clause{};
         m_clause.subject = static_cast<int>(i);
         if (contraction.auxiliary == WordKind::Be)
             return be(i, i + 1);
