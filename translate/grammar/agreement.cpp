@@ -47,7 +47,7 @@ bool takesSecondLocative(std::string_view lemma) {
 
 } // namespace
 
-VariantChoices chooseVariants(const Morphology& morph, const std::vector<std::string>& variants) {
+VariantChoices chooseVariants(const Morphology& morph, const std::vector<std::string>& variants, bool name) {
     VariantChoices out;
     const std::size_t limit = std::min<std::size_t>(variants.size(), 5);
     for (std::size_t v = 0; v < limit; ++v) {
@@ -71,8 +71,8 @@ VariantChoices chooseVariants(const Morphology& morph, const std::vector<std::st
         });
         for (Parse& parse : parses) {
             const Grams& t = parse.tags;
-            if (has(t, NOUN) && (has(t, nomn)) && !has(t, Name) && !has(t, Surn) && !has(t, Patr) &&
-                !has(t, Abbr)) {
+            if (has(t, NOUN) && (has(t, nomn)) &&
+                (name || (!has(t, Name) && !has(t, Surn) && !has(t, Patr))) && !has(t, Abbr)) {
                 known = true;
                 if (!out.noun) {
                     out.noun = Choice{index, parse};
@@ -86,7 +86,7 @@ VariantChoices chooseVariants(const Morphology& morph, const std::vector<std::st
                 if (!out.verb) {
                     out.verb = Choice{index, parse};
                     if (out.firstKnown < 0)
-                        out.firstKnown = 1;
+                        out.firstKnown = has(t, INFN) ? 1 : 4;
                 }
             } else if (has(t, ADJF) && has(t, nomn)) {
                 known = true;
@@ -138,9 +138,18 @@ std::optional<NounForm> nounForm(const Morphology& morph, const Parse& noun, con
             return out;
         }
     }
-    // Already the form wanted: the dictionary's own word (the data may list an abbreviation first).
-    if (has(noun.tags, grammaticalCase) && has(noun.tags, plural ? plur : sing)) {
-        out.text = noun.word;
+    // Already the form wanted: the dictionary's own word (the data may list an abbreviation or
+    // a spelling variant first: мес for месяц, воскресение for воскресенье).
+    for (const Parse& own : morph.analyze(noun.word)) {
+        if (own.lemma == noun.lemma && has(own.tags, NOUN) && has(own.tags, grammaticalCase) &&
+            has(own.tags, plural ? plur : sing)) {
+            out.text = noun.word;
+            return out;
+        }
+    }
+    // Years are counted in лет, which the data gives after годов.
+    if (noun.lemma == "год" && grammaticalCase == gent && plural) {
+        out.text = "лет";
         return out;
     }
     want.set(static_cast<std::size_t>(grammaticalCase));
@@ -154,7 +163,7 @@ std::optional<NounForm> nounForm(const Morphology& morph, const Parse& noun, con
 // A form that does not begin as its word does is another word the paradigm holds (первый ->
 // одно): not one to put in.
 std::optional<std::string> sameStem(std::optional<std::string> form, const Parse& word) {
-    if (form && form->compare(0, 4, word.word, 0, 4) != 0 && form->compare(0, 4, word.lemma, 0, 4) != 0)
+    if (form && form->compare(0, 2, word.word, 0, 2) != 0)
         return std::nullopt;
     return form;
 }

@@ -32,7 +32,9 @@ struct VariantChoices {
     int firstKnown =
         -1; // the part of speech of the first variant the morphology knows: 0 noun, 1 verb, 2 adjective
 };
-VariantChoices chooseVariants(const Morphology& morph, const std::vector<std::string>& variants);
+// `name`: the English word is written with a capital inside the sentence or may be a name, so a
+// Russian name (Анна, Берлин) counts as a noun.
+VariantChoices chooseVariants(const Morphology& morph, const std::vector<std::string>& variants, bool name);
 
 // Who a verb agrees with.
 struct Agent {

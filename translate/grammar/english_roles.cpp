@@ -85,6 +85,8 @@ bool isIngForm(std::string_view key) {
 
 // The English plural of a noun: children, cats, boxes (not glass, bus, analysis, news).
 bool isPluralNoun(std::string_view key) {
+    if (isOneOf(key, {"people", "police", "cattle"}))
+        return true;
     if (key.size() >= 3 && endsWith(key, "s") && !endsWith(key, "ss") && !endsWith(key, "us") &&
         !endsWith(key, "is") && !endsWith(key, "'s") &&
         !isOneOf(key, {"news", "series", "species", "means", "physics", "mathematics", "politics", "always",
@@ -116,6 +118,7 @@ void countAfter(int number, TokenRole& head) {
 // verb to come.
 struct Clause {
     int subject = -1;
+    bool placeholder = false;  // the subject is a word the stage cannot place; a noun after it takes over
     bool finite = false;       // a finite verb (or what stands for one) was read
     bool expectObject = false; // after a verb: a noun phrase is its direct object
     bool afterCopula = false;
@@ -184,8 +187,11 @@ private:
                 ++i;
                 continue;
             }
-            if (kindAt(i) == WordKind::Content && endsWith(m_tokens[i].key, "ly") && m_tokens[i].canAdverb &&
-                verbAt(i + 1)) {
+            const EnglishToken& t = m_tokens[i];
+            const bool adverb = (endsWith(t.key, "ly") && t.canAdverb) ||
+                                isOneOf(t.key, {"already", "just", "never", "ever", "always", "often", "also",
+                                                "still", "yet", "really", "even", "soon", "now"});
+            if (kindAt(i) == WordKind::Content && adverb && verbAt(i + 1)) {
                 m_roles[i].role = Role::Adverb;
                 ++i;
                 continue;
@@ -348,7 +354,8 @@ private:
         }
         if (m_clause.afterCopula && t.canAdjective &&
             !(i + 1 < m_tokens.size() && kindAt(i + 1) == WordKind::Content && m_tokens[i + 1].canNoun)) {
-            if (t.adjectiveFirst || (!t.canNoun && !t.canAdverb)) {
+            // An adjective, or a participle the dictionary gives as its verb (open -> открывать).
+            if (t.adjectiveFirst || (t.infinitiveFirst && !t.canNoun && !t.canAdverb)) {
                 role.role = Role::Predicate;
                 role.subject = m_clause.subject;
                 role.tense = m_clause.tense;
@@ -367,8 +374,10 @@ private:
         }
         // A word the morphology cannot place (a name, a phrase): the subject, if one is
         // missing, so that the verb after it is not read as a noun; it agrees with nothing.
-        if (m_clause.subject < 0 && !m_clause.finite && !m_clause.afterCopula && !t.canVerb)
+        if (m_clause.subject < 0 && !m_clause.finite && !m_clause.afterCopula && !t.known) {
             m_clause.subject = static_cast<int>(i);
+            m_clause.placeholder = true;
+        }
         return i + 1;
     }
 
@@ -420,6 +429,13 @@ private:
             if (t.canNoun && (strong || t.nounFirst)) {
                 head = static_cast<int>(i);
                 ++i;
+                // settings page, internet connection: the last noun is the head, the ones
+                // before it stay as they are; a word that can be the verb ends the phrase.
+                while (kindAt(i) == WordKind::Content && m_tokens[i].nounFirst && !m_tokens[i].canVerb &&
+                       !m_tokens[i].capital && !m_tokens[static_cast<std::size_t>(head)].clauseEnd) {
+                    head = static_cast<int>(i);
+                    ++i;
+                }
             }
             break;
         }
@@ -442,8 +458,10 @@ private:
             grammaticalCase = *m_listCase;
         } else if (m_clause.expectObject && !m_clause.afterCopula) {
             grammaticalCase = accs;
-        } else if (m_clause.subject < 0 && !m_clause.finite && !m_clause.afterCopula) {
+        } else if ((m_clause.subject < 0 || m_clause.placeholder) && !m_clause.finite &&
+                   !m_clause.afterCopula) {
             m_clause.subject = head;
+            m_clause.placeholder = false;
         }
         h.grammaticalCase = grammaticalCase;
         if (count >= 0 && (grammaticalCase == nomn || grammaticalCase == accs))
@@ -613,7 +631,8 @@ private:
             return after;
         // "have" of its own: У меня есть... in the present for a subject the stage can turn.
         if (plain != "had" && !negatedAt(aux) && m_clause.subject >= 0 && !m_clause.finite &&
-            after == aux + 1 && static_cast<std::size_t>(m_clause.subject) + 1 == aux &&
+            m_tokens[static_cast<std::size_t>(m_clause.subject)].key != "it" && after == aux + 1 &&
+            static_cast<std::size_t>(m_clause.subject) + 1 == aux &&
             kindAt(static_cast<std::size_t>(m_clause.subject)) == WordKind::Pronoun) {
             const std::size_t objectStart = after;
             const WordKind k = kindAt(objectStart);
@@ -778,6 +797,13 @@ private:
         const std::size_t next = i + 1;
         const WordKind k = kindAt(next);
         m_clause.expectObject = false;
+        // before you start, until it runs: a clause follows, not a noun.
+        if (k == WordKind::Pronoun && !isOneOf(m_tokens[next].key, {"me", "him", "us", "them", "her"}) &&
+            verbAt(next + 1)) {
+            m_clause = Clause{};
+            m_listCase = std::nullopt;
+            return next;
+        }
         if (k == WordKind::Pronoun && pronounContraction(m_tokens[next].key).pronoun.empty()) {
             m_roles[i].role = Role::Preposition;
             m_roles[i].preposition = russian;

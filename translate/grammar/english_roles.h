@@ -50,10 +50,13 @@ struct EnglishToken {
     bool canVerb = false;   // ... a verb
     bool canAdjective = false;
     bool canAdverb = false;
-    bool adjectiveFirst = false; // the first variant the morphology knows is an adjective
-    bool nounFirst = false;      // ... is a noun
-    bool verbFirst = false;      // ... is a verb
-    bool transitive = true;      // the verb variant takes a direct object
+    bool adjectiveFirst = false;  // the first variant the morphology knows is an adjective
+    bool nounFirst = false;       // ... is a noun
+    bool verbFirst = false;       // ... is a verb
+    bool transitive = true;       // the verb variant takes a direct object
+    bool infinitiveFirst = false; // the first variant the morphology knows is an infinitive
+    bool known = false;           // the morphology knows one of the variants
+    bool capital = false;         // written with a capital (a name, a weekday, a sentence's first word)
 };
 
 enum class Role : std::uint8_t {

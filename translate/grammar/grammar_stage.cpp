@@ -178,13 +178,16 @@ void GrammarStage::apply(SentenceTranslation& sentence) const {
         w.key = wordKey(w.cut.word);
         e.key = w.key;
         e.number = numberWord(w.key);
-        w.choices = chooseVariants(m_morph, tokens[i].variants);
+        w.choices = chooseVariants(m_morph, tokens[i].variants, w.cut.capital);
         e.canNoun = static_cast<bool>(w.choices.noun);
         e.canVerb = static_cast<bool>(w.choices.verb);
         e.canAdjective = static_cast<bool>(w.choices.adjective);
         e.canAdverb = static_cast<bool>(w.choices.adverb);
         e.nounFirst = w.choices.firstKnown == 0;
-        e.verbFirst = w.choices.firstKnown == 1;
+        e.verbFirst = w.choices.firstKnown == 1 || w.choices.firstKnown == 4;
+        e.infinitiveFirst = w.choices.firstKnown == 1;
+        e.known = w.choices.firstKnown >= 0;
+        e.capital = w.cut.capital;
         e.adjectiveFirst = w.choices.firstKnown == 2;
         e.transitive = !w.choices.verb || !has(w.choices.verb.parse.tags, intr);
     }
