@@ -235,6 +235,16 @@ private Q_SLOTS:
             QVERIFY(sentence.tokens[i].variants == before.tokens[i].variants);
     }
 
+    // A phrase the dictionary translated whole ("you know" -> знаешь) keeps what follows it.
+    void phraseTranslatedWhole() {
+        SentenceTranslation sentence = wordByWord(u"Do you him?"_s);
+        sentence.tokens[1] = {"you know ", {"знаешь", "понимаешь"}, "знаешь "};
+        sentence.sentence.clear();
+        const GrammarStage stage(morphology());
+        stage.apply(sentence);
+        QCOMPARE(QString::fromStdString(sentence.sentence), u"Вы знаете его?"_s);
+    }
+
     // The English reading on its own: subjects, tenses and cases of the roles.
     void roles() {
         const auto token = [](const char* key, bool noun, bool verb, bool adjective) {

@@ -419,7 +419,14 @@ void GrammarStage::apply(SentenceTranslation& sentence) const {
                 word = capitalizeFirst(word);
             t.output.assign(w.cut.prefix);
             t.output += word;
-            t.output += w.cut.suffix;
+            if (english[i].multiWord) {
+                // A phrase: what follows its last word.
+                const std::size_t last =
+                    t.token.find_last_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+                t.output += std::string_view(t.token).substr(last + 1);
+            } else {
+                t.output += w.cut.suffix;
+            }
         } else if (capitalNext && !t.output.empty()) {
             t.output = capitalizeFirst(t.output);
         }
