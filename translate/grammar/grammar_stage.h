@@ -20,6 +20,9 @@ public:
 
 private:
     const Morphology& m_morph;
+    Parse m_can;  // мочь
+    Parse m_must; // должен
+    Parse m_be;   // быть
 };
 
 } // namespace glossaro::grammar
