@@ -377,6 +377,28 @@ private Q_SLOTS:
         QCOMPARE(form.Edit2->text(), translated);
     }
 
+    // A word the reader picked stays that word though its role asks for another part of speech.
+    void pickedVariantStaysTheWord() {
+        FormFixture f;
+        f.writeFile(u"Dictionary/t.ini"_s, u"[th]\r\nthey=они\r\n"_s.toUtf8());
+        f.writeFile(u"Dictionary/p.ini"_s, u"[pl]\r\nplay=играть,пьеса\r\n"_s.toUtf8());
+        glossaro::AppConfig config = FormFixture::testConfig();
+        config.morphologyDir = GLOSSARO_TEST_MORPHOLOGY_DIR;
+        TForm1& form = f.open(config);
+        form.show();
+        translate(form, u"They play."_s);
+        QCOMPARE(form.Edit2->text(), u"Они играют."_s);
+        QTreeWidgetItem* play = form.tv1->topLevelItem(1);
+        QVERIFY(play && play->childCount() == 2);
+        form.tv1->setFocus();
+        form.tv1->setCurrentItem(play->child(1));
+        QTest::keyClick(form.tv1, Qt::Key_Return);
+        QCOMPARE(form.Edit2->text(), u"Они пьеса."_s);
+        form.tv1->setCurrentItem(play->child(1));
+        QTest::keyClick(form.tv1, Qt::Key_Return);
+        QCOMPARE(form.Edit2->text(), u"Они играют."_s);
+    }
+
     // Without its morphology the window says so in one log line and translates word by word.
     void missingMorphologyIsOneLogLine() {
         FormFixture f;
