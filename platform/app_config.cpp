@@ -49,11 +49,10 @@ AppConfig AppConfig::load(const QString& confPath) {
     take("key-store-service", c.keyStoreService);
     if (conf.valueExists("installation", "morphology-dir")) {
         const std::string dir = conf.readString("installation", "morphology-dir", c.morphologyDir);
-        c.morphologyDir = dir.empty()
-                              ? dir
-                              : QFileInfo(QFileInfo(confPath).absoluteDir(), QString::fromStdString(dir))
-                                    .absoluteFilePath()
-                                    .toStdString();
+        c.morphologyDir = dir.empty() ? dir
+                                      : QDir::cleanPath(QFileInfo(confPath).absoluteDir().absoluteFilePath(
+                                                            QString::fromStdString(dir)))
+                                            .toStdString();
     }
     return c;
 }

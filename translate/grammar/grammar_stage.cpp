@@ -178,7 +178,12 @@ void GrammarStage::apply(SentenceTranslation& sentence) const {
         w.key = wordKey(w.cut.word);
         e.key = w.key;
         e.number = numberWord(w.key);
-        w.choices = chooseVariants(m_morph, tokens[i].variants, w.cut.capital);
+        // A variant the reader picked in the tree stays the word; the stage only inflects it.
+        w.choices = chooseVariants(m_morph,
+                                   tokens[i].picked && !tokens[i].variants.empty()
+                                       ? std::vector<std::string>{tokens[i].variants.front()}
+                                       : tokens[i].variants,
+                                   w.cut.capital);
         e.canNoun = static_cast<bool>(w.choices.noun);
         e.canVerb = static_cast<bool>(w.choices.verb);
         e.canAdjective = static_cast<bool>(w.choices.adjective);
