@@ -164,6 +164,10 @@ void TForm1::FormCreate() {
     m_translation->reportRecoveryFiles();
     m_online.setNewWordsStore(m_dictionary->NewWordsIni.get());
     m_translator.setDictionaries(m_dictionary->LetterDicts.get());
+    m_grammar = std::make_unique<glossaro::grammar::GrammarData>(m_config.morphologyDir);
+    m_translator.setGrammar(m_grammar->stage());
+    if (!m_grammar->error().empty())
+        AddLog(u"Согласование слов выключено: "_s + QString::fromStdString(m_grammar->error()), true);
     setWindowTitle(windowTitle() + u" ("_s + QString::fromLatin1(glossaro::ProgramVersion) + u")"_s);
     m_update->Downloading = false;
     m_update->UpdateCheckDue = m_settings->open();
@@ -211,6 +215,7 @@ QString TForm1::aboutText() const {
     return u"Glossaro "_s + QString::fromLatin1(glossaro::ProgramVersion) +
            u"\nПеревод английского текста на русский, предложение за предложением, слово за словом.\n\n"_s
            u"Лицензия: GNU General Public License, версия 3 или более поздняя.\n"_s
+           u"Морфология русского языка: словарь OpenCorpora (opencorpora.org), лицензия CC BY-SA 3.0.\n"_s
            u"Папка данных: "_s +
            QDir::toNativeSeparators(QDir::currentPath()) + u"\nСлов в словаре: "_s + QString::number(words);
 }

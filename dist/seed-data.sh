@@ -57,8 +57,9 @@ seed_file() {
     rm -f -- "$tmp"
 }
 
-# Starter files other than the dictionary, each only where it is missing.
-(cd -- "$starter" && find . \( -path ./Dictionary -o -path ./core.tsv \) -prune -o -type f -print) | while IFS= read -r f; do
+# Starter files other than the dictionary, each only where it is missing. The morphology beside
+# them is the installation's, read where it lies.
+(cd -- "$starter" && find . \( -path ./Dictionary -o -path ./core.tsv -o -path ./morphology \) -prune -o -type f -print) | while IFS= read -r f; do
     seed_file "$starter/$f" "$data/$f"
 done
 

@@ -782,18 +782,21 @@ void TranslationPage::tv1VariantChosen(QTreeWidgetItem* item) {
     const int v = word->indexOfChild(item);
     if (w < 0 || w >= static_cast<int>(m_shown.tokens.size()))
         return;
-    std::vector<std::string>& variants = m_shown.tokens[static_cast<std::size_t>(w)].variants;
+    TranslatedToken& picked = m_shown.tokens[static_cast<std::size_t>(w)];
+    std::vector<std::string>& variants = picked.variants;
     if (v < 0 || v >= static_cast<int>(variants.size()))
         return;
     std::rotate(variants.begin(), variants.begin() + v, variants.begin() + v + 1);
+    picked.picked = true;
     word->insertChild(0, word->takeChild(v));
     tv1->setCurrentItem(item);
-    std::string sentence;
-    for (const TranslatedToken& token : m_shown.tokens)
-        sentence += tokenOutput(token.token, token.variants);
+    // Every word back to its chosen variant, then agreed again around the new choice.
+    for (TranslatedToken& token : m_shown.tokens)
+        token.output = tokenOutput(token.token, token.variants);
+    m_translator.completeSentence(m_shown);
     // Replaced as an edit of the field, so that Ctrl+Z brings back the text before the choice.
     Edit2->selectAll();
-    Edit2->insert(QString::fromStdString(sentence));
+    Edit2->insert(QString::fromStdString(m_shown.sentence));
 }
 
 void TranslationPage::Button19Click() {

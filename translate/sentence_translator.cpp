@@ -4,6 +4,7 @@
 #include "platform/ini_store.h"
 #include "platform/log_sink.h"
 #include "translate/ending_rules.h"
+#include "translate/grammar/grammar_stage.h"
 #include "translate/online_translator.h"
 #include "translate/phrase_match.h"
 #include "translate/word_cut.h"
@@ -16,6 +17,7 @@ TranslationOptions readTranslationOptions(const IniStore& settings) {
     TranslationOptions options;
     options.phrases = settings.readBool("param", PhrasesSetting, true);
     options.baseForms = settings.readBool("param", BaseFormsSetting, true);
+    options.grammar = settings.readBool("param", GrammarSetting, true);
     return options;
 }
 
@@ -110,10 +112,16 @@ SentenceTranslation SentenceTranslator::finishSentence(PendingSentence pending,
         m_log.addLog(pending.lines[line].second.text, pending.lines[line].second.isError);
     for (const LogLine& trailing : outcome.trailingLines)
         m_log.addLog(trailing.text, trailing.isError);
-    result.sentence.clear();
-    for (const TranslatedToken& token : result.tokens)
-        result.sentence += token.output;
+    completeSentence(result);
     return result;
+}
+
+void SentenceTranslator::completeSentence(SentenceTranslation& translation) const {
+    if (m_options.grammar && m_grammar)
+        m_grammar->apply(translation);
+    translation.sentence.clear();
+    for (const TranslatedToken& token : translation.tokens)
+        translation.sentence += token.output;
 }
 
 WordTranslation SentenceTranslator::TranslateWord(std::string_view token, int sentenceIndex) {

@@ -12,6 +12,9 @@ namespace glossaro {
 class IniStore;
 
 class EndingRules;
+namespace grammar {
+class GrammarStage;
+}
 class LetterDicts;
 class LogSink;
 
@@ -21,18 +24,24 @@ struct TranslatedToken {
     std::string token;
     std::vector<std::string> variants;
     std::string output; // what the token adds to the sentence
+    // The reader chose the first variant in the word tree: the grammar stage keeps that word
+    // (it may still inflect it) instead of choosing another variant by role.
+    bool picked = false;
 };
 
-// Steps of translation beyond the classic word-by-word one. Both off, a sentence translates
+// Steps of translation beyond the classic word-by-word one. All off, a sentence translates
 // exactly as it always has; the window and the console tool switch them on from settings.ini.
 struct TranslationOptions {
     bool phrases = false;   // multi-word entries before single words
     bool baseForms = false; // having -> have, went -> go, before the online step
+    bool grammar = false;   // the grammar stage agrees the words, where a stage is given
 };
 
-// The two switches of settings.ini [param] ("phrases", "base-forms"); each is on when missing.
+// The switches of settings.ini [param] ("phrases", "base-forms", "grammar"); each is on when
+// missing.
 inline constexpr const char* PhrasesSetting = "phrases";
 inline constexpr const char* BaseFormsSetting = "base-forms";
+inline constexpr const char* GrammarSetting = "grammar";
 TranslationOptions readTranslationOptions(const IniStore& settings);
 
 struct SentenceTranslation {
@@ -64,6 +73,15 @@ public:
     const TranslationOptions& options() const { return m_options; }
     void setOptions(const TranslationOptions& options) { m_options = options; }
 
+    // The grammar stage over the Russian morphology, owned by the caller; null (the data
+    // missing) leaves every sentence word by word whatever options().grammar says.
+    void setGrammar(const grammar::GrammarStage* stage) { m_grammar = stage; }
+    const grammar::GrammarStage* grammarStage() const { return m_grammar; }
+
+    // The sentence's last step: the grammar stage over the tokens' outputs when it is on, then
+    // the outputs joined into sentence. A variant chosen in the word tree goes through it again.
+    void completeSentence(SentenceTranslation& translation) const;
+
     // sentenceIndex numbers the log blocks when above 0. Letter files added or removed since
     // the last sentence count from this one on.
     SentenceTranslation TranslateSentence(std::string_view sentence, int sentenceIndex);
@@ -92,6 +110,7 @@ private:
     LogSink& m_log;
     LetterDicts* m_dicts = nullptr;
     TranslationOptions m_options;
+    const grammar::GrammarStage* m_grammar = nullptr;
     int m_sentenceIndex = 0;
     PendingSentence* m_pending = nullptr; // while beginSentence runs
     std::size_t m_token = 0;

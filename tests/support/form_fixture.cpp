@@ -130,6 +130,8 @@ glossaro::AppConfig FormFixture::testConfig() {
     config.apiKeyPageUrl = "https://127.0.0.1:9/keys";
     config.updateServerUrl = "https://127.0.0.1:9";
     config.extraCaFile.clear();
+    // The grammar stage only where a test gives the window the morphology.
+    config.morphologyDir.clear();
     config.keyStoreService = "GlossaroTest";
     return config;
 }
