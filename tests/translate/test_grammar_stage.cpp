@@ -115,6 +115,7 @@ const QHash<QString, QString>& lexicon() {
         {u"frobnicates"_s, u"frobnicates"_s},
         {u"deleted"_s, u"удалять,удалить"_s},
         {u"file"_s, u"файл"_s},
+        {u"delete"_s, u"удалять,удалить"_s},
         {u"http"_s, u"HTTP"_s},
         {u"https"_s, u"HTTPS"_s},
         {u"ftp"_s, u"FTP"_s},
@@ -186,6 +187,11 @@ private Q_SLOTS:
         QTest::newRow("to infinitive") << u"I want to read."_s << u"Я хочу читать."_s;
         QTest::newRow("to verb first variant noun") << u"She wants to work."_s << u"Она хочет работать."_s;
         QTest::newRow("have") << u"She has a new book."_s << u"У неё новая книга."_s;
+        // A command to the reader: the plural imperative, perfective unless negated.
+        QTest::newRow("imperative") << u"Open the file."_s << u"Откройте файл."_s;
+        QTest::newRow("imperatives joined")
+            << u"Open the file and delete it."_s << u"Откройте файл и удалите это."_s;
+        QTest::newRow("negated imperative") << u"Do not delete the file."_s << u"Не удаляйте файл."_s;
         // Cases.
         QTest::newRow("of genitive") << u"The door of the house is open."_s << u"Дверь дома открытая."_s;
         QTest::newRow("direct object masculine animate") << u"I see my friend."_s << u"Я вижу моего друга."_s;

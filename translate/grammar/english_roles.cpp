@@ -124,10 +124,21 @@ struct Clause {
     bool afterCopula = false;
     int copula = -1; // the "be" a predicate follows
     // The verb to come
-    enum class Wants : std::uint8_t { Nothing, Finite, Infinitive, Future, Conditional, Participle, Ing };
+    enum class Wants : std::uint8_t {
+        Nothing,
+        Finite,
+        Infinitive,
+        Future,
+        Conditional,
+        Participle,
+        Ing,
+        Imperative
+    };
     Wants wants = Wants::Nothing;
     Tense tense = Tense::Present;
     int auxiliary = -1; // the token of will, for the future
+    bool negatedCommand = false;
+    bool command = false; // the clause is a command: a verb after its "and" is one too
 };
 
 class Reader {
@@ -299,14 +310,48 @@ private:
         return !(thirdSingular && isSameFormPast(key));
     }
 
+    // Only words that lead into a command stand before the token: "Please open", "Then click".
+    bool sentenceStart(std::size_t i) const {
+        for (std::size_t k = 0; k < i; ++k)
+            if (!m_tokens[k].key.empty() &&
+                !isOneOf(m_tokens[k].key, {"please", "then", "first", "now", "also", "so"}))
+                return false;
+        return true;
+    }
+
+    // A command: a bare verb at the start of the sentence before what a verb takes.
+    bool commandAt(std::size_t i) const {
+        const EnglishToken& t = m_tokens[i];
+        if (!t.canVerb || m_clause.subject >= 0 || m_clause.finite || !sentenceStart(i) ||
+            isPastForm(t.key) || isIngForm(t.key) || (endsWith(t.key, "s") && !endsWith(t.key, "ss")))
+            return false;
+        const WordKind next = kindAt(i + 1);
+        const bool adverbNext = next == WordKind::Content && m_tokens[i + 1].canAdverb &&
+                                !m_tokens[i + 1].canVerb && !m_tokens[i + 1].canNoun;
+        return (t.verbFirst && adverbNext) || next == WordKind::Article || next == WordKind::Possessive ||
+               next == WordKind::Demonstrative || (next == WordKind::Pronoun && !t.canNoun) ||
+               (next == WordKind::None && i + 1 >= m_tokens.size() && !t.canNoun);
+    }
+
     std::size_t content(std::size_t i) {
         const EnglishToken& t = m_tokens[i];
         TokenRole& role = m_roles[i];
         using Wants = Clause::Wants;
+        if (m_clause.wants == Wants::Nothing && commandAt(i)) {
+            role.role = Role::Imperative;
+            m_clause.finite = true;
+            m_clause.command = true;
+            m_clause.expectObject = t.transitive;
+            return i + 1;
+        }
         if (t.canVerb && m_clause.wants != Wants::Nothing) {
             switch (m_clause.wants) {
             case Wants::Infinitive:
                 role.role = Role::Infinitive;
+                break;
+            case Wants::Imperative:
+                role.role = Role::Imperative;
+                role.negated = m_clause.negatedCommand;
                 break;
             case Wants::Future:
                 role.role = Role::Verb;
@@ -679,9 +724,11 @@ private:
             m_roles[aux].tense = plain == "did" ? Tense::Past : Tense::Present;
             m_clause.finite = true;
             m_clause.expectObject = true;
-        } else if (negatedAt(aux) && m_clause.subject < 0 && verbAt(after)) {
-            // Don't go: the negated imperative; the verb stays as it is.
-            m_roles[aux].role = Role::Negation;
+        } else if (m_clause.subject < 0 && verbAt(after) && sentenceStart(aux)) {
+            // Do not delete, Don't go: a negated command.
+            m_roles[aux].role = negatedAt(aux) ? Role::Negation : Role::Drop;
+            m_clause.wants = Clause::Wants::Imperative;
+            m_clause.negatedCommand = true;
         }
         return after;
     }
@@ -846,6 +893,15 @@ private:
 
     std::size_t conjunction(std::size_t i) {
         const std::string_view key = m_tokens[i].key;
+        const std::size_t afterAnd = i + 1;
+        if (key != "but" && m_clause.command && verbAt(afterAnd) && !m_tokens[afterAnd].nounFirst) {
+            // Open the page and type the word.
+            m_clause = Clause{};
+            m_clause.wants = Clause::Wants::Imperative;
+            m_clause.command = true;
+            m_listCase = std::nullopt;
+            return afterAnd;
+        }
         // A list of noun phrases keeps its case; a verb after and/or keeps the subject.
         if (key != "but" && m_listCase && i > 0 && m_roles[i - 1].role == Role::Noun) {
             m_afterConjunction = true;

@@ -75,7 +75,8 @@ enum class Role : std::uint8_t {
     Copula,      // a past or future "be" Russian says: был, будет
     Modal, // can, must...: a verb (мочь) or a short adjective (должен) agreeing with the subject
     Month, // a month after a day number: genitive
-    HaveOwner, // the subject of "have" turned into "у" + genitive
+    HaveOwner,  // the subject of "have" turned into "у" + genitive
+    Imperative, // a command opening the sentence: the plural imperative (откройте)
 };
 
 enum class Tense : std::uint8_t { Present, Past, Future };

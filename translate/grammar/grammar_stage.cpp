@@ -302,6 +302,19 @@ void GrammarStage::apply(SentenceTranslation& sentence) const {
                 w.text = r.negated ? "не " + *form : *form;
             break;
         }
+        case Role::Imperative: {
+            // A command to the reader: the plural imperative, of the perfective where the
+            // variants have one (откройте), of the imperfective when negated (не удаляйте).
+            const Choice* verb = nullptr;
+            for (const Choice& c : w.choices.verbs)
+                if (!verb && has(c.parse.tags, r.negated ? impf : perf))
+                    verb = &c;
+            if (!verb && w.choices.verb)
+                verb = &w.choices.verb;
+            if (verb)
+                w.text = m_morph.inflect(verb->parse, grams({VERB, impr, excl, plur}));
+            break;
+        }
         case Role::Modal: {
             const std::optional<Agent> agent = agentOf(r.subject);
             if (!agent)

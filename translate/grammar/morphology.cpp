@@ -21,7 +21,7 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Gram::Count)> Gr
     "PREP", "CONJ", "PRCL", "INTJ", "anim", "inan", "masc", "femn", "neut", "Ms-f", "Sgtm", "Pltm", "Fixd",
     "perf", "impf", "tran", "intr", "Name", "Surn", "Patr", "Geox", "Orgn", "Abbr", "Apro", "Anum", "Poss",
     "Qual", "Supr", "sing", "plur", "nomn", "gent", "datv", "accs", "ablt", "loct", "voct", "gen2", "acc2",
-    "loc2", "1per", "2per", "3per", "pres", "past", "futr", "indc", "impr", "actv", "pssv"};
+    "loc2", "1per", "2per", "3per", "pres", "past", "futr", "indc", "impr", "actv", "pssv", "excl", "incl"};
 
 // The paradigm prefixes the data was compiled with (its meta.json): the superlative's наи- and
 // the comparative's по- are not part of the stem.

@@ -85,6 +85,8 @@ enum class Gram : std::uint8_t {
     impr,
     actv,
     pssv,
+    excl, // the imperative said to others (напишите), not the inclusive "let us" (напишемте)
+    incl,
     Count
 };
 using Grams = std::bitset<static_cast<std::size_t>(Gram::Count)>;
