@@ -204,11 +204,10 @@ void SettingsPage::build() {
     stepsRow->addWidget(cbPhrases);
     stepsRow->addSpacing(12);
     stepsRow->addWidget(cbBaseForms);
-    stepsRow->addSpacing(12);
-    stepsRow->addWidget(cbGrammar);
     stepsRow->addStretch(1);
     page->addLayout(stepsRow);
-    // The three switches of what a text becomes stand together.
+    // The switches of what a text becomes stand together.
+    page->addWidget(cbGrammar, 0, Qt::AlignLeft);
     page->addWidget(cbProseSplit, 0, Qt::AlignLeft);
     page->addSpacing(8);
     page->addWidget(Label8);
