@@ -44,7 +44,7 @@ seed_file() {
 }
 
 # Starter files other than the dictionary, each only where it is missing.
-(cd "$starter" && find . \( -path ./Dictionary -o -path ./core.tsv \) -prune -o -type f -print) | while IFS= read -r f; do
+(cd "$starter" && find . \( -path ./Dictionary -o -path ./core.tsv -o -path ./names.tsv \) -prune -o -type f -print) | while IFS= read -r f; do
     seed_file "$starter/$f" "$data/$f"
 done
 

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace glossaro {
@@ -14,25 +15,31 @@ class IniStore;
 class EndingRules;
 class LetterDicts;
 class LogSink;
+class RussianDerivations;
+struct WordPlace;
 
 // One token of a translated sentence with the variants found for its word; the first
 // variant is the chosen one.
 struct TranslatedToken {
     std::string token;
     std::vector<std::string> variants;
-    std::string output; // what the token adds to the sentence
+    std::string output;  // what the token adds to the sentence
+    bool isName = false; // a name written in Cyrillic (its first variant); Russian declines it
 };
 
 // Steps of translation beyond the classic word-by-word one. Both off, a sentence translates
 // exactly as it always has; the window and the console tool switch them on from settings.ini.
 struct TranslationOptions {
-    bool phrases = false;   // multi-word entries before single words
-    bool baseForms = false; // having -> have, went -> go, before the online step
+    bool phrases = false; // multi-word entries before single words
+    bool baseForms =
+        false; // having -> have, went -> go, other spellings and derived words, before the online step
+    bool names = false; // names in Cyrillic; paths, identifiers and abbreviations kept as written
 };
 
-// The two switches of settings.ini [param] ("phrases", "base-forms"); each is on when missing.
+// The switches of settings.ini [param] ("phrases", "base-forms", "names"); each is on when missing.
 inline constexpr const char* PhrasesSetting = "phrases";
 inline constexpr const char* BaseFormsSetting = "base-forms";
+inline constexpr const char* NamesSetting = "names";
 TranslationOptions readTranslationOptions(const IniStore& settings);
 
 struct SentenceTranslation {
@@ -64,10 +71,20 @@ public:
     const TranslationOptions& options() const { return m_options; }
     void setOptions(const TranslationOptions& options) { m_options = options; }
 
+    // The Russian forms of derived words (-ly, -ness, a one-word negation); none by default.
+    void setDerivations(const RussianDerivations* derivations) { m_derivations = derivations; }
+
+    // Words the text shows in small letters, so that the same word with a capital at a
+    // sentence's start is not taken for a name; each translated sentence adds its own.
+    void noteText(std::string_view text);
+    void forgetText() { m_smallLetterWords.clear(); }
+
     // sentenceIndex numbers the log blocks when above 0. Letter files added or removed since
     // the last sentence count from this one on.
     SentenceTranslation TranslateSentence(std::string_view sentence, int sentenceIndex);
     WordTranslation TranslateWord(std::string_view token, int sentenceIndex);
+    // The same with the word's place in its sentence, for names.
+    WordTranslation TranslateWord(std::string_view token, int sentenceIndex, const WordPlace* place);
 
     // TranslateSentence in two halves around the online step, which the caller runs where it
     // likes: every word up to it, recorded in new.ini; then the answers put in and the log
@@ -92,6 +109,8 @@ private:
     LogSink& m_log;
     LetterDicts* m_dicts = nullptr;
     TranslationOptions m_options;
+    const RussianDerivations* m_derivations = nullptr;
+    std::unordered_set<std::string> m_smallLetterWords;
     int m_sentenceIndex = 0;
     PendingSentence* m_pending = nullptr; // while beginSentence runs
     std::size_t m_token = 0;
