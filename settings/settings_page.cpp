@@ -114,12 +114,14 @@ SettingsPage::SettingsPage(WindowContext& window, OnlineTranslator& online, Endi
     connectGuarded(m_window, ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
     connect(cbPhrases, &QCheckBox::toggled, this, [this] { applyTranslationSwitches(); });
     connect(cbBaseForms, &QCheckBox::toggled, this, [this] { applyTranslationSwitches(); });
+    connect(cbNames, &QCheckBox::toggled, this, [this] { applyTranslationSwitches(); });
 }
 
 void SettingsPage::applyTranslationSwitches() {
     TranslationOptions options = m_translator.options();
     options.phrases = cbPhrases->isChecked();
     options.baseForms = cbBaseForms->isChecked();
+    options.names = cbNames->isChecked();
     m_translator.setOptions(options);
 }
 
@@ -153,6 +155,8 @@ void SettingsPage::build() {
     cbPhrases->setObjectName(u"cbPhrases"_s);
     cbBaseForms = new QCheckBox(u"Искать начальную форму слова"_s, this);
     cbBaseForms->setObjectName(u"cbBaseForms"_s);
+    cbNames = new QCheckBox(u"Писать имена по-русски"_s, this);
+    cbNames->setObjectName(u"cbNames"_s);
     cbProseSplit = new QCheckBox(u"Разбивать текст на предложения по смыслу"_s, this);
     cbProseSplit->setObjectName(u"cbProseSplit"_s);
     Label8 = makeLabel(this, "Label8", u"Правила частичного перевода"_s);
@@ -200,6 +204,8 @@ void SettingsPage::build() {
     stepsRow->addWidget(cbPhrases);
     stepsRow->addSpacing(12);
     stepsRow->addWidget(cbBaseForms);
+    stepsRow->addSpacing(12);
+    stepsRow->addWidget(cbNames);
     stepsRow->addStretch(1);
     page->addLayout(stepsRow);
     // The three switches of what a text becomes stand together.
@@ -305,6 +311,7 @@ bool SettingsPage::ReadSettings() {
     const TranslationOptions options = readTranslationOptions(*SettingsIni);
     cbPhrases->setChecked(options.phrases);
     cbBaseForms->setChecked(options.baseForms);
+    cbNames->setChecked(options.names);
     applyTranslationSwitches();
     cbProseSplit->setChecked(readSplitMode(*SettingsIni) == SplitMode::Prose);
     return cb3->isChecked() &&
@@ -333,10 +340,11 @@ void SettingsPage::WriteSettings() {
     }
     SettingsIni->writeBool(ParamSection, "online", cb2->isChecked());
     SettingsIni->writeBool(ParamSection, "update", cb3->isChecked());
-    // Both steps are on unless the file says otherwise; a file that never turned one off
+    // The steps are on unless the file says otherwise; a file that never turned one off
     // stays without its key.
     for (const auto& [name, box] :
-         {std::pair{PhrasesSetting, cbPhrases}, std::pair{BaseFormsSetting, cbBaseForms}})
+         {std::pair{PhrasesSetting, cbPhrases}, std::pair{BaseFormsSetting, cbBaseForms},
+          std::pair{NamesSetting, cbNames}})
         if (!box->isChecked() || SettingsIni->valueExists(ParamSection, name))
             SettingsIni->writeBool(ParamSection, name, box->isChecked());
     writeSplitMode(*SettingsIni, cbProseSplit->isChecked() ? SplitMode::Prose : SplitMode::Lines);

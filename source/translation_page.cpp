@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -51,6 +52,8 @@ namespace glossaro {
 namespace {
 
 constexpr const char* OutputFile = "RU_text.txt";
+// The tooltip of a name's word node and of its Cyrillic form.
+const QString NameNodeTip = QStringLiteral("Имя, записанное по-русски");
 constexpr const char* OutputBackupFile = "RU_text.txt.bak";
 
 bool isPlainReturn(const QEvent* event) {
@@ -570,10 +573,15 @@ void tload::Execute() {
     if (!done)
         return;
     std::vector<std::string>().swap(lines);
+    // Which words the text writes in small letters tells a name at a sentence's start.
+    std::unordered_set<std::string> smallLetterWords;
+    for (const std::string& sentence : sentences)
+        addSmallLetterWords(sentence, smallLetterWords);
 
     RunOnWindowThread([&] {
         TranslationPage& p = m_page;
         p.m_loading = false;
+        p.m_translator.setTextWords(std::move(smallLetterWords));
         p.Sentences = std::move(sentences);
         const int n = static_cast<int>(p.Sentences.size());
         p.setLv1RowCount(n);
@@ -875,6 +883,15 @@ void TranslationPage::completeSentence(PendingSentence pending, const OnlineOutc
             auto* node = new QTreeWidgetItem(QStringList{nodeText(token.token)});
             for (const std::string& variant : token.variants)
                 new QTreeWidgetItem(node, QStringList{nodeText(variant)});
+            if (token.isName && node->childCount() > 0) {
+                // A name is marked, so that the reader knows it was written out, not translated.
+                node->setToolTip(0, NameNodeTip);
+                QTreeWidgetItem* form = node->child(0);
+                form->setToolTip(0, NameNodeTip);
+                QFont italic = form->font(0);
+                italic.setItalic(true);
+                form->setFont(0, italic);
+            }
             nodes.append(node);
         }
         tv1->addTopLevelItems(nodes);

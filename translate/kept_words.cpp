@@ -147,7 +147,7 @@ bool keptAsWritten(std::string_view token, const CutToken& cut, const WordPlace&
     return false;
 }
 
-std::optional<std::string> shapedToken(std::string_view token) {
+std::optional<ShapedToken> shapedToken(std::string_view token) {
     // An ordinal number: digits and st, nd, rd or th.
     std::size_t digits = 0;
     while (digits < token.size() && isDigit(token[digits]))
@@ -157,10 +157,11 @@ std::optional<std::string> shapedToken(std::string_view token) {
         const bool after = digits + 2 == token.size() || !isLetter(token[digits + 2]);
         if (after && (ending == "st" || ending == "nd" || ending == "rd" || ending == "th" ||
                       ending == "ST" || ending == "ND" || ending == "RD" || ending == "TH")) {
-            std::string out(token.substr(0, digits));
-            out += "-й";
-            out += token.substr(digits + 2);
-            return out;
+            ShapedToken shaped;
+            shaped.variant = std::string(token.substr(0, digits)) + "-й";
+            shaped.output = shaped.variant;
+            shaped.output += token.substr(digits + 2);
+            return shaped;
         }
     }
     // Latin abbreviations with dots inside, after an opening bracket or quote.
@@ -176,10 +177,12 @@ std::optional<std::string> shapedToken(std::string_view token) {
         const std::size_t after = start + latin.size();
         if (after < token.size() && isLetter(token[after]))
             continue;
-        std::string out(token.substr(0, start));
-        out += russian;
-        out += token.substr(after);
-        return out;
+        ShapedToken shaped;
+        shaped.variant = russian;
+        shaped.output = std::string(token.substr(0, start));
+        shaped.output += russian;
+        shaped.output += token.substr(after);
+        return shaped;
     }
     return std::nullopt;
 }

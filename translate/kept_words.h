@@ -33,6 +33,10 @@ bool isInitial(const CutToken& cut, const WordPlace& place);
 
 // The Russian of a token the word cut cannot see whole: an ordinal number (19th -> 19-й) or a
 // Latin abbreviation with dots inside (e.g. -> напр.), with the token's other bytes kept.
-std::optional<std::string> shapedToken(std::string_view token);
+struct ShapedToken {
+    std::string output;  // the whole token
+    std::string variant; // what the word node shows: the number or abbreviation alone
+};
+std::optional<ShapedToken> shapedToken(std::string_view token);
 
 } // namespace glossaro

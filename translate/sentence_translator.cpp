@@ -57,12 +57,16 @@ bool opensQuote(std::string_view prefix) {
 
 } // namespace
 
-void SentenceTranslator::noteText(std::string_view text) {
+void addSmallLetterWords(std::string_view text, std::unordered_set<std::string>& into) {
     for (const std::string& token : cutTokens(text)) {
         const CutToken cut = cutToken(token);
         if (!cut.word.empty() && cut.word[0] >= 'a' && cut.word[0] <= 'z')
-            m_smallLetterWords.insert(wordKey(cut.word));
+            into.insert(wordKey(cut.word));
     }
+}
+
+void SentenceTranslator::noteText(std::string_view text) {
+    addSmallLetterWords(text, m_smallLetterWords);
 }
 
 SentenceTranslator::SentenceTranslator(EndingRules& endings, OnlineTranslator& online, LogSink& log)

@@ -57,6 +57,9 @@ struct PendingSentence {
     std::vector<std::size_t> onlineTokens;              // the token of each
 };
 
+// Adds the keys of the words a text writes in small letters.
+void addSmallLetterWords(std::string_view text, std::unordered_set<std::string>& into);
+
 // Translates a sentence word by word: each token through its letter dictionary, else a stem
 // and an ending rule, else the online step. With phrases on, the longest multi-word entry that
 // starts at a token is taken first and becomes one token of the result. Log blocks go to the
@@ -77,7 +80,8 @@ public:
     // Words the text shows in small letters, so that the same word with a capital at a
     // sentence's start is not taken for a name; each translated sentence adds its own.
     void noteText(std::string_view text);
-    void forgetText() { m_smallLetterWords.clear(); }
+    // The words of a newly loaded text (gathered off the window's thread), in place of all before.
+    void setTextWords(std::unordered_set<std::string> words) { m_smallLetterWords = std::move(words); }
 
     // sentenceIndex numbers the log blocks when above 0. Letter files added or removed since
     // the last sentence count from this one on.

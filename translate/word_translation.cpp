@@ -270,6 +270,10 @@ std::string tokenOutput(std::string_view token, const std::vector<std::string>& 
         return std::string(token);
     if (variants.empty())
         return {};
+    // A number or abbreviation written whole keeps its own frame.
+    if (const std::optional<ShapedToken> shaped = shapedToken(token);
+        shaped && shaped->variant == variants.front())
+        return shaped->output;
     return framedVariant(cut, variants.front());
 }
 
@@ -309,9 +313,9 @@ WordTranslation translateWord(std::string_view token, const WordContext& context
         return result;
     };
     if (place) {
-        if (std::optional<std::string> shaped = shapedToken(token)) {
-            result.variants.push_back(*shaped);
-            result.output = std::move(*shaped);
+        if (std::optional<ShapedToken> shaped = shapedToken(token)) {
+            result.variants.push_back(std::move(shaped->variant));
+            result.output = std::move(shaped->output);
             return result;
         }
         if (keptAsWritten(token, cut, *place)) {
