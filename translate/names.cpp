@@ -300,7 +300,9 @@ std::string transcribeName(std::string_view name) {
         std::size_t end = i;
         while (end < name.size() && isAsciiLetter(name[end]))
             ++end;
-        out += transcribeLetters(lowerAscii(name.substr(i, end - i)));
+        // A capital inside a name (O'Hara, D'Arcy) stays a capital.
+        std::string part = transcribeLetters(lowerAscii(name.substr(i, end - i)));
+        out += i > 0 && name[i] >= 'A' && name[i] <= 'Z' ? capitalizeFirst(part) : part;
         i = end;
     }
     return capitalizeFirst(out);

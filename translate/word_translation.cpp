@@ -213,7 +213,7 @@ std::optional<std::string> otherShapeVariants(const std::string& key, const Word
 // capital at a sentence's start makes no name of it, even where its Russian cannot be made.
 bool derivedFromKnown(const std::string& key, const WordContext& context) {
     for (const DerivedFrom& from : derivationBases(key))
-        if (quietFirstVariant(from.base, context, 0))
+        if (quietFirstVariant(from.base, context, 1))
             return true;
     return false;
 }
@@ -336,9 +336,12 @@ WordTranslation translateWord(std::string_view token, const WordContext& context
 
     IniStore* store = context.dicts.cachedStoreFor(key);
     if (!store || !store->sectionExists(section)) {
-        if (place && unknownIsName(cut.word, key, *place))
+        if (auto other = context.baseForms ? otherShapeVariants(key, context) : std::nullopt)
+            result.variants.push_back(std::move(*other));
+        else if (place && unknownIsName(cut.word, key, *place))
             return asName(nameForm(cut.word));
-        result.variants.emplace_back(cut.word);
+        else
+            result.variants.emplace_back(cut.word);
     } else {
         // A stored value never holds a line break, so this default marks an absent key and
         // one lookup tells "absent" from "empty".
