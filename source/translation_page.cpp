@@ -575,7 +575,7 @@ void tload::Execute() {
     std::vector<std::string>().swap(lines);
     // Which words the text writes in small letters tells a name at a sentence's start.
     std::unordered_set<std::string> smallLetterWords;
-    for (const std::string& sentence : sentences)
+    for (const std::string_view sentence : sentences)
         addSmallLetterWords(sentence, smallLetterWords);
 
     RunOnWindowThread([&] {
