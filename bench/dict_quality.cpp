@@ -120,7 +120,7 @@ int measureNames(const char* dictionaryFolder, const char* wordsIniPath, std::ve
         int names = 0, cyrillic = 0, established = 0, other = 0, translated = 0, kept = 0;
         int capitalsKnown = 0, capitalsAsNames = 0;
         std::map<std::string, int> misses, untranslated, mistaken;
-        translator.setTextWords({});
+        translator.forgetText();
         for (const QString& line : lines(path)) {
             if (line.trimmed().isEmpty())
                 continue;
@@ -154,10 +154,17 @@ int measureNames(const char* dictionaryFolder, const char* wordsIniPath, std::ve
                         }
                     }
                 }
-                // An abbreviation, a path or an identifier kept as written is no word to translate.
-                const bool noSmallLetter = first.find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos;
-                if (token.output == token.token && first == std::string(cut.word) &&
-                    (noSmallLetter || token.token.find_first_of("/._0123456789") != std::string::npos)) {
+                // An abbreviation, a path, an option or an identifier kept as written, or a word the
+                // dictionary writes in Latin letters on purpose (Ctrl), is no word to translate.
+                const bool noSmallLetter =
+                    first.find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos;
+                const std::string key = glossaro::wordKey(cut.word);
+                glossaro::IniStore* keyStore = dicts.storeFor(key);
+                const bool latinEntry = !hasCyrillic(first) && keyStore &&
+                                        keyStore->valueExists(glossaro::LetterDicts::dictSection(key), key);
+                if (latinEntry ||
+                    (token.output == token.token && first == std::string(cut.word) &&
+                     (noSmallLetter || token.token.find_first_of("/._-0123456789") != std::string::npos))) {
                     ++kept;
                     continue;
                 }
@@ -168,12 +175,13 @@ int measureNames(const char* dictionaryFolder, const char* wordsIniPath, std::ve
                     ++untranslated[glossaro::wordKey(cut.word)];
             }
         }
-        std::printf("%s: %d name tokens, %.1f %% in Cyrillic, %.1f %% in their established form; %d other word "
-                    "tokens, %.1f %% translated; %d kept as written; %d of %d capitalised known words written "
-                    "as names\n",
-                    QFileInfo(QString::fromLocal8Bit(path)).fileName().toLocal8Bit().constData(), names,
-                    names ? 100.0 * cyrillic / names : 0.0, names ? 100.0 * established / names : 0.0, other,
-                    other ? 100.0 * translated / other : 0.0, kept, capitalsAsNames, capitalsKnown);
+        std::printf(
+            "%s: %d name tokens, %.1f %% in Cyrillic, %.1f %% in their established form; %d other word "
+            "tokens, %.1f %% translated; %d kept as written; %d of %d capitalised known words written "
+            "as names\n",
+            QFileInfo(QString::fromLocal8Bit(path)).fileName().toLocal8Bit().constData(), names,
+            names ? 100.0 * cyrillic / names : 0.0, names ? 100.0 * established / names : 0.0, other,
+            other ? 100.0 * translated / other : 0.0, kept, capitalsAsNames, capitalsKnown);
         std::printf("  names not in their established form:");
         for (const auto& [what, count] : misses)
             std::printf(" %s%s;", what.c_str(), count > 1 ? (" ×" + std::to_string(count)).c_str() : "");
@@ -190,11 +198,12 @@ int measureNames(const char* dictionaryFolder, const char* wordsIniPath, std::ve
         allOther += other;
         allTranslated += translated;
     }
-    std::printf("All: %d name tokens, %.1f %% in Cyrillic, %.1f %% established; %d other word tokens, %.1f %% "
-                "translated\n",
-                allNames, allNames ? 100.0 * allCyrillic / allNames : 0.0,
-                allNames ? 100.0 * allEstablished / allNames : 0.0, allOther,
-                allOther ? 100.0 * allTranslated / allOther : 0.0);
+    std::printf(
+        "All: %d name tokens, %.1f %% in Cyrillic, %.1f %% established; %d other word tokens, %.1f %% "
+        "translated\n",
+        allNames, allNames ? 100.0 * allCyrillic / allNames : 0.0,
+        allNames ? 100.0 * allEstablished / allNames : 0.0, allOther,
+        allOther ? 100.0 * allTranslated / allOther : 0.0);
     return 0;
 }
 

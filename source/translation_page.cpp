@@ -573,15 +573,12 @@ void tload::Execute() {
     if (!done)
         return;
     std::vector<std::string>().swap(lines);
-    // Which words the text writes in small letters tells a name at a sentence's start.
-    std::unordered_set<std::string> smallLetterWords;
-    for (const std::string_view sentence : sentences)
-        addSmallLetterWords(sentence, smallLetterWords);
 
     RunOnWindowThread([&] {
         TranslationPage& p = m_page;
         p.m_loading = false;
-        p.m_translator.setTextWords(std::move(smallLetterWords));
+        // A new text: which words it writes in small letters is learnt afresh as it is translated.
+        p.m_translator.forgetText();
         p.Sentences = std::move(sentences);
         const int n = static_cast<int>(p.Sentences.size());
         p.setLv1RowCount(n);

@@ -281,11 +281,6 @@ int main(int argc, char* argv[]) {
         // Translated as it is split, a paragraph or a line at a time.
         const SentencesHandler translateAll = [&](SentenceList& sentences, std::int64_t done,
                                                   std::int64_t total) {
-            // A name at a sentence's start is told by the words the text writes in small
-            // letters: the paragraph's are known before its first sentence.
-            if (engine.switches().translation.names)
-                for (const std::string_view sentence : sentences)
-                    engine.translator().noteText(sentence);
             for (const std::string_view sentence : sentences)
                 translateOne(sentence);
             bar.show(done, total, index);

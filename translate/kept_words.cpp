@@ -123,12 +123,96 @@ bool capitalAfterSmall(std::string_view word) {
 
 } // namespace
 
+void addSmallLetterWords(std::string_view text, WordKeySet& into) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        while (i < text.size() && text[i] != ' ')
+            ++i;
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+        const CutToken cut = cutToken(text.substr(start, i - start));
+        if (!cut.word.empty() && isLower(cut.word[0]))
+            addSmallLetterWord(cut.word, into);
+    }
+}
+
+void addSmallLetterWord(std::string_view word, WordKeySet& into) {
+    // A word of small ASCII letters is its own key.
+    const bool plain = std::none_of(
+        word.begin(), word.end(), [](char c) { return isUpper(c) || static_cast<unsigned char>(c) >= 0x80; });
+    if (plain)
+        into.insert(word);
+    else
+        into.insert(wordKey(word));
+}
+
+namespace {
+
+std::uint64_t digest(std::string_view key) {
+    std::uint64_t h = 14695981039346656037ull; // FNV-1a
+    for (const char c : key) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h == 0 ? 1 : h;
+}
+
+} // namespace
+
+void WordKeySet::insert(std::string_view key) {
+    if (2 * (m_used + 1) > m_slots.size()) {
+        std::vector<std::uint64_t> old(std::max<std::size_t>(1024, m_slots.size() * 2), 0);
+        old.swap(m_slots);
+        m_used = 0;
+        for (const std::uint64_t h : old) {
+            if (h == 0)
+                continue;
+            std::size_t i = h & (m_slots.size() - 1);
+            while (m_slots[i] != 0)
+                i = (i + 1) & (m_slots.size() - 1);
+            m_slots[i] = h;
+            ++m_used;
+        }
+    }
+    const std::uint64_t h = digest(key);
+    std::size_t i = h & (m_slots.size() - 1);
+    while (m_slots[i] != 0) {
+        if (m_slots[i] == h)
+            return;
+        i = (i + 1) & (m_slots.size() - 1);
+    }
+    m_slots[i] = h;
+    ++m_used;
+}
+
+bool WordKeySet::contains(std::string_view key) const {
+    if (m_slots.empty())
+        return false;
+    const std::uint64_t h = digest(key);
+    for (std::size_t i = h & (m_slots.size() - 1); m_slots[i] != 0; i = (i + 1) & (m_slots.size() - 1))
+        if (m_slots[i] == h)
+            return true;
+    return false;
+}
+
+void WordKeySet::clear() {
+    m_slots.clear();
+    m_used = 0;
+}
+
 bool isInitial(const CutToken& cut, const WordPlace& place) {
     return cut.word.size() == 1 && isUpper(cut.word[0]) && !cut.suffix.empty() && cut.suffix[0] == '.' &&
            !place.lastWord && (cut.suffix.size() == 1 || cut.suffix[1] == ' ');
 }
 
 bool keptAsWritten(std::string_view token, const CutToken& cut, const WordPlace& place) {
+    // Most tokens are a word in small letters and plain punctuation: nothing to keep.
+    if (!cut.capital && cut.prefix.empty() && std::none_of(cut.word.begin(), cut.word.end(), isUpper) &&
+        std::all_of(cut.suffix.begin(), cut.suffix.end(), [](char c) {
+            return c == ' ' || c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?' ||
+                   c == ')' || c == '"' || c == '\'';
+        }))
+        return false;
     const std::string_view core = coreOf(token);
     if (core.empty())
         return false;
@@ -148,6 +232,8 @@ bool keptAsWritten(std::string_view token, const CutToken& cut, const WordPlace&
 }
 
 std::optional<ShapedToken> shapedToken(std::string_view token) {
+    if (token.empty())
+        return std::nullopt;
     // An ordinal number: digits and st, nd, rd or th.
     std::size_t digits = 0;
     while (digits < token.size() && isDigit(token[digits]))
@@ -171,6 +257,8 @@ std::optional<ShapedToken> shapedToken(std::string_view token) {
     std::size_t start = 0;
     while (start < token.size() && (token[start] == '(' || token[start] == '"' || token[start] == '\''))
         ++start;
+    if (start + 1 >= token.size() || token[start + 1] != '.')
+        return std::nullopt;
     for (const auto& [latin, russian] : Abbreviations) {
         if (token.substr(start, latin.size()) != latin)
             continue;

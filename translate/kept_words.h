@@ -2,12 +2,31 @@
 
 #include "translate/word_cut.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 
 namespace glossaro {
+
+// A set of word keys kept as 64-bit digests in one open table: a word met again costs a hash
+// and a probe, never a copy or an allocation. Two keys with one digest are taken as one; at
+// 64 bits that does not happen in a lifetime of texts.
+class WordKeySet {
+public:
+    void insert(std::string_view key);
+    bool contains(std::string_view key) const;
+    void clear();
+
+private:
+    std::vector<std::uint64_t> m_slots; // 0: empty
+    std::size_t m_used = 0;
+};
+
+// Adds the keys of the words a text writes in small letters; the key of one such word.
+void addSmallLetterWords(std::string_view text, WordKeySet& into);
+void addSmallLetterWord(std::string_view word, WordKeySet& into);
 
 // Where a word stands in its sentence: what tells a name from a common word, and an
 // all-capital abbreviation from a heading.
@@ -18,7 +37,9 @@ struct WordPlace {
     bool mixedCase = true; // the sentence has small letters, so capitals inside it mean something
     bool lastWord = false; // no word follows in the sentence
     // Keys of the words the text has shown in small letters so far; null: none known.
-    const std::unordered_set<std::string>* lowerCase = nullptr;
+    const WordKeySet* lowerCase = nullptr;
+    // The token's cut, when the sentence has cut it already (views into the token).
+    const CutToken* cut = nullptr;
 };
 
 // Whether a token is written as it is, untranslated: a path, file name or address, an

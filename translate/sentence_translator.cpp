@@ -25,7 +25,10 @@ TranslationOptions readTranslationOptions(const IniStore& settings) {
 namespace {
 
 bool hasSmallLetter(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    for (const char c : text)
+        if (c >= 'a' && c <= 'z')
+            return true;
+    return false;
 }
 
 // Words after which a full stop ends no sentence: titles and initials.
@@ -40,30 +43,28 @@ bool endsNoSentence(std::string_view word) {
 
 // Whether what follows a word ends a sentence inside the sentence (a quoted one, a colon).
 bool endsSentence(std::string_view suffix) {
-    while (!suffix.empty() && std::string_view(" \"')]").find(suffix.back()) != std::string_view::npos)
+    static constexpr std::string_view Closing = " \"')]";
+    static constexpr std::string_view Quotes[] = {"\xE2\x80\x9D", "\xE2\x80\x99", "\xC2\xBB"};
+    static constexpr std::string_view Ends = ".!?:";
+    while (!suffix.empty() && Closing.find(suffix.back()) != std::string_view::npos)
         suffix.remove_suffix(1);
-    for (const std::string_view quote : {"\xE2\x80\x9D", "\xE2\x80\x99", "\xC2\xBB"})
+    for (const std::string_view quote : Quotes)
         while (suffix.size() >= quote.size() && suffix.substr(suffix.size() - quote.size()) == quote)
             suffix.remove_suffix(quote.size());
-    return !suffix.empty() && std::string_view(".!?:").find(suffix.back()) != std::string_view::npos;
+    return !suffix.empty() && Ends.find(suffix.back()) != std::string_view::npos;
 }
 
 bool opensQuote(std::string_view prefix) {
-    return prefix.find_first_of("\"'([") != std::string_view::npos ||
+    if (prefix.empty())
+        return false;
+    static constexpr std::string_view Opening = "\"'([";
+    return prefix.find_first_of(Opening) != std::string_view::npos ||
            prefix.find("\xE2\x80\x9C") != std::string_view::npos ||
            prefix.find("\xE2\x80\x98") != std::string_view::npos ||
            prefix.find("\xC2\xAB") != std::string_view::npos;
 }
 
 } // namespace
-
-void addSmallLetterWords(std::string_view text, std::unordered_set<std::string>& into) {
-    for (const std::string& token : cutTokens(text)) {
-        const CutToken cut = cutToken(token);
-        if (!cut.word.empty() && cut.word[0] >= 'a' && cut.word[0] <= 'z')
-            into.insert(wordKey(cut.word));
-    }
-}
 
 void SentenceTranslator::noteText(std::string_view text) {
     addSmallLetterWords(text, m_smallLetterWords);
@@ -90,21 +91,27 @@ PendingSentence SentenceTranslator::beginSentence(std::string_view sentence, int
     std::vector<std::string> tokens = cutTokens(sentence);
     result.tokens.reserve(tokens.size());
     // Where each word stands, for names: worked out before any token is translated.
-    std::vector<WordPlace> places;
+    // Kept from sentence to sentence, so that a sentence costs no allocation for them.
+    std::vector<WordPlace>& places = m_places;
+    std::vector<CutToken>& cuts = m_cuts;
+    places.clear();
+    cuts.clear();
     if (m_options.names) {
         places.resize(tokens.size());
+        cuts.reserve(tokens.size());
         const bool mixedCase = hasSmallLetter(sentence);
         std::size_t lastWord = tokens.size();
         bool start = true;
         for (std::size_t i = 0; i < tokens.size(); ++i) {
-            const CutToken cut = cutToken(tokens[i]);
+            const CutToken& cut = cuts.emplace_back(cutToken(tokens[i]));
+            places[i].cut = &cut;
             places[i].mixedCase = mixedCase;
             places[i].lowerCase = &m_smallLetterWords;
             if (cut.word.empty())
                 continue;
             lastWord = i;
             if (cut.word[0] >= 'a' && cut.word[0] <= 'z')
-                m_smallLetterWords.insert(wordKey(cut.word));
+                addSmallLetterWord(cut.word, m_smallLetterWords);
             places[i].sentenceStart = start || opensQuote(cut.prefix);
             start = endsSentence(cut.suffix) && !endsNoSentence(cut.word);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "translate/kept_words.h"
 #include "translate/online_translator.h"
 #include "translate/word_translation.h"
 
@@ -16,7 +17,6 @@ class EndingRules;
 class LetterDicts;
 class LogSink;
 class RussianDerivations;
-struct WordPlace;
 
 // One token of a translated sentence with the variants found for its word; the first
 // variant is the chosen one.
@@ -57,9 +57,6 @@ struct PendingSentence {
     std::vector<std::size_t> onlineTokens;              // the token of each
 };
 
-// Adds the keys of the words a text writes in small letters.
-void addSmallLetterWords(std::string_view text, std::unordered_set<std::string>& into);
-
 // Translates a sentence word by word: each token through its letter dictionary, else a stem
 // and an ending rule, else the online step. With phrases on, the longest multi-word entry that
 // starts at a token is taken first and becomes one token of the result. Log blocks go to the
@@ -77,11 +74,11 @@ public:
     // The Russian forms of derived words (-ly, -ness, a one-word negation); none by default.
     void setDerivations(const RussianDerivations* derivations) { m_derivations = derivations; }
 
-    // Words the text shows in small letters, so that the same word with a capital at a
-    // sentence's start is not taken for a name; each translated sentence adds its own.
+    // Words the text has shown in small letters, so that the same word with a capital at a
+    // sentence's start is not taken for a name; each translated sentence adds its own, so the
+    // window and the console tool, going through a text in order, tell names alike.
     void noteText(std::string_view text);
-    // The words of a newly loaded text (gathered off the window's thread), in place of all before.
-    void setTextWords(std::unordered_set<std::string> words) { m_smallLetterWords = std::move(words); }
+    void forgetText() { m_smallLetterWords.clear(); }
 
     // sentenceIndex numbers the log blocks when above 0. Letter files added or removed since
     // the last sentence count from this one on.
@@ -114,7 +111,9 @@ private:
     LetterDicts* m_dicts = nullptr;
     TranslationOptions m_options;
     const RussianDerivations* m_derivations = nullptr;
-    std::unordered_set<std::string> m_smallLetterWords;
+    WordKeySet m_smallLetterWords;
+    std::vector<WordPlace> m_places; // of the sentence being translated
+    std::vector<CutToken> m_cuts;
     int m_sentenceIndex = 0;
     PendingSentence* m_pending = nullptr; // while beginSentence runs
     std::size_t m_token = 0;

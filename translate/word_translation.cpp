@@ -231,7 +231,7 @@ bool nameShaped(std::string_view word) {
 }
 
 bool seenInSmallLetters(const WordPlace& place, const std::string& key) {
-    return place.lowerCase && place.lowerCase->count(key) > 0;
+    return place.lowerCase && place.lowerCase->contains(key);
 }
 
 // Whether a capitalised word nothing else translates is a name: inside a sentence always; at
@@ -294,7 +294,7 @@ WordTranslation translateWord(std::string_view token, const WordContext& context
     const WordState& state = context.state;
     state.inputToken.assign(prefix255(token));
 
-    CutToken cut = cutToken(token);
+    const CutToken cut = context.place && context.place->cut ? *context.place->cut : cutToken(token);
     if (cut.hasAtSign) {
         result.output = atSignOutput(token);
         return result;

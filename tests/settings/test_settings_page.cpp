@@ -11,8 +11,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTreeWidget>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;

@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -392,6 +394,67 @@ private Q_SLOTS:
             QVERIFY(!token.isName);
         Engine on({false, false, true});
         QCOMPARE(on.translate(sentence), withNames);
+    }
+
+    // The list is reviewed like code: one name a line, sorted, none twice, a Russian form (or
+    // the name itself, kept in Latin letters), and "common" as the only mark.
+    void namesListIsWellFormed() {
+        QFile f(QStringLiteral(GLOSSARO_SOURCE_DIR "/dist/data/names.tsv"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+        QString previous;
+        int entries = 0;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString& line = lines[i];
+            if (line.isEmpty() || line.startsWith(u'#'))
+                continue;
+            const QString where = u"names.tsv line "_s + QString::number(i + 1) + u": "_s + line;
+            const QStringList fields = line.split(u'\t');
+            QVERIFY2(fields.size() == 2 || (fields.size() == 3 && fields[2] == u"common"_s),
+                     qPrintable(where));
+            QVERIFY2(fields[0].toUtf8() > previous.toUtf8(), qPrintable(where + u" (order)"_s));
+            QVERIFY2(fields[0].at(0).isUpper(), qPrintable(where));
+            const bool cyrillic =
+                fields[1].contains(QRegularExpression(u"^[\\x{0400}-\\x{04FF}][\\x{0400}-\\x{04FF} -]*$"_s));
+            QVERIFY2(cyrillic || fields[1].at(0).isLetter(), qPrintable(where));
+            QVERIFY2(fields[1].trimmed() == fields[1], qPrintable(where));
+            // The list and the built-in table are the same.
+            const auto listed = glossaro::listedName(fields[0].toStdString());
+            QVERIFY2(listed && QString::fromStdString(std::string(listed->russian)) == fields[1],
+                     qPrintable(where));
+            previous = fields[0];
+            ++entries;
+        }
+        QVERIFY(entries >= 1500);
+    }
+
+    // The core's sections of archaic forms and of documentation vocabulary are kept sorted, and
+    // no word of the core is given twice.
+    void coreSectionsAreSorted() {
+        QFile f(QStringLiteral(GLOSSARO_SOURCE_DIR "/dist/data/core.tsv"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QSet<QString> seen;
+        QString section, previous;
+        int documentation = 0;
+        for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+            if (line.startsWith(u"# "_s) && !line.startsWith(u"#  "_s) && line.size() > 2 &&
+                line.at(2).isUpper()) {
+                section = line;
+                previous.clear();
+                continue;
+            }
+            if (line.isEmpty() || line.startsWith(u'#'))
+                continue;
+            const QString key = line.section(u'\t', 0, 0);
+            QVERIFY2(!seen.contains(key), qPrintable(u"twice: "_s + key));
+            seen.insert(key);
+            if (section.startsWith(u"# Archaic"_s) || section.startsWith(u"# Software documentation"_s)) {
+                QVERIFY2(key.toUtf8() > previous.toUtf8(), qPrintable(u"order: "_s + key));
+                previous = key;
+                documentation += section.startsWith(u"# Software"_s) ? 1 : 0;
+            }
+        }
+        QVERIFY(documentation >= 1500);
     }
 
     void switchRead_data() {
