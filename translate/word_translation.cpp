@@ -212,6 +212,15 @@ std::optional<std::string> otherShapeVariants(const std::string& key, const Word
 // Whether the word is made from a word the dictionary knows (Sporadically, Unfocused): then a
 // capital at a sentence's start makes no name of it, even where its Russian cannot be made.
 bool derivedFromKnown(const std::string& key, const WordContext& context) {
+    // An inflected form (Walking, Stopped) of a word the dictionary knows.
+    for (const std::string_view ending : {"ing", "ed", "es", "s", "er", "est"}) {
+        if (key.size() >= ending.size() + 2 &&
+            key.compare(key.size() - ending.size(), ending.size(), ending) == 0 &&
+            entryOrStem(key.substr(0, key.size() - ending.size()), context))
+            return true;
+    }
+    if (baseFormFirst(key, context))
+        return true;
     for (const DerivedFrom& from : derivationBases(key))
         if (quietFirstVariant(from.base, context, 1))
             return true;

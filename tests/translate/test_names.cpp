@@ -190,6 +190,15 @@ private Q_SLOTS:
         QCOMPARE(e.newWords->readString("words", "zorbin", ""), "zorbin");
     }
 
+    // A form of a known word (its base form not looked up, as with base forms off) is no name
+    // at a sentence's start: it goes on as an unknown word does.
+    void inflectedAtStartIsNoName() {
+        Engine e({false, false, true});
+        QCOMPARE(e.translate(u"Smiling met you."_s), u"Smiling встретил ты."_s);
+        QVERIFY(e.names().isEmpty());
+        QCOMPARE(e.translate(u"Zorbing met you."_s), u"Зорбинг встретил ты."_s);
+    }
+
     void transcription_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("russian");
