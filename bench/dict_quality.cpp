@@ -160,7 +160,7 @@ int measureNames(const char* dictionaryFolder, const char* wordsIniPath, std::ve
                     first.find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos;
                 const std::string key = glossaro::wordKey(cut.word);
                 glossaro::IniStore* keyStore = dicts.storeFor(key);
-                const bool latinEntry = !hasCyrillic(first) && keyStore &&
+                const bool latinEntry = !first.empty() && !hasCyrillic(first) && keyStore &&
                                         keyStore->valueExists(glossaro::LetterDicts::dictSection(key), key);
                 if (latinEntry ||
                     (token.output == token.token && first == std::string(cut.word) &&
