@@ -115,6 +115,7 @@ SettingsPage::SettingsPage(WindowContext& window, OnlineTranslator& online, Endi
     connect(cbPhrases, &QCheckBox::toggled, this, [this] { applyTranslationSwitches(); });
     connect(cbBaseForms, &QCheckBox::toggled, this, [this] { applyTranslationSwitches(); });
     connect(cbGrammar, &QCheckBox::toggled, this, [this] { applyTranslationSwitches(); });
+    connect(cbNames, &QCheckBox::toggled, this, [this] { applyTranslationSwitches(); });
 }
 
 void SettingsPage::applyTranslationSwitches() {
@@ -122,6 +123,7 @@ void SettingsPage::applyTranslationSwitches() {
     options.phrases = cbPhrases->isChecked();
     options.baseForms = cbBaseForms->isChecked();
     options.grammar = cbGrammar->isChecked();
+    options.names = cbNames->isChecked();
     m_translator.setOptions(options);
 }
 
@@ -157,6 +159,8 @@ void SettingsPage::build() {
     cbBaseForms->setObjectName(u"cbBaseForms"_s);
     cbGrammar = new QCheckBox(u"Согласовывать слова в предложении"_s, this);
     cbGrammar->setObjectName(u"cbGrammar"_s);
+    cbNames = new QCheckBox(u"Писать имена по-русски"_s, this);
+    cbNames->setObjectName(u"cbNames"_s);
     cbProseSplit = new QCheckBox(u"Разбивать текст на предложения по смыслу"_s, this);
     cbProseSplit->setObjectName(u"cbProseSplit"_s);
     Label8 = makeLabel(this, "Label8", u"Правила частичного перевода"_s);
@@ -204,6 +208,8 @@ void SettingsPage::build() {
     stepsRow->addWidget(cbPhrases);
     stepsRow->addSpacing(12);
     stepsRow->addWidget(cbBaseForms);
+    stepsRow->addSpacing(12);
+    stepsRow->addWidget(cbNames);
     stepsRow->addStretch(1);
     page->addLayout(stepsRow);
     // The switches of what a text becomes stand together.
@@ -311,6 +317,7 @@ bool SettingsPage::ReadSettings() {
     cbPhrases->setChecked(options.phrases);
     cbBaseForms->setChecked(options.baseForms);
     cbGrammar->setChecked(options.grammar);
+    cbNames->setChecked(options.names);
     applyTranslationSwitches();
     cbProseSplit->setChecked(readSplitMode(*SettingsIni) == SplitMode::Prose);
     return cb3->isChecked() &&
@@ -343,7 +350,7 @@ void SettingsPage::WriteSettings() {
     // without its key.
     for (const auto& [name, box] :
          {std::pair{PhrasesSetting, cbPhrases}, std::pair{BaseFormsSetting, cbBaseForms},
-          std::pair{GrammarSetting, cbGrammar}})
+          std::pair{NamesSetting, cbNames}, std::pair{GrammarSetting, cbGrammar}})
         if (!box->isChecked() || SettingsIni->valueExists(ParamSection, name))
             SettingsIni->writeBool(ParamSection, name, box->isChecked());
     writeSplitMode(*SettingsIni, cbProseSplit->isChecked() ? SplitMode::Prose : SplitMode::Lines);

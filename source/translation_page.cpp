@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -53,6 +54,8 @@ namespace glossaro {
 namespace {
 
 constexpr const char* OutputFile = "RU_text.txt";
+// The tooltip of a name's word node and of its Cyrillic form.
+const QString NameNodeTip = QStringLiteral("Имя, записанное по-русски");
 
 bool isPlainReturn(const QEvent* event) {
     if (event->type() != QEvent::KeyPress)
@@ -578,6 +581,8 @@ void tload::Execute() {
     RunOnWindowThread([&] {
         TranslationPage& p = m_page;
         p.m_loading = false;
+        // A new text: which words it writes in small letters is learnt afresh as it is translated.
+        p.m_translator.forgetText();
         p.Sentences = std::move(sentences);
         const int n = static_cast<int>(p.Sentences.size());
         p.setLv1RowCount(n);
@@ -910,6 +915,15 @@ void TranslationPage::completeSentence(PendingSentence pending, const OnlineOutc
             auto* node = new QTreeWidgetItem(QStringList{nodeText(token.token)});
             for (const std::string& variant : token.variants)
                 new QTreeWidgetItem(node, QStringList{nodeText(variant)});
+            if (token.isName && node->childCount() > 0) {
+                // A name is marked, so that the reader knows it was written out, not translated.
+                node->setToolTip(0, NameNodeTip);
+                QTreeWidgetItem* form = node->child(0);
+                form->setToolTip(0, NameNodeTip);
+                QFont italic = form->font(0);
+                italic.setItalic(true);
+                form->setFont(0, italic);
+            }
             nodes.append(node);
         }
         tv1->addTopLevelItems(nodes);

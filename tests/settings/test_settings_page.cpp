@@ -108,6 +108,8 @@ private Q_SLOTS:
     void translationSwitchesSurviveRestart();
     void grammarSwitchSurvivesRestart_data();
     void grammarSwitchSurvivesRestart();
+    void namesSwitch_data();
+    void namesSwitch();
 };
 
 void TestSettingsPage::firstStartAndClose() {
@@ -651,5 +653,55 @@ void TestSettingsPage::grammarSwitchSurvivesRestart() {
 
     TForm1& again = openShown(f, config);
     QCOMPARE(again.cbGrammar->isChecked(), grammar);
+void TestSettingsPage::namesSwitch_data() {
+    QTest::addColumn<QByteArray>("param");
+    QTest::addColumn<bool>("clickNames");
+    QTest::addColumn<bool>("names");
+    QTest::addColumn<QString>("translated");
+    QTest::newRow("no key: on") << QByteArray() << false << true << u"Я встретил Алиса."_s;
+    QTest::newRow("turned off") << QByteArray() << true << false << u"Я встретил Alice."_s;
+    QTest::newRow("off in the file") << QByteArray("names=0") << false << false << u"Я встретил Alice."_s;
+    QTest::newRow("turned on again") << QByteArray("names=0") << true << true << u"Я встретил Алиса."_s;
+}
+
+// The names switch acts on the next translation, marks the name in the word tree, and is read
+// back after a restart.
+void TestSettingsPage::namesSwitch() {
+    QFETCH(QByteArray, param);
+    QFETCH(bool, clickNames);
+    QFETCH(bool, names);
+    QFETCH(QString, translated);
+    FormFixture f;
+    f.writeFile(u"Dictionary/i.ini"_s, u"[i]\r\ni=я\r\n"_s.toUtf8());
+    f.writeFile(u"Dictionary/m.ini"_s, u"[me]\r\nmet=встретил\r\n"_s.toUtf8());
+    f.writeFile(u"Dictionary/a.ini"_s, u"[al]\r\nall=все\r\n"_s.toUtf8());
+    f.writeFile(u"settings.ini"_s, "[param]\r\nonline=1\r\n" + param + "\r\n");
+    const auto translate = [](TForm1& form) {
+        form.Edit1->setText(u"I met Alice."_s);
+        click(form.Button2);
+        return form.Edit2->text();
+    };
+
+    TForm1& form = openShown(f);
+    form.MenuItem4->trigger();
+    QCOMPARE(form.cbNames->text(), u"Писать имена по-русски"_s);
+    if (clickNames)
+        QTest::mouseClick(form.cbNames, Qt::LeftButton);
+    QCOMPARE(form.cbNames->isChecked(), names);
+    form.MenuItem3->trigger();
+    QCOMPARE(translate(form), translated);
+    QTreeWidgetItem* alice = form.tv1->topLevelItem(2);
+    QVERIFY(alice && alice->childCount() == 1);
+    QCOMPARE(alice->toolTip(0).isEmpty(), !names);
+    QCOMPARE(alice->child(0)->font(0).italic(), names);
+    f.close();
+
+    glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
+    if (!names || param.contains("names"))
+        QCOMPARE(settings.readString("param", "names", ""), names ? "1" : "0");
+    else
+        QVERIFY(!settings.valueExists("param", "names"));
+    TForm1& again = openShown(f);
+    QCOMPARE(again.cbNames->isChecked(), names);
     QCOMPARE(translate(again), translated);
 }

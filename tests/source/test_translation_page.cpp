@@ -234,6 +234,8 @@ private Q_SLOTS:
         FormFixture f;
         f.writeFile(u"Dictionary/h.ini"_s, "[he]\r\nhello=привет\r\n");
         f.writeFile(u"Dictionary/g.ini"_s, "[gr]\r\ngreen=зелёный\r\n");
+        // The capitalised words asked online here would otherwise be written as names.
+        f.writeFile(u"settings.ini"_s, "[param]\r\nnames=0\r\n");
         auto store = std::make_shared<MemoryKeyStore>();
         store->key = FakeKey;
         f.keyStore = store;

@@ -129,6 +129,8 @@ void TestOnlineWindow::initTestCase() {
 TForm1& TestOnlineWindow::open(FormFixture& f, const QString& service, bool sentenceMt) {
     f.writeFile(u"Dictionary/h.ini"_s, "[he]\r\nhello=привет\r\n");
     f.writeFile(u"Dictionary/c.ini"_s, "[ca]\r\ncar=машина\r\n");
+    // The capitalised words the service is asked here would otherwise be written as names.
+    f.writeFile(u"settings.ini"_s, "[param]\r\nnames=0\r\n");
     glossaro::AppConfig config = FormFixture::testConfig();
     const std::string base = m_server.baseUrl().toStdString();
     config.translateBaseUrl = config.libreTranslateBaseUrl = config.deeplBaseUrl = config.deeplFreeBaseUrl =
