@@ -653,6 +653,9 @@ void TestSettingsPage::grammarSwitchSurvivesRestart() {
 
     TForm1& again = openShown(f, config);
     QCOMPARE(again.cbGrammar->isChecked(), grammar);
+    QCOMPARE(translate(again), translated);
+}
+
 void TestSettingsPage::namesSwitch_data() {
     QTest::addColumn<QByteArray>("param");
     QTest::addColumn<bool>("clickNames");
