@@ -112,7 +112,7 @@ unsigned kindsOf(std::string_view word) {
 }
 
 bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\f' || c == '\v';
+    return text::isInlineBlank(c);
 }
 bool isAsciiUpper(char c) {
     return c >= 'A' && c <= 'Z';
@@ -133,25 +133,7 @@ std::size_t skipBlanks(std::string_view p, std::size_t i) {
     return i;
 }
 
-std::string_view trimBlanks(std::string_view s) {
-    std::size_t a = 0, b = s.size();
-    while (a < b && isBlank(s[a]))
-        ++a;
-    while (b > a && isBlank(s[b - 1]))
-        --b;
-    return s.substr(a, b - a);
-}
-
-// The code point at i; a malformed byte stands for itself as U+FFFD.
-char32_t codePointAt(std::string_view p, std::size_t i, std::size_t& length) {
-    char32_t cp = 0;
-    length = text::decodeUtf8(p.substr(i, 4), cp);
-    if (length == 0) {
-        length = 1;
-        return 0xFFFD;
-    }
-    return cp;
-}
+using text::codePointAt;
 
 bool isUpperAt(std::string_view p, std::size_t i) {
     if (i >= p.size())
@@ -450,7 +432,7 @@ private:
     };
 
     void addSentence(std::string_view p, std::size_t from, std::size_t to) {
-        const std::string_view s = trimBlanks(p.substr(from, to - from));
+        const std::string_view s = text::trimmedInlineBlanks(p.substr(from, to - from));
         if (!s.empty()) {
             const auto at = static_cast<std::size_t>(s.data() - p.data());
             m_out.addSentence(m_base + at, m_base + at + s.size());
@@ -921,7 +903,7 @@ private:
 inline void ProseSplitter::take(std::string_view line) {
     std::size_t bodyStart = 0;
     const std::size_t indent = indentOf(line, bodyStart);
-    const std::string_view body = trimBlanks(line.substr(bodyStart));
+    const std::string_view body = text::trimmedInlineBlanks(line.substr(bodyStart));
     if (body.empty() || decorationLine(body)) {
         endParagraph();
         return;
@@ -1001,7 +983,7 @@ std::vector<std::string> splitProse(const std::vector<std::string>& utf8Lines) {
 bool isDecorationLine(std::string_view utf8Line) {
     std::size_t bodyStart = 0;
     indentOf(utf8Line, bodyStart);
-    const std::string_view body = trimBlanks(utf8Line.substr(bodyStart));
+    const std::string_view body = text::trimmedInlineBlanks(utf8Line.substr(bodyStart));
     return !body.empty() && decorationLine(body);
 }
 
