@@ -49,15 +49,9 @@ QList<int> parseSizes(const std::string& text) {
 TForm1::TForm1(glossaro::AppConfig config, TForm1Services services, QWidget* parent)
     : QMainWindow(parent), m_config(std::move(config)), m_services(std::move(services)),
       m_jobs(std::make_unique<JobRegistry>()),
-      m_online(http, m_config.translateBaseUrl, m_log, [this] { return windowRequestHooks(); }),
-      m_translator(m_endings, m_online, m_log) {
-    glossaro::HttpSettings httpSettings;
-    httpSettings.extraCaFile = m_config.extraCaFile;
-    http.setSettings(httpSettings);
+      m_engine(m_config, m_log, glossaro::makeCurlTransport(), [this] { return windowRequestHooks(); }) {
     // A dead service is left alone for a while; pressing "translate" asks it again at once.
-    m_online.setSkipPause(std::chrono::minutes(5));
-    m_online.setAddresses({m_config.translateBaseUrl, m_config.libreTranslateBaseUrl, m_config.deeplBaseUrl,
-                           m_config.deeplFreeBaseUrl, m_config.googleBaseUrl, m_config.yandexCloudBaseUrl});
+    m_engine.online().setSkipPause(std::chrono::minutes(5));
 
     buildWindow();
     connectHandlers();
@@ -162,17 +156,14 @@ void TForm1::FormCreate() {
     showPage(glossaro::TranslationPageIndex);
     m_dictionary->open();
     m_translation->reportRecoveryFiles();
-    m_online.setNewWordsStore(m_dictionary->NewWordsIni.get());
-    m_translator.setDictionaries(m_dictionary->LetterDicts.get());
-    m_grammar = std::make_unique<glossaro::grammar::GrammarData>(m_config.morphologyDir);
-    m_translator.setGrammar(m_grammar->stage());
-    if (!m_grammar->error().empty())
-        AddLog(u"Согласование слов выключено: "_s + QString::fromStdString(m_grammar->error()), true);
+    const std::string grammarOff = m_engine.openGrammar();
+    if (!grammarOff.empty())
+        AddLog(u"Согласование слов выключено: "_s + QString::fromStdString(grammarOff), true);
     setWindowTitle(windowTitle() + u" ("_s + QString::fromLatin1(glossaro::ProgramVersion) + u")"_s);
     m_update->Downloading = false;
     m_update->UpdateCheckDue = m_settings->open();
-    m_translation->setSplitMode(cbProseSplit->isChecked() ? glossaro::SplitMode::Prose
-                                                          : glossaro::SplitMode::Lines);
+    m_engine.setStores(m_dictionary->LetterDicts.get(), m_settings->WordsIni.get(),
+                       m_dictionary->NewWordsIni.get());
     restoreWindowPlacement();
 }
 
@@ -180,8 +171,7 @@ void TForm1::FormClose() {
     // From here on a job's hand-over no longer reaches the window, and running work stops.
     m_jobs->close();
     Timer1->stop();
-    m_translator.setDictionaries(nullptr);
-    m_online.setNewWordsStore(nullptr);
+    m_engine.setStores(nullptr, nullptr, nullptr);
     m_dictionary->close();
     m_translation->close();
     m_settings->close([this](glossaro::IniStore& ini) { saveWindowPlacement(ini); });
@@ -322,9 +312,16 @@ void TForm1::buildWindow() {
     pc1 = new QStackedWidget(this);
     pc1->setObjectName(u"pc1"_s);
     setCentralWidget(pc1);
-    m_translation = new glossaro::TranslationPage(*this, m_translator, pc1);
+    m_translation = new glossaro::TranslationPage(*this, m_engine.translator(), pc1);
     m_dictionary = new glossaro::DictionaryPage(*this, pc1);
-    m_settings = new glossaro::SettingsPage(*this, m_online, m_endings, m_translator, pc1);
+    // The settings page hands its switches over; the window applies them to the engine.
+    m_settings = new glossaro::SettingsPage(
+        *this, m_engine.online(), m_engine.endings(),
+        [this](const glossaro::AppSettings& settings) {
+            m_engine.apply(settings);
+            m_translation->setSplitMode(glossaro::splitModeOf(settings));
+        },
+        pc1);
     m_update = new glossaro::UpdatePage(*this, pc1);
     for (QWidget* page : std::initializer_list<QWidget*>{m_translation, m_dictionary, m_settings, m_update})
         pc1->addWidget(page);
@@ -419,10 +416,6 @@ void TForm1::connectHandlers() {
     connect(m_update, &glossaro::UpdatePage::checkRunning, Button14,
             [this](bool running) { Button14->setEnabled(!running); });
     m_update->setOnNewVersion([this] { m_settings->rememberCheckMonth(); });
-    // The split switch stands on the settings page and, like cb2, applies at once: to the next load.
-    connect(cbProseSplit, &QCheckBox::toggled, this, [this](bool prose) {
-        m_translation->setSplitMode(prose ? glossaro::SplitMode::Prose : glossaro::SplitMode::Lines);
-    });
     connect(pc1, &QStackedWidget::currentChanged, this, &TForm1::onPageChanged);
     connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
 }
@@ -472,14 +465,15 @@ void TForm1::TranslateSentence() {
     m_translation->TranslateSentence();
 }
 std::string TForm1::ApplyEndingRule(const std::string& ending) {
-    return m_endings.ApplyEndingRule(ending);
+    return m_engine.endings().ApplyEndingRule(ending);
 }
 void TForm1::ReadEndings() {
-    m_endings.ReadEndings();
+    m_engine.endings().ReadEndings();
 }
 std::string TForm1::TranslateOnline(const std::string& key) {
-    return m_online.TranslateOnline(key, m_translation->SentenceIndex, m_translator.InputToken,
-                                    m_translator.WordToTranslate);
+    return m_engine.online().TranslateOnline(key, m_translation->SentenceIndex,
+                                             m_engine.translator().InputToken,
+                                             m_engine.translator().WordToTranslate);
 }
 
 void TForm1::OpenLetterDicts() {

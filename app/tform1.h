@@ -6,10 +6,7 @@
 #include "platform/log_sink.h"
 #include "settings/settings_page.h"
 #include "source/translation_page.h"
-#include "translate/ending_rules.h"
-#include "translate/grammar/grammar_data.h"
-#include "translate/online_translator.h"
-#include "translate/sentence_translator.h"
+#include "translate/translation_engine.h"
 #include "update/update_page.h"
 #include "window/window_context.h"
 
@@ -59,6 +56,25 @@ class TForm1 : public QMainWindow,
                public glossaro::UpdateControls {
     Q_OBJECT
 
+    // The log lines of the plain logic go to the event log.
+    class Log final : public glossaro::LogSink {
+    public:
+        explicit Log(TForm1& form) : m_form(form) {}
+        void addLog(const std::string& text, bool isError) override;
+
+    private:
+        TForm1& m_form;
+    };
+
+    // Declared first, so that the window's HTTP client below can name the engine's.
+    glossaro::AppConfig m_config;
+    TForm1Services m_services;
+    // First in, last out: every job has ended before anything it uses goes.
+    std::unique_ptr<JobRegistry> m_jobs;
+    Log m_log{*this};
+    // The translator, its services and the grammar stage, over the stores the pages own.
+    glossaro::TranslationEngine m_engine;
+
 public:
     // Builds every control and runs FormCreate. Files are named relative to the working
     // directory.
@@ -90,14 +106,14 @@ public:
     glossaro::DictionaryPage& dictionaryPage() const { return *m_dictionary; }
     glossaro::SettingsPage& settingsPage() const { return *m_settings; }
     glossaro::UpdatePage& updatePage() const { return *m_update; }
-    glossaro::SentenceTranslator& sentenceTranslator() { return m_translator; }
-    const glossaro::SentenceTranslator& sentenceTranslator() const { return m_translator; }
-    glossaro::OnlineTranslator& onlineTranslator() { return m_online; }
-    const glossaro::OnlineTranslator& onlineTranslator() const { return m_online; }
-    glossaro::EndingRules& endingRules() { return m_endings; }
-    const glossaro::EndingRules& endingRules() const { return m_endings; }
+    glossaro::SentenceTranslator& sentenceTranslator() { return m_engine.translator(); }
+    const glossaro::SentenceTranslator& sentenceTranslator() const { return m_engine.translator(); }
+    glossaro::OnlineTranslator& onlineTranslator() { return m_engine.online(); }
+    const glossaro::OnlineTranslator& onlineTranslator() const { return m_engine.online(); }
+    glossaro::EndingRules& endingRules() { return m_engine.endings(); }
+    const glossaro::EndingRules& endingRules() const { return m_engine.endings(); }
 
-    glossaro::HttpClient http;
+    glossaro::HttpClient& http = m_engine.http();
 
     // --- controls: the window -------------------------------------------------------
     QMenuBar* MainMenu1 = nullptr;
@@ -188,16 +204,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // The log lines of the plain logic go to the event log.
-    class Log final : public glossaro::LogSink {
-    public:
-        explicit Log(TForm1& form) : m_form(form) {}
-        void addLog(const std::string& text, bool isError) override;
-
-    private:
-        TForm1& m_form;
-    };
-
     void buildWindow();
     void buildMenus();
     void takeControls();
@@ -209,17 +215,6 @@ private:
     // The one .txt file a drag carries, when a load could start now; empty otherwise.
     QString droppableTextFile(const QMimeData* data) const;
 
-    glossaro::AppConfig m_config;
-    TForm1Services m_services;
-    // First in, last out: every job has ended before anything it uses goes.
-    std::unique_ptr<JobRegistry> m_jobs;
-    Log m_log{*this};
-    glossaro::EndingRules m_endings;
-    // The morphology and grammar stage, opened once at start-up; outlives the translator that
-    // points at it.
-    std::unique_ptr<glossaro::grammar::GrammarData> m_grammar;
-    glossaro::OnlineTranslator m_online;
-    glossaro::SentenceTranslator m_translator;
     glossaro::TranslationPage* m_translation = nullptr;
     glossaro::DictionaryPage* m_dictionary = nullptr;
     glossaro::SettingsPage* m_settings = nullptr;

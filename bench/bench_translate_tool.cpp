@@ -10,7 +10,7 @@
 #include "platform/save_file.h"
 #include "source/source_text.h"
 #include "tests/support/form_fixture.h"
-#include "tools/translation_engine.h"
+#include "translate/translation_engine.h"
 #include "window/jobs.h"
 
 #include <QCheckBox>

@@ -5,10 +5,9 @@
 #include "platform/ini_store.h"
 #include "settings/key_store.h"
 #include "settings/settings_rules.h"
-#include "source/split_mode.h"
 #include "translate/ending_rules.h"
 #include "translate/online_translator.h"
-#include "translate/sentence_translator.h"
+#include "translate/translation_engine.h"
 #include "translate/word_translation.h"
 #include "window/dialogs.h"
 #include "window/jobs.h"
@@ -35,11 +34,7 @@ namespace glossaro {
 
 namespace {
 
-constexpr const char* ParamSection = "param";
 constexpr const char* EndingSection = "ending";
-constexpr const char* ServiceName = "online-service";
-constexpr const char* ServiceUrlName = "online-url";
-constexpr const char* SentenceMtName = "sentence-mt";
 
 // True once the store holds exactly the key: only then may an older copy elsewhere go.
 bool storeKey(KeyStore& store, const std::string& entry, const std::string& key) {
@@ -98,8 +93,9 @@ int selectedRow(const QTableWidget* list) {
 } // namespace
 
 SettingsPage::SettingsPage(WindowContext& window, OnlineTranslator& online, EndingRules& endings,
-                           SentenceTranslator& translator, QWidget* parent)
-    : QWidget(parent), m_window(window), m_online(online), m_endings(endings), m_translator(translator) {
+                           std::function<void(const AppSettings&)> handOver, QWidget* parent)
+    : QWidget(parent), m_window(window), m_online(online), m_endings(endings),
+      m_handOver(std::move(handOver)) {
     setObjectName(u"TabSheet3"_s);
     setAutoFillBackground(true);
     build();
@@ -108,23 +104,22 @@ SettingsPage::SettingsPage(WindowContext& window, OnlineTranslator& online, Endi
                                  {Button13, &SettingsPage::Button13Click},
                                  {Button15, &SettingsPage::Button15Click}});
     connectTriggers<SettingsPage>(m_window, this, {{MenuItem7, &SettingsPage::MenuItem7Click}});
-    connect(cb2, &QCheckBox::toggled, this, [this](bool off) { m_online.setSwitchedOff(off); });
-    connect(cb4, &QCheckBox::toggled, this, [this](bool on) { m_online.setSentenceMt(on); });
     connectClicks<SettingsPage>(m_window, this, {{Button20, &SettingsPage::Button20Click}});
     connectGuarded(m_window, ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
-    connect(cbPhrases, &QCheckBox::toggled, this, [this] { applyTranslationSwitches(); });
-    connect(cbBaseForms, &QCheckBox::toggled, this, [this] { applyTranslationSwitches(); });
-    connect(cbGrammar, &QCheckBox::toggled, this, [this] { applyTranslationSwitches(); });
-    connect(cbNames, &QCheckBox::toggled, this, [this] { applyTranslationSwitches(); });
+    // The switches apply at once: the split to the next load, the rest to the next sentence.
+    for (QCheckBox* box : {cb2, cb4, cbPhrases, cbBaseForms, cbGrammar, cbNames, cbProseSplit})
+        connect(box, &QCheckBox::toggled, this, [this] { applySwitches(); });
 }
 
-void SettingsPage::applyTranslationSwitches() {
-    TranslationOptions options = m_translator.options();
-    options.phrases = cbPhrases->isChecked();
-    options.baseForms = cbBaseForms->isChecked();
-    options.grammar = cbGrammar->isChecked();
-    options.names = cbNames->isChecked();
-    m_translator.setOptions(options);
+void SettingsPage::applySwitches() {
+    m_applied.onlineOff = cb2->isChecked();
+    m_applied.sentenceMt = cb4->isChecked();
+    m_applied.phrases = cbPhrases->isChecked();
+    m_applied.baseForms = cbBaseForms->isChecked();
+    m_applied.grammar = cbGrammar->isChecked();
+    m_applied.names = cbNames->isChecked();
+    m_applied.proseSplit = cbProseSplit->isChecked();
+    m_handOver(m_applied);
 }
 
 SettingsPage::~SettingsPage() = default;
@@ -261,10 +256,7 @@ bool SettingsPage::open() {
     if (m_settingsUnread)
         m_window.addLogLine(u"Настройки не будут записаны в settings.ini при закрытии программы"_s, true);
     WordsIni = openStore(m_window, "words.ini");
-    m_endings.setStore(WordsIni.get());
-    const bool due = ReadSettings();
-    m_endings.ReadEndings();
-    return due;
+    return ReadSettings();
 }
 
 void SettingsPage::close(const std::function<void(IniStore&)>& writeMore) {
@@ -281,47 +273,45 @@ void SettingsPage::readServiceKey(ServiceKind kind) {
     if (m_keyRead[kind])
         return;
     m_keyRead[kind] = true;
-    std::optional<std::string> stored;
-    try {
-        stored = m_window.keyStore().readKey(keyEntryName(kind));
-        m_keyKnown[kind] = true;
-    } catch (const KeyStoreError& e) {
+    const ServiceKeyLookup lookup = lookUpServiceKey(&m_window.keyStore(), *SettingsIni, kind);
+    m_keyKnown[kind] = lookup.storeAnswered;
+    if (!lookup.storeError.empty())
         m_window.addLogLine(
             u"Защищённое хранилище ключей недоступно: API-ключ действует только до закрытия программы ("_s +
-                QString::fromUtf8(e.what()) + u")"_s,
+                QString::fromStdString(lookup.storeError) + u")"_s,
             true);
-    }
-    // An earlier installation kept the key in settings.ini; it stays there until the store
-    // has verifiably taken it over.
-    m_online.setApiKey(kind,
-                       stored ? *stored : SettingsIni->readString(ParamSection, keyEntryName(kind), ""));
+    m_online.setApiKey(kind, lookup.key);
 }
 
 bool SettingsPage::ReadSettings() {
+    AppSettings settings = readAppSettings(*SettingsIni);
+    // An unknown service is the default one, and is written back as that.
+    const ServiceKind service = serviceOf(settings);
+    settings.onlineService = serviceId(service);
     readServiceKey(ServiceKind::V15);
-    const ServiceKind service =
-        serviceFromId(SettingsIni->readString(ParamSection, ServiceName, "")).value_or(ServiceKind::V15);
-    m_online.setService(service);
     readServiceKey(service);
     for (const ServiceKind kind : AllServices) {
-        if (SettingsIni->valueExists(ParamSection, keyEntryName(kind)))
+        if (hasLegacyKey(*SettingsIni, keyEntryName(kind)))
             readServiceKey(kind);
     }
-    m_online.setServiceUrl(SettingsIni->readString(ParamSection, ServiceUrlName, ""));
-    cb4->setChecked(SettingsIni->readBool(ParamSection, SentenceMtName, false));
-    m_online.setSentenceMt(cb4->isChecked());
-    cb2->setChecked(SettingsIni->readBool(ParamSection, "online", false));
-    m_online.setSwitchedOff(cb2->isChecked());
-    cb3->setChecked(SettingsIni->readBool(ParamSection, "update", false));
-    const TranslationOptions options = readTranslationOptions(*SettingsIni);
-    cbPhrases->setChecked(options.phrases);
-    cbBaseForms->setChecked(options.baseForms);
-    cbGrammar->setChecked(options.grammar);
-    cbNames->setChecked(options.names);
-    applyTranslationSwitches();
-    cbProseSplit->setChecked(readSplitMode(*SettingsIni) == SplitMode::Prose);
-    return cb3->isChecked() &&
-           QDate::currentDate().month() != SettingsIni->readInteger(ParamSection, "month", 0);
+    {
+        // Shown as read, then handed over once.
+        const QSignalBlocker quiet[] = {QSignalBlocker(cb2),         QSignalBlocker(cb4),
+                                        QSignalBlocker(cbPhrases),   QSignalBlocker(cbBaseForms),
+                                        QSignalBlocker(cbGrammar),   QSignalBlocker(cbNames),
+                                        QSignalBlocker(cbProseSplit)};
+        cb2->setChecked(settings.onlineOff);
+        cb3->setChecked(settings.updateCheck);
+        cb4->setChecked(settings.sentenceMt);
+        cbPhrases->setChecked(settings.phrases);
+        cbBaseForms->setChecked(settings.baseForms);
+        cbGrammar->setChecked(settings.grammar);
+        cbNames->setChecked(settings.names);
+        cbProseSplit->setChecked(settings.proseSplit);
+    }
+    m_applied = settings;
+    m_handOver(m_applied);
+    return cb3->isChecked() && QDate::currentDate().month() != m_applied.checkMonth;
 }
 
 void SettingsPage::WriteSettings() {
@@ -341,30 +331,16 @@ void SettingsPage::WriteSettings() {
     if (m_settingsUnread)
         return;
     for (const ServiceKind kind : AllServices) {
-        if (stored[kind] && SettingsIni->valueExists(ParamSection, keyEntryName(kind)))
-            SettingsIni->deleteKey(ParamSection, keyEntryName(kind));
+        if (stored[kind] && hasLegacyKey(*SettingsIni, keyEntryName(kind)))
+            dropLegacyKey(*SettingsIni, keyEntryName(kind));
     }
-    SettingsIni->writeBool(ParamSection, "online", cb2->isChecked());
-    SettingsIni->writeBool(ParamSection, "update", cb3->isChecked());
-    // The steps are on unless the file says otherwise; a file that never turned one off stays
-    // without its key.
-    for (const auto& [name, box] :
-         {std::pair{PhrasesSetting, cbPhrases}, std::pair{BaseFormsSetting, cbBaseForms},
-          std::pair{NamesSetting, cbNames}, std::pair{GrammarSetting, cbGrammar}})
-        if (!box->isChecked() || SettingsIni->valueExists(ParamSection, name))
-            SettingsIni->writeBool(ParamSection, name, box->isChecked());
-    writeSplitMode(*SettingsIni, cbProseSplit->isChecked() ? SplitMode::Prose : SplitMode::Lines);
-    // A setting still at its default is written only once the file holds it.
-    if (m_online.service() != ServiceKind::V15 || SettingsIni->valueExists(ParamSection, ServiceName))
-        SettingsIni->writeString(ParamSection, ServiceName, serviceId(m_online.service()));
-    if (!m_online.serviceUrl().empty() || SettingsIni->valueExists(ParamSection, ServiceUrlName))
-        SettingsIni->writeString(ParamSection, ServiceUrlName, m_online.serviceUrl());
-    if (cb4->isChecked() || SettingsIni->valueExists(ParamSection, SentenceMtName))
-        SettingsIni->writeBool(ParamSection, SentenceMtName, cb4->isChecked());
+    m_applied.updateCheck = cb3->isChecked();
+    writeAppSettings(*SettingsIni, m_applied);
 }
 
 void SettingsPage::rememberCheckMonth() {
-    SettingsIni->writeInteger(ParamSection, "month", QDate::currentDate().month());
+    m_applied.checkMonth = QDate::currentDate().month();
+    writeCheckMonth(*SettingsIni, m_applied.checkMonth);
 }
 
 // --- the page ----------------------------------------------------------------------------
@@ -445,8 +421,9 @@ void SettingsPage::Button15Click() {
         m_shownKeys[kind] = key;
         m_editedKeys[kind] = false;
     }
-    m_online.setService(m_shown);
-    m_online.setServiceUrl(Edit6->text().trimmed().toStdString());
+    m_applied.onlineService = serviceId(m_shown);
+    m_applied.onlineUrl = Edit6->text().trimmed().toStdString();
+    m_handOver(m_applied);
     if (!saveRulesList())
         return;
     m_window.showPage(TranslationPageIndex);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/app_settings.h"
 #include "translate/translation_service.h"
 
 #include <QWidget>
@@ -22,7 +23,6 @@ namespace glossaro {
 class EndingRules;
 class IniStore;
 class OnlineTranslator;
-class SentenceTranslator;
 class WindowContext;
 
 // The controls of the settings page, under their designer names.
@@ -42,31 +42,32 @@ struct SettingsControls {
     QPushButton* Button13 = nullptr;
     QPushButton* Button14 = nullptr; // runs the update check; the window connects it
     QCheckBox* cb3 = nullptr;
-    QCheckBox* cbPhrases = nullptr;   // settings.ini "phrases"
-    QCheckBox* cbBaseForms = nullptr; // settings.ini "base-forms"
-    QCheckBox* cbGrammar = nullptr;   // settings.ini "grammar"
-    QCheckBox* cbNames = nullptr;     // settings.ini "names"
+    QCheckBox* cbPhrases = nullptr;   // AppSettings::phrases
+    QCheckBox* cbBaseForms = nullptr; // AppSettings::baseForms
+    QCheckBox* cbGrammar = nullptr;   // AppSettings::grammar
+    QCheckBox* cbNames = nullptr;     // AppSettings::names
     QPushButton* Button15 = nullptr;
-    QCheckBox* cbProseSplit = nullptr; // [param] prose-split: how loaded texts become sentences
+    QCheckBox* cbProseSplit = nullptr; // AppSettings::proseSplit: how loaded texts become sentences
     QMenu* PopupMenu1 = nullptr;
     QAction* MenuItem7 = nullptr;
 };
 
 // Page 2 of pc1: the API key (kept in the desktop's key store), the switches of settings.ini
-// and the editor of the ending rules in words.ini.
+// and the editor of the ending rules in words.ini. The switches are edited as one AppSettings
+// value, handed over whole (handOver) whenever one of them takes effect.
 class SettingsPage final : public QWidget, public SettingsControls {
     Q_OBJECT
 
 public:
     SettingsPage(WindowContext& window, OnlineTranslator& online, EndingRules& endings,
-                 SentenceTranslator& translator, QWidget* parent = nullptr);
+                 std::function<void(const AppSettings&)> handOver, QWidget* parent = nullptr);
     ~SettingsPage() override;
 
     // --- state ----------------------------------------------------------------------
     std::unique_ptr<IniStore> SettingsIni;
     std::unique_ptr<IniStore> WordsIni;
 
-    // Start-up: settings.ini and words.ini, the key, the switches and the endings. True when
+    // Start-up: settings.ini and words.ini, the key and the switches (handed over). True when
     // the monthly update check is due.
     bool open();
     // Shutdown: the key and the switches are written, then what the window keeps there
@@ -100,8 +101,8 @@ private:
     // False when the file could not be written: the log says so and the rules in use stay those
     // of the file.
     bool saveRulesList();
-    // The translation steps follow the two switches at once.
-    void applyTranslationSwitches();
+    // The switches as the boxes show them take effect at once.
+    void applySwitches();
     // A service's key from the key store, or from settings.ini where an earlier version left
     // it; read once, when first needed.
     void readServiceKey(ServiceKind kind);
@@ -116,7 +117,8 @@ private:
     WindowContext& m_window;
     OnlineTranslator& m_online;
     EndingRules& m_endings;
-    SentenceTranslator& m_translator;
+    std::function<void(const AppSettings&)> m_handOver;
+    AppSettings m_applied;                  // the switches in effect, as settings.ini gets them at the close
     std::map<ServiceKind, bool> m_keyKnown; // the key store answered, or the user saved a key
     std::map<ServiceKind, bool> m_keyRead;
     std::map<ServiceKind, std::string> m_typedKeys; // this visit's keys, saved by Button15

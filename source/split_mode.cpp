@@ -1,7 +1,6 @@
 #include "source/split_mode.h"
 
 #include "platform/codepage.h"
-#include "platform/ini_store.h"
 #include "source/prose_split.h"
 #include "source/sentence_split.h"
 #include "source/source_text.h"
@@ -9,9 +8,6 @@
 namespace glossaro {
 
 namespace {
-constexpr const char* ParamSection = "param";
-constexpr const char* ProseSplitKey = "prose-split";
-
 // The prose split of the lines that forEachLine hands over, paragraph by paragraph.
 void proseSentences(const std::function<void(const FileLineHandler&)>& forEachLine,
                     const SentencesHandler& onSentences) {
@@ -29,14 +25,6 @@ void proseSentences(const std::function<void(const FileLineHandler&)>& forEachLi
 }
 
 } // namespace
-
-SplitMode readSplitMode(const IniStore& settings) {
-    return settings.readBool(ParamSection, ProseSplitKey, true) ? SplitMode::Prose : SplitMode::Lines;
-}
-
-void writeSplitMode(IniStore& settings, SplitMode mode) {
-    settings.writeBool(ParamSection, ProseSplitKey, mode == SplitMode::Prose);
-}
 
 std::vector<std::string> fileTextLines(std::string_view fileBytes, SplitMode mode) {
     return mode == SplitMode::Prose ? fileTextUtf8Lines(fileBytes) : fileTextLines(fileBytes);

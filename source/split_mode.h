@@ -10,18 +10,12 @@
 
 namespace glossaro {
 
-class IniStore;
 class TextFileReader;
 
 // How a loaded text becomes sentences. Lines: each line in the code page is cut at ". ",
 // "! " and "? " (splitSentences). Prose: the text stays Unicode, lines are joined into
 // paragraphs and cut where a reader sees sentences end (splitProse).
 enum class SplitMode { Lines, Prose };
-
-// The switch in settings.ini, [param] prose-split: "1" splits as prose, and so does an absent
-// or empty value; any other value splits by lines.
-SplitMode readSplitMode(const IniStore& settings);
-void writeSplitMode(IniStore& settings, SplitMode mode);
 
 // The lines of a chosen text file (see fileTextLines) or of Unicode text, in the form the
 // split of the mode takes: the code page for Lines, UTF-8 for Prose, where a character the

@@ -5,7 +5,7 @@
 #include "source/output_target.h"
 #include "source/source_text.h"
 #include "tools/online_module.h"
-#include "tools/translation_engine.h"
+#include "translate/translation_engine.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

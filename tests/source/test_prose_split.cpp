@@ -2,6 +2,7 @@
 // the switch that chooses between it and the line split.
 #include "platform/ini_store.h"
 #include "platform/save_file.h"
+#include "settings/app_settings.h"
 #include "source/prose_split.h"
 #include "source/sentence_split.h"
 #include "source/source_text.h"
@@ -397,9 +398,11 @@ private Q_SLOTS:
             f.write(file);
         }
         glossaro::IniStore store(path);
-        QCOMPARE(glossaro::readSplitMode(store) == glossaro::SplitMode::Prose, prose);
-        glossaro::writeSplitMode(store, prose ? glossaro::SplitMode::Lines : glossaro::SplitMode::Prose);
-        QCOMPARE(glossaro::readSplitMode(glossaro::IniStore(path)) == glossaro::SplitMode::Prose, !prose);
+        glossaro::AppSettings settings = glossaro::readAppSettings(store);
+        QCOMPARE(settings.proseSplit, prose);
+        settings.proseSplit = !prose;
+        glossaro::writeAppSettings(store, settings);
+        QCOMPARE(glossaro::readAppSettings(glossaro::IniStore(path)).proseSplit, !prose);
     }
 
     // Characters the code page lacks: kept by the prose split, never a "?" and never a

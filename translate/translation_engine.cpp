@@ -1,4 +1,4 @@
-#include "tools/translation_engine.h"
+#include "translate/translation_engine.h"
 
 #include "dictionary/letter_dicts.h"
 #include "platform/ini_store.h"
@@ -14,8 +14,6 @@
 namespace glossaro {
 
 namespace {
-
-constexpr const char* ParamSection = "param";
 
 std::string joined(const std::string& folder, const char* name) {
     return QDir(QString::fromStdString(folder)).filePath(QString::fromUtf8(name)).toStdString();
@@ -58,98 +56,135 @@ std::unique_ptr<HttpTransport> onlineTransport(const EngineOptions& options,
 
 } // namespace
 
-EngineSwitches readEngineSwitches(const IniStore& settings) {
-    EngineSwitches switches;
-    switches.onlineSwitchedOff = settings.readBool(ParamSection, "online", false);
-    switches.split = readSplitMode(settings);
-    switches.translation = readTranslationOptions(settings);
-    switches.service =
-        serviceFromId(settings.readString(ParamSection, "online-service", "")).value_or(ServiceKind::V15);
-    switches.serviceUrl = settings.readString(ParamSection, "online-url", "");
-    return switches;
+TranslationOptions translationOptionsOf(const AppSettings& settings) {
+    TranslationOptions options;
+    options.phrases = settings.phrases;
+    options.baseForms = settings.baseForms;
+    options.names = settings.names;
+    options.grammar = settings.grammar;
+    return options;
+}
+
+ServiceKind serviceOf(const AppSettings& settings) {
+    return serviceFromId(settings.onlineService).value_or(ServiceKind::V15);
+}
+
+SplitMode splitModeOf(const AppSettings& settings) {
+    return settings.proseSplit ? SplitMode::Prose : SplitMode::Lines;
+}
+
+ServiceKeyLookup lookUpServiceKey(KeyStore* store, const IniStore& settings, ServiceKind kind) {
+    ServiceKeyLookup lookup;
+    std::optional<std::string> stored;
+    if (store) {
+        try {
+            stored = store->readKey(keyEntryName(kind));
+            lookup.storeAnswered = true;
+        } catch (const KeyStoreError& e) {
+            lookup.storeError = e.what();
+        }
+    }
+    lookup.key = stored ? *stored : legacyKey(settings, keyEntryName(kind));
+    return lookup;
+}
+
+TranslationEngine::TranslationEngine(const AppConfig& config, LogSink& log,
+                                     std::unique_ptr<HttpTransport> transport,
+                                     std::function<HttpClient::Hooks()> hooks)
+    : m_morphologyDir(config.morphologyDir), m_http(httpSettingsOf(config), std::move(transport)),
+      m_online(m_http, config.translateBaseUrl, log, std::move(hooks)),
+      m_translator(m_endings, m_online, log) {
+    m_online.setAddresses({config.translateBaseUrl, config.libreTranslateBaseUrl, config.deeplBaseUrl,
+                           config.deeplFreeBaseUrl, config.googleBaseUrl, config.yandexCloudBaseUrl});
 }
 
 TranslationEngine::TranslationEngine(const std::string& dataFolder, const EngineOptions& options,
                                      LogSink& log, const AppConfig& config, KeyStore* keyStore,
                                      std::unique_ptr<HttpTransport> transport)
-    : m_http(httpSettingsOf(config), onlineTransport(options, std::move(transport))),
-      m_online(m_http, config.translateBaseUrl, log), m_translator(m_endings, m_online, log) {
+    : TranslationEngine(config, log, onlineTransport(options, std::move(transport))) {
     const std::string folder = checkedFolder(dataFolder);
 
     m_dicts = std::make_unique<LetterDicts>(joined(folder, "Dictionary"));
     if (!m_dicts->unreadable().empty())
         throw EngineError(m_dicts->unreadable().front());
-    m_translator.setDictionaries(m_dicts.get());
-
     m_words = openFolderStore(joined(folder, "words.ini"));
-    m_endings.setStore(m_words.get());
-    m_endings.ReadEndings();
-
     const std::unique_ptr<IniStore> settings = openFolderStore(joined(folder, "settings.ini"));
-    m_switches = readEngineSwitches(*settings);
-    m_translator.setOptions(m_switches.translation);
-    if (m_switches.translation.grammar) {
-        m_grammar = std::make_unique<grammar::GrammarData>(config.morphologyDir);
-        m_translator.setGrammar(m_grammar->stage());
-        if (!m_grammar->error().empty())
-            m_notes.push_back("the grammar stage is off: " + m_grammar->error());
-    }
-    m_online.setAddresses({config.translateBaseUrl, config.libreTranslateBaseUrl, config.deeplBaseUrl,
-                           config.deeplFreeBaseUrl, config.googleBaseUrl, config.yandexCloudBaseUrl});
-    m_online.setService(m_switches.service);
-    m_online.setServiceUrl(m_switches.serviceUrl);
-
-    if (options.newWords) {
+    if (options.newWords)
         m_newWords = openFolderStore(joined(folder, "new.ini"));
-        m_online.setNewWordsStore(m_newWords.get());
+    setStores(m_dicts.get(), m_words.get(), m_newWords.get());
+
+    apply(readAppSettings(*settings));
+    // A batch run writes no sentence translation of the service's.
+    m_online.setSentenceMt(false);
+    if (m_settings.grammar) {
+        const std::string off = openGrammar();
+        if (!off.empty())
+            m_notes.push_back("the grammar stage is off: " + off);
     }
 
     // Without leave to go online the step only hands the word back, as with the switch off.
     m_onlineAllowed = options.online;
-    m_online.setSwitchedOff(!options.online || m_switches.onlineSwitchedOff);
+    m_online.setSwitchedOff(!options.online || m_settings.onlineOff);
     if (!options.online)
         return;
-    if (m_switches.onlineSwitchedOff) {
+    if (m_settings.onlineOff) {
         m_notes.push_back("online translation is switched off in " + settings->path() + "; no word is sent");
         return;
     }
-    std::optional<std::string> stored;
-    if (keyStore) {
-        try {
-            stored = keyStore->readKey(keyEntryName(m_switches.service));
-        } catch (const KeyStoreError& e) {
-            m_notes.push_back(
-                std::string("the key store cannot be read, so only a key in settings.ini is used (") +
-                e.what() + ")");
-        }
-    }
-    // An earlier installation kept the key in settings.ini.
-    m_online.setApiKey(stored ? *stored
-                              : settings->readString(ParamSection, keyEntryName(m_switches.service), ""));
-    m_keyNeeded = makeService(m_switches.service, m_online.addresses(), m_switches.serviceUrl)->needsKey();
+    const ServiceKind service = serviceOf(m_settings);
+    const ServiceKeyLookup key = lookUpServiceKey(keyStore, *settings, service);
+    if (!key.storeError.empty())
+        m_notes.push_back("the key store cannot be read, so only a key in settings.ini is used (" +
+                          key.storeError + ")");
+    m_online.setApiKey(key.key);
+    m_keyNeeded = makeService(service, m_online.addresses(), m_settings.onlineUrl)->needsKey();
     if (m_online.apiKey().empty() && m_keyNeeded)
         m_notes.push_back("no API key is set for the translation service; no word is sent");
 }
 
 TranslationEngine::~TranslationEngine() {
-    m_translator.setDictionaries(nullptr);
-    m_online.setNewWordsStore(nullptr);
+    setStores(nullptr, nullptr, nullptr);
+}
+
+void TranslationEngine::setStores(LetterDicts* dicts, IniStore* words, IniStore* newWords) {
+    m_translator.setDictionaries(dicts);
+    m_online.setNewWordsStore(newWords);
+    m_endings.setStore(words);
+    if (words)
+        m_endings.ReadEndings();
+}
+
+std::string TranslationEngine::openGrammar() {
+    if (!m_grammar) {
+        m_grammar = std::make_unique<grammar::GrammarData>(m_morphologyDir);
+        m_translator.setGrammar(m_grammar->stage());
+    }
+    return m_grammar->error();
+}
+
+void TranslationEngine::apply(const AppSettings& settings) {
+    m_settings = settings;
+    m_translator.setOptions(translationOptionsOf(settings));
+    m_online.setService(serviceOf(settings));
+    m_online.setServiceUrl(settings.onlineUrl);
+    m_online.setSentenceMt(settings.sentenceMt);
+    m_online.setSwitchedOff(settings.onlineOff);
 }
 
 bool TranslationEngine::onlineActive() const {
-    return m_onlineAllowed && !m_switches.onlineSwitchedOff && (!m_online.apiKey().empty() || !m_keyNeeded);
+    return m_onlineAllowed && !m_settings.onlineOff && (!m_online.apiKey().empty() || !m_keyNeeded);
 }
 
 std::vector<std::string> TranslationEngine::sentencesOf(std::string_view fileBytes) const {
-    return fileSentences(fileBytes, m_switches.split);
+    return fileSentences(fileBytes, splitModeOf(m_settings));
 }
 
 void TranslationEngine::forEachSentences(std::string fileBytes, const SentencesHandler& onSentences) const {
-    forEachFileSentences(std::move(fileBytes), m_switches.split, onSentences);
+    forEachFileSentences(std::move(fileBytes), splitModeOf(m_settings), onSentences);
 }
 
 void TranslationEngine::forEachSentences(TextFileReader& file, const SentencesHandler& onSentences) const {
-    forEachFileSentences(file, m_switches.split, onSentences);
+    forEachFileSentences(file, splitModeOf(m_settings), onSentences);
 }
 
 std::string TranslationEngine::translateLine(std::string_view sentence, int sentenceIndex, Counts* counts) {
