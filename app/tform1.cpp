@@ -171,6 +171,7 @@ void TForm1::FormCreate() {
     m_translation->setSplitMode(cbProseSplit->isChecked() ? glossaro::SplitMode::Prose
                                                           : glossaro::SplitMode::Lines);
     restoreWindowPlacement();
+    m_translation->openMemory();
 }
 
 void TForm1::FormClose() {
@@ -268,7 +269,9 @@ QString TForm1::droppableTextFile(const QMimeData* data) const {
     if (!url.isLocalFile())
         return {};
     const QString path = url.toLocalFile();
-    if (!path.endsWith(u".txt"_s, Qt::CaseInsensitive) || !QFileInfo(path).isFile())
+    // Any name: README, NEWS or notes.md are texts as much as a .txt file; the intake judges
+    // what is inside.
+    if (!QFileInfo(path).isFile())
         return {};
     return path;
 }

@@ -239,17 +239,55 @@ void TranslationMemory::setPosition(std::int64_t textId, int position) {
 }
 
 void TranslationMemory::setTranslation(std::int64_t textId, int sentence, std::string_view source,
-                                       std::string_view translation) {
-    QSqlQuery q = prepared(m_connection,
-                           u"INSERT OR REPLACE INTO translations(text_id, sentence, source, target, changed) "
-                           "VALUES(?, ?, ?, ?, ?)"_s,
-                           m_path);
-    q.addBindValue(qint64(textId));
-    q.addBindValue(sentence);
-    q.addBindValue(QString::fromUtf8(bytes(source)));
-    q.addBindValue(QString::fromUtf8(bytes(translation)));
-    q.addBindValue(now());
-    run(q, m_path);
+                                       std::string_view translation, std::optional<int> position) {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    // Two statements are one change; inside a batch the batch is the transaction.
+    const bool own = position && !m_batch;
+    if (own && !db.transaction())
+        throw MemoryError("Translation memory \"" + m_path.toStdString() +
+                          "\": " + db.lastError().text().toStdString());
+    try {
+        QSqlQuery q =
+            prepared(m_connection,
+                     u"INSERT OR REPLACE INTO translations(text_id, sentence, source, target, changed) "
+                     "VALUES(?, ?, ?, ?, ?)"_s,
+                     m_path);
+        q.addBindValue(qint64(textId));
+        q.addBindValue(sentence);
+        q.addBindValue(QString::fromUtf8(bytes(source)));
+        q.addBindValue(QString::fromUtf8(bytes(translation)));
+        q.addBindValue(now());
+        run(q, m_path);
+        if (position)
+            setPosition(textId, *position);
+    } catch (...) {
+        if (own)
+            db.rollback();
+        throw;
+    }
+    if (own && !db.commit())
+        throw MemoryError("Translation memory \"" + m_path.toStdString() +
+                          "\": " + db.lastError().text().toStdString());
+}
+
+void TranslationMemory::beginBatch() {
+    if (m_batch)
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        throw MemoryError("Translation memory \"" + m_path.toStdString() +
+                          "\": " + db.lastError().text().toStdString());
+    m_batch = true;
+}
+
+void TranslationMemory::endBatch() {
+    if (!m_batch)
+        return;
+    m_batch = false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.commit())
+        throw MemoryError("Translation memory \"" + m_path.toStdString() +
+                          "\": " + db.lastError().text().toStdString());
 }
 
 void TranslationMemory::clearTranslation(std::int64_t textId, int sentence) {

@@ -59,9 +59,15 @@ public:
     std::optional<MemoryText> lastTextInProgress() const;
 
     void setPosition(std::int64_t textId, int position);
-    // Sets (or replaces) the translation of sentence `sentence` (from 0) of a text.
+    // The changes between these two are one transaction: a burst of an automatic run, where a
+    // kill loses that burst at most. endBatch commits; a batch left open is rolled back when
+    // the memory closes.
+    void beginBatch();
+    void endBatch();
+    // Sets (or replaces) the translation of sentence `sentence` (from 0) of a text; with a
+    // position, the text's position changes in the same transaction.
     void setTranslation(std::int64_t textId, int sentence, std::string_view source,
-                        std::string_view translation);
+                        std::string_view translation, std::optional<int> position = std::nullopt);
     void clearTranslation(std::int64_t textId, int sentence);
     // A text's translations, one slot per sentence (sentenceCount slots); empty slots for the
     // sentences without one.
@@ -78,6 +84,7 @@ private:
 
     QString m_path;
     QString m_connection;
+    bool m_batch = false;
     std::optional<QString> m_setAside;
 };
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "memory/translation_memory.h"
 #include "source/split_mode.h"
 #include "translate/sentence_translator.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,8 +73,17 @@ public:
     // --- state ----------------------------------------------------------------------
     std::vector<std::string> SourceLines; // the loaded text's lines in the 8-bit code page
     SentenceList Sentences;
-    std::vector<std::string> TranslatedLines;
+    // One slot per sentence: the translation kept for it, if any. Mirrors the memory's.
+    std::vector<std::optional<std::string>> Translations;
     int SentenceIndex = 0;
+    // The sentences with a translation, and their translations in sentence order (what
+    // RU_text.txt holds).
+    int translatedCount() const { return m_translatedCount; }
+    std::vector<std::string> collectedLines() const;
+    // The sentence in Edit1, from 0; -1 when Edit1 holds none of this text's.
+    int currentSentence() const { return m_current; }
+    // Sets (or, with nullopt, clears) a sentence's translation, here and in the memory.
+    void setTranslation(int sentence, std::optional<std::string> text);
 
     // --- handlers -------------------------------------------------------------------
     void MenuItem5Click();
@@ -87,6 +99,8 @@ public:
     void TabSheet1Show() {}
     void TranslateSentence();
     QString lv1Data(int row) const;
+    // The translation column of lv1: the sentence's kept translation, empty for none.
+    QString lv1Translation(int row) const;
     // lv1 is virtual: it shows as many rows as it is told and asks lv1Data for each.
     void setLv1RowCount(int rows);
     void setLv1ColumnCaption(const QString& caption);
@@ -94,6 +108,11 @@ public:
     // How the next load is split into sentences (the settings page's switch).
     void setSplitMode(SplitMode mode) { m_splitMode = mode; }
     SplitMode splitMode() const { return m_splitMode; }
+
+    // Start-up: opens the translation memory in the working directory; a file that was set
+    // aside is reported, and a text left in progress is offered to be reopened.
+    void openMemory();
+    TranslationMemory* memory() const { return m_memory.get(); }
 
     // Shutdown: a request under way is cancelled, the lists go.
     void close();
@@ -111,7 +130,7 @@ public:
     // Before the collected translation is dropped (a close, a new text): asks whether to save it
     // when it is not saved. False when the user cancels; a failed save leaves by exception.
     bool keepTranslation();
-    bool unsavedTranslation() const { return m_unsaved && !TranslatedLines.empty(); }
+    bool unsavedTranslation() const { return m_unsaved && m_translatedCount > 0; }
     // Loads a text file as "load from txt file" does after its dialog (a dropped file).
     void loadTextFile(const QString& path);
     // "Сохранить перевод как…": the collected lines to a file the user names.
@@ -131,6 +150,12 @@ private:
 
     void build();
     void addKeys();
+    // The split is in: the memory is told of the text, and what it knows of it comes back.
+    void textLoaded(const std::string& digest);
+    // A memory write that fails is logged once and the work goes on without it.
+    void remember(const std::function<void()>& write);
+    // The translation column of lv1 from the keyboard: F2 edits, Delete clears.
+    void editTranslation(int row);
     QString sentenceText(std::size_t index) const;
     // Reads the file, asks about the unsaved translation, then starts the load; false when
     // nothing was loaded.
@@ -143,6 +168,12 @@ private:
     void showCurrentRow();
     void startSplit();
     void readStep();
+    void endOfText();
+    // Translates a sentence as "translate" does with it in Edit1.
+    void translateText(std::string text);
+    // Edit2, the word tree (and during an automatic run Edit1, the position and the counters)
+    // show the latest sentence.
+    void showSentence(bool automatic);
     // Off from the start of a step of the sentence loop until STOP.
     void loopControlsOff();
     // Queues the next step of the loop, unless one is queued already: one chain at a time.
@@ -178,8 +209,28 @@ private:
     // What this text last wrote to RU_text.txt; a file that holds anything else is kept aside.
     std::optional<std::string> m_lastWritten;
     QString m_sourcePath; // the loaded file; empty for the clipboard
+    QString m_lastFolder; // where the last file came from, while the clipboard's text is loaded
     // The translated sentence behind tv1, so that a chosen variant can rebuild Edit2.
     SentenceTranslation m_shown;
+    std::unique_ptr<TranslationMemory> m_memory;
+    std::optional<MemoryText> m_text; // the loaded text as the memory knows it
+    bool m_memoryFailed = false;
+    int m_translatedCount = 0;
+    int m_current = -1;
+    // The sentence whose Edit2 came from the memory: "translate" on it again gives the
+    // word-by-word one.
+    int m_suggested = -1;
+    // The text the user chose to reopen at start-up: its load resumes without asking again.
+    std::string m_reopenDigest;
+    std::string m_translating; // the sentence under translation
+    std::string m_shownText;   // its translation, as Edit2 shows it
+    // An automatic run: sentences translated in one go, and how often the window shows one.
+    static constexpr int BurstMs = 8;
+    static constexpr int DisplayIntervalMs = 33;
+    bool m_inBurst = false;
+    bool m_continueBurst = false;
+    bool m_displayPending = false;
+    QElapsedTimer m_lastDisplay;
 };
 
 } // namespace glossaro

@@ -82,7 +82,7 @@ void TestJobsClose::whileAJobRuns() {
         QTRY_VERIFY(idle(form));
         form.cb1->setChecked(true);
         QTest::mouseClick(form.Button1, Qt::LeftButton);
-        QTRY_VERIFY(form.translationPage().TranslatedLines.size() >= 2);
+        QTRY_VERIFY(form.translationPage().translatedCount() >= 2);
         break;
     case Kind::NewWordsList:
         form.MenuItem2->trigger();

@@ -18,8 +18,7 @@ int main(int argc, char** argv) {
     const glossaro::MemoryText text = memory.openText("probe-text", QStringLiteral("probe.txt"), count);
     for (int i = 0; i < count; ++i) {
         memory.setTranslation(text.id, i, "Sentence " + std::to_string(i) + ".",
-                              "Предложение " + std::to_string(i) + ".");
-        memory.setPosition(text.id, i + 1);
+                              "Предложение " + std::to_string(i) + ".", i + 1);
         std::printf("%d\n", i);
         std::fflush(stdout);
     }

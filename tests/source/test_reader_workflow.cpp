@@ -54,7 +54,7 @@ void collectOne(TForm1& form) {
 
 QStringList collected(TForm1& form) {
     QStringList out;
-    for (const std::string& line : form.translationPage().TranslatedLines)
+    for (const std::string& line : form.translationPage().collectedLines())
         out << QString::fromStdString(line);
     return out;
 }
@@ -391,7 +391,7 @@ private Q_SLOTS:
         auto& page = form.translationPage();
         form.cb1->setChecked(true);
         QTest::mouseClick(form.Button1, Qt::LeftButton);
-        QTRY_VERIFY(page.TranslatedLines.size() >= 2);
+        QTRY_VERIFY(page.translatedCount() >= 2);
         QTest::mouseClick(form.Button4, Qt::LeftButton);
         QTRY_VERIFY(idle(form));
         const int loaded = page.SentenceIndex;
@@ -412,11 +412,11 @@ private Q_SLOTS:
             QTest::mouseClick(form.Button1, Qt::LeftButton);
         else
             QTest::mouseClick(form.Button2, Qt::LeftButton);
-        QTRY_VERIFY(int(page.TranslatedLines.size()) >= loaded + 1);
+        QTRY_VERIFY(int(page.translatedCount()) >= loaded + 1);
         QTest::mouseClick(form.Button4, Qt::LeftButton);
         QTRY_VERIFY(idle(form));
         // No gap and no line twice: every sentence up to the last one translated, in order.
-        const int now = int(page.TranslatedLines.size());
+        const int now = int(page.translatedCount());
         QCOMPARE(collected(form), numberedTranslations(1, now));
         QCOMPARE(page.SentenceIndex, now + 1);
     }
@@ -461,13 +461,13 @@ private Q_SLOTS:
         TForm1& form = openWithFile(f, u"numbered.txt"_s, u"1000"_s);
         form.cb1->setChecked(true);
         QTest::mouseClick(form.Button1, Qt::LeftButton);
-        QTRY_VERIFY(form.translationPage().TranslatedLines.size() >= 1);
+        QTRY_VERIFY(form.translationPage().translatedCount() >= 1);
         form.translationPage().lv1RowChosen(250);
         QVERIFY(form.translationPage().SentenceIndex < 250);
         QTest::mouseClick(form.Button4, Qt::LeftButton);
         QTRY_VERIFY(idle(form));
         QCOMPARE(collected(form),
-                 numberedTranslations(1, int(form.translationPage().TranslatedLines.size())));
+                 numberedTranslations(1, form.translationPage().translatedCount()));
     }
 
     // A variant chosen in the word tree becomes its word's first choice, and the translation is

@@ -195,7 +195,7 @@ void TestOnlineWindow::sentenceThroughTheService() {
         QTest::mouseClick(form.Button21, Qt::LeftButton);
         QCOMPARE(form.Edit2->text(), u"Привет, травы и кошки."_s);
         QTest::mouseClick(form.Button19, Qt::LeftButton);
-        QCOMPARE(form.translationPage().TranslatedLines.back(), std::string("Привет, травы и кошки."));
+        QCOMPARE(form.translationPage().collectedLines().back(), std::string("Привет, травы и кошки."));
     } else {
         QVERIFY(!TestHttpsServer::requestBody(sent[0]).contains("Hello Herbs"));
         QCOMPARE(form.Edit7->text(), QString());
@@ -299,7 +299,7 @@ void TestOnlineWindow::windowAnswersAndStopEndsTheRequest() {
                           button->mapTo(&form, button->rect().center()));
     };
     clickAt(form.Button19);
-    QVERIFY(form.translationPage().TranslatedLines.empty());
+    QVERIFY(form.translationPage().translatedCount() == 0);
 
     clickAt(form.Button4);
     QVERIFY(!form.translationPage().onlineRequestRunning());
