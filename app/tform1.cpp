@@ -295,7 +295,20 @@ void TForm1::dropEvent(QDropEvent* event) {
 }
 
 void TForm1::AddLog(const QString& text, bool isError) {
+    if (m_logHeld) {
+        m_heldLog.append({text, isError});
+        return;
+    }
     glossaro::appendLogLine(*RichMemo1, text, isError);
+}
+
+void TForm1::holdLog(bool hold) {
+    m_logHeld = hold;
+    if (hold || m_heldLog.isEmpty())
+        return;
+    QList<QPair<QString, bool>> lines;
+    lines.swap(m_heldLog);
+    glossaro::appendLogLines(*RichMemo1, lines);
 }
 
 // --- building ----------------------------------------------------------------------------

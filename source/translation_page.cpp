@@ -39,6 +39,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QThread>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -584,6 +585,8 @@ void TranslationPage::dropLoop() {
     // The dropped step would have run STOP; what it would have given back comes back now. The
     // load decides about Button1 and the menus itself.
     m_stepQueued = false;
+    m_continuation = false;
+    m_window.holdLog(false);
     Panel1->setEnabled(true);
     Button2->setEnabled(true);
     Button19->setEnabled(true);
@@ -725,7 +728,8 @@ void TranslationPage::setTranslation(int sentence, std::optional<std::string> te
         });
     }
     m_lv1Model->refreshRow(sentence);
-    Label12->setText(QString::number(m_translatedCount));
+    if (!m_inBurst) // a burst shows its counters with its sentence
+        Label12->setText(QString::number(m_translatedCount));
 }
 
 QString TranslationPage::lv1Translation(int row) const {
@@ -794,6 +798,30 @@ void TranslationPage::startStep() {
     tread::Create(m_window.jobs(), *this);
 }
 
+void TranslationPage::continueRun() {
+    if (m_stepQueued)
+        return;
+    m_stepQueued = true;
+    m_stepAuto = true;
+    m_continuation = true;
+    m_runGeneration = m_loopGeneration;
+    // The next burst is a zero timer, not a posted call: it comes after the input and painting
+    // that wait, and beside the window's other timers, which a stream of posted calls would
+    // starve. No thread per burst: a hand-over costs more than a burst on a busy machine.
+    if (!m_runTimer) {
+        m_runTimer = new QTimer(this);
+        m_runTimer->setSingleShot(true);
+        m_runTimer->setInterval(0);
+        connect(m_runTimer, &QTimer::timeout, this, [this] {
+            if (!m_continuation || m_runGeneration != m_loopGeneration || m_window.jobs().closed())
+                return;
+            m_continuation = false;
+            m_window.guarded([this] { readStep(); });
+        });
+    }
+    m_runTimer->start();
+}
+
 void TranslationPage::readStep() {
     m_stepQueued = false;
     if (SentenceIndex >= static_cast<int>(Sentences.size())) {
@@ -807,6 +835,8 @@ void TranslationPage::readStep() {
     const bool batch = m_memory && m_text && cb1->isChecked();
     if (batch)
         remember([&] { m_memory->beginBatch(); });
+    if (cb1->isChecked())
+        m_window.holdLog(true); // the burst's log lines reach the log with its next showing
     for (;;) {
         m_current = SentenceIndex;
         ++SentenceIndex;
@@ -827,12 +857,14 @@ void TranslationPage::readStep() {
         if (!m_continueBurst) // the sentence waits for the service
             break;
         if (burst.hasExpired(BurstMs) || SentenceIndex >= static_cast<int>(Sentences.size())) {
-            startStep();
+            continueRun();
             break;
         }
     }
     if (batch)
         remember([&] { m_memory->endBatch(); });
+    if (!m_stepQueued || m_lastDisplay.hasExpired(DisplayIntervalMs))
+        m_window.holdLog(false);
 }
 
 void TranslationPage::endOfText() {
@@ -850,9 +882,17 @@ void TranslationPage::endOfText() {
 
 void TranslationPage::Button4Click() {
     cb1->setChecked(false);
+    if (m_continuation) {
+        // The run's next step is queued: it runs now, loads the next sentence without
+        // translating it and stops, so that STOP is over when the click returns.
+        m_continuation = false;
+        readStep();
+        return;
+    }
     cancelOnline();
     if (m_displayPending)
         showSentence(true); // the run's last sentence, which no tick showed yet
+    m_window.holdLog(false);
     Panel1->setEnabled(true);
     // A split still running keeps them off: a second load beside it would mix two texts.
     m_window.setMainMenuEnabled(!m_loading);
@@ -1033,6 +1073,7 @@ void TranslationPage::startOnline(PendingSentence pending, OnlineStep step) {
     run->pending = std::move(pending);
     run->planned = std::move(step);
     m_online = run;
+    m_window.holdLog(false);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     m_barMaximum = ProgressBar1->maximum();
     m_barValue = ProgressBar1->value();
@@ -1122,6 +1163,10 @@ void TranslationPage::completeSentence(PendingSentence pending, const OnlineOutc
 void TranslationPage::showSentence(bool automatic) {
     m_displayPending = false;
     m_lastDisplay.start();
+    if (m_inBurst) {
+        m_window.holdLog(false);
+        m_window.holdLog(true);
+    }
     UpdatesPaused paused(tv1, RichMemo1);
     tv1->clear();
     QList<QTreeWidgetItem*> nodes;

@@ -22,6 +22,7 @@ class QPushButton;
 class QSplitter;
 class QTableView;
 class QTextEdit;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -178,6 +179,8 @@ private:
     void loopControlsOff();
     // Queues the next step of the loop, unless one is queued already: one chain at a time.
     void startStep();
+    // The next burst of an automatic run, queued on the window's thread.
+    void continueRun();
     // A new text: the queued step of the old one must not run on it.
     void dropLoop();
     // The sentence's end: the answers put in, the tree, Edit2 and Edit7 written, then the
@@ -228,6 +231,9 @@ private:
     static constexpr int BurstMs = 8;
     static constexpr int DisplayIntervalMs = 33;
     bool m_inBurst = false;
+    bool m_continuation = false; // the next burst is queued (continueRun)
+    int m_runGeneration = 0;
+    QTimer* m_runTimer = nullptr;
     bool m_continueBurst = false;
     bool m_displayPending = false;
     QElapsedTimer m_lastDisplay;

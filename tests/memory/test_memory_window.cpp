@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
 
@@ -233,6 +234,22 @@ private Q_SLOTS:
         QVERIFY2(f.dialogs->messages.isEmpty(), qPrintable(f.dialogs->messages.join(u'|')));
         QCOMPARE(f.readFile(u"copy.txt"_s), f.readFile(u"RU_text.txt"_s));
         QCOMPARE(f.readFile(u"copy.txt"_s), "Привет, мир.\r\n Я идти.\r\nПока\r\n"_ba);
+
+        // The name's suffix chooses the form: the bilingual table and TMX 1.4.
+        form.translationPage().setTranslation(1, std::nullopt);
+        f.dialogs->saveFileAnswers.push_back(f.path(u"copy.tsv"_s));
+        form.SaveAsItem->trigger();
+        QCOMPARE(f.readFile(u"copy.tsv"_s),
+                 "Hello, world.\tПривет, мир.\t1\r\n I am walking.\t\t2\r\nBye\tПока\t3\r\n"_ba);
+        f.dialogs->saveFileAnswers.push_back(f.path(u"copy.TMX"_s));
+        form.SaveAsItem->trigger();
+        QXmlStreamReader tmx(f.readFile(u"copy.TMX"_s));
+        QStringList segs;
+        while (!tmx.atEnd())
+            if (tmx.readNext() == QXmlStreamReader::StartElement && tmx.name() == u"seg"_s)
+                segs << tmx.readElementText();
+        QVERIFY2(!tmx.hasError(), qPrintable(tmx.errorString()));
+        QCOMPARE(segs, (QStringList{u"Hello, world."_s, u"Привет, мир."_s, u"Bye"_s, u"Пока"_s}));
     }
 
     // Three sittings on one document: ten sentences and a correction, then three more after

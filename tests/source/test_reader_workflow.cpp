@@ -386,8 +386,8 @@ private Q_SLOTS:
         QFETCH(QString, restart);
         FormFixture f;
         f.copyData(u"engine"_s);
-        f.writeFile(u"numbered.txt"_s, numberedText(1000));
-        TForm1& form = openWithFile(f, u"numbered.txt"_s, u"1000"_s);
+        f.writeFile(u"numbered.txt"_s, numberedText(10000));
+        TForm1& form = openWithFile(f, u"numbered.txt"_s, u"10000"_s);
         auto& page = form.translationPage();
         form.cb1->setChecked(true);
         QTest::mouseClick(form.Button1, Qt::LeftButton);
@@ -457,17 +457,17 @@ private Q_SLOTS:
     void noJumpWhileTheLoopRuns() {
         FormFixture f;
         f.copyData(u"engine"_s);
-        f.writeFile(u"numbered.txt"_s, numberedText(1000));
-        TForm1& form = openWithFile(f, u"numbered.txt"_s, u"1000"_s);
+        f.writeFile(u"numbered.txt"_s, numberedText(10000));
+        TForm1& form = openWithFile(f, u"numbered.txt"_s, u"10000"_s);
         form.cb1->setChecked(true);
         QTest::mouseClick(form.Button1, Qt::LeftButton);
         QTRY_VERIFY(form.translationPage().translatedCount() >= 1);
-        form.translationPage().lv1RowChosen(250);
-        QVERIFY(form.translationPage().SentenceIndex < 250);
+        const int before = form.translationPage().SentenceIndex;
+        form.translationPage().lv1RowChosen(9000);
+        QCOMPARE(form.translationPage().SentenceIndex, before);
         QTest::mouseClick(form.Button4, Qt::LeftButton);
         QTRY_VERIFY(idle(form));
-        QCOMPARE(collected(form),
-                 numberedTranslations(1, form.translationPage().translatedCount()));
+        QCOMPARE(collected(form), numberedTranslations(1, form.translationPage().translatedCount()));
     }
 
     // A variant chosen in the word tree becomes its word's first choice, and the translation is

@@ -278,10 +278,10 @@ private Q_SLOTS:
     // STOP during automatic mode: the running step finishes, at most one more loads a
     // sentence without translating it, and the controls come back.
     void stopDuringAutomaticMode() {
-        const QString text = QStringList(400, u"Hello world."_s).join(u' ');
+        const QString text = QStringList(5000, u"Hello world."_s).join(u' ');
         FormFixture f;
         TForm1& form = openWithText(f, text);
-        QTRY_COMPARE(form.Label2->text(), u"400"_s);
+        QTRY_COMPARE(form.Label2->text(), u"5000"_s);
         QTRY_VERIFY(idle(form));
         form.cb1->setChecked(true);
         QTest::mouseClick(form.Button1, Qt::LeftButton);
@@ -299,10 +299,10 @@ private Q_SLOTS:
 
     // Closing the window while automatic mode runs: no crash, and what "Save now" wrote stays.
     void closeDuringAutomaticMode() {
-        const QString text = QStringList(400, u"The cat is walking."_s).join(u' ');
+        const QString text = QStringList(5000, u"The cat is walking."_s).join(u' ');
         FormFixture f;
         TForm1& form = openWithText(f, text);
-        QTRY_COMPARE(form.Label2->text(), u"400"_s);
+        QTRY_COMPARE(form.Label2->text(), u"5000"_s);
         QTRY_VERIFY(idle(form));
         form.cb1->setChecked(true);
         QTest::mouseClick(form.Button1, Qt::LeftButton);

@@ -285,10 +285,10 @@ private Q_SLOTS:
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        f.writeFile(u"long.txt"_s, QStringList(400, u"Hello world."_s).join(u' ').toUtf8());
+        f.writeFile(u"long.txt"_s, QStringList(5000, u"Hello world."_s).join(u' ').toUtf8());
         f.dialogs->fileAnswers.push_back(f.path(u"long.txt"_s));
         form.MenuItem5->trigger();
-        QTRY_COMPARE(form.Label2->text(), u"400"_s);
+        QTRY_COMPARE(form.Label2->text(), u"5000"_s);
         QTRY_VERIFY(idle(form));
         form.cb1->setChecked(true);
         press(form, Qt::Key_N, Qt::ControlModifier);
@@ -299,7 +299,7 @@ private Q_SLOTS:
         QVERIFY(!form.cb1->isChecked());
         QTRY_COMPARE(form.jobs().runningCount(), 0);
         QVERIFY(form.Button1->isEnabled() && form.Button2->isEnabled() && form.MenuItem3->isEnabled());
-        QVERIFY(form.translationPage().SentenceIndex < 400);
+        QVERIFY(form.translationPage().SentenceIndex < 5000);
         QCOMPARE(form.Label3->text(), QString::number(form.translationPage().SentenceIndex));
         QVERIFY(!QFile::exists(f.path(u"RU_text.txt"_s)));
     }
