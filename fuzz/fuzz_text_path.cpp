@@ -150,12 +150,14 @@ bool isBlank(char c) {
 }
 
 // The prose split of a file's lines: no empty sentence, none with a blank at either end, and
-// every byte but blanks and line breaks comes back, in order.
+// every byte but blanks, line breaks and lines of only punctuation comes back, in order.
 void checkProse(std::string_view fileBytes) {
     const std::vector<std::string> lines = glossaro::fileTextLines(fileBytes, glossaro::SplitMode::Prose);
     std::string given;
     for (const std::string& line : lines) {
         check(cp::isValidUtf8(line));
+        if (glossaro::isDecorationLine(line))
+            continue;
         for (const char c : line)
             given += isBlank(c) ? std::string() : std::string(1, c);
     }
@@ -183,5 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& line : glossaro::unicodeTextLines(text))
         checkSentences(line);
     checkProse(text);
+    glossaro::TextCheck textCheck;
+    textCheck.feed(text);
+    check(!textCheck.refused() || !textCheck.isText());
     return 0;
 }

@@ -5,7 +5,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace glossaro {
 
@@ -69,13 +77,58 @@ void AtomicFileWriter::commit() {
         fail("Cannot write file ", m_path, m_file->errorString());
 }
 
-std::string readWholeFile(const std::string& path) {
-    const QString name = QString::fromStdString(path);
-    if (QFileInfo(name).isDir())
-        fail("Cannot read file ", path, QStringLiteral("it is a folder"));
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
+#ifdef Q_OS_UNIX
+namespace {
+
+[[noreturn]] void failNotRegular(const std::string& path, mode_t mode) {
+    fail("Cannot read file ", path,
+         S_ISDIR(mode) ? QStringLiteral("it is a folder")
+                       : QStringLiteral("it is not a regular file (a pipe, a socket or a device)"));
+}
+
+} // namespace
+#endif
+
+void openRegularFile(QFile& file, const std::string& path, QIODevice::OpenMode mode) {
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(QString::fromStdString(path));
+    // Asked before opening too: opening some devices already does something.
+    struct stat st {};
+    if (::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        failNotRegular(path, st.st_mode);
+    // Without a writer, opening a pipe would wait; what is opened is asked again, so that a file
+    // swapped in meanwhile is refused as well.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        fail("Cannot read file ", path, QString::fromLocal8Bit(std::strerror(errno)));
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        fail("Cannot read file ", path, QString::fromLocal8Bit(std::strerror(error)));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        failNotRegular(path, st.st_mode);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle))
         fail("Cannot read file ", path, file.errorString());
+#else
+    const QString name = QString::fromStdString(path);
+    const QFileInfo info(name);
+    if (info.isDir())
+        fail("Cannot read file ", path, QStringLiteral("it is a folder"));
+    if (info.exists() && !info.isFile())
+        fail("Cannot read file ", path, QStringLiteral("it is not a regular file"));
+    file.setFileName(name);
+    if (!file.open(mode))
+        fail("Cannot read file ", path, file.errorString());
+#endif
+}
+
+std::string readWholeFile(const std::string& path) {
+    QFile file;
+    openRegularFile(file, path);
     std::string data;
     const qint64 size = file.size();
     if (size > 0) {
@@ -91,7 +144,7 @@ std::string readWholeFile(const std::string& path) {
         }
         data.resize(static_cast<std::size_t>(got));
     }
-    // A file that grew since size() was asked, or reports no size (a pipe), is read to its end.
+    // A file that grew since size() was asked is read to its end.
     for (;;) {
         char chunk[65536];
         const qint64 n = file.read(chunk, sizeof chunk);

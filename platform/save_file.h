@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QIODevice>
+
 #include <memory>
 #include <string>
 #include <string_view>
 
+class QFile;
 class QSaveFile;
 
 namespace glossaro {
@@ -32,7 +35,13 @@ private:
     std::unique_ptr<QSaveFile> m_file;
 };
 
-// Reads a whole file. Throws std::runtime_error naming the file when it cannot be read.
+// Reads a whole regular file. Throws std::runtime_error naming the file when it cannot be read
+// or is not a regular file.
 std::string readWholeFile(const std::string& path);
+
+// Opens a file for reading, refusing a folder, a pipe or a device before a byte is read: a
+// pipe without a writer would block the reader for good, a device such as /dev/zero never
+// ends. Throws std::runtime_error naming the file.
+void openRegularFile(QFile& file, const std::string& path, QIODevice::OpenMode mode = QIODevice::ReadOnly);
 
 } // namespace glossaro

@@ -842,6 +842,29 @@ std::size_t indentOf(std::string_view line, std::size_t& bodyStart) {
     return width;
 }
 
+// A line with no letter and no digit (an underline of "=" or "~", "* * *", a rule of
+// box-drawing signs), or an editor's mode line ("-*- text -*-"): no sentence, and the paragraph
+// before it ends there, so that an underlined heading stays apart from the text below it.
+bool decorationLine(std::string_view body) {
+    if (isAsciiLetter(body.front()) || isAsciiDigit(body.front()))
+        return false; // nearly every line
+    if (body.size() >= 6 && body.starts_with("-*-") && body.ends_with("-*-"))
+        return true;
+    for (std::size_t i = 0; i < body.size();) {
+        if (static_cast<unsigned char>(body[i]) < 0x80) {
+            if (isAsciiLetter(body[i]) || isAsciiDigit(body[i]))
+                return false;
+            ++i;
+            continue;
+        }
+        std::size_t length;
+        if (QChar::isLetterOrNumber(codePointAt(body, i, length)))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 bool hasSentenceMark(std::string_view s) {
     for (char c : s) {
         if (c == '.' || c == '!' || c == '?')
@@ -899,7 +922,7 @@ inline void ProseSplitter::take(std::string_view line) {
     std::size_t bodyStart = 0;
     const std::size_t indent = indentOf(line, bodyStart);
     const std::string_view body = trimBlanks(line.substr(bodyStart));
-    if (body.empty()) {
+    if (body.empty() || decorationLine(body)) {
         endParagraph();
         return;
     }
@@ -973,6 +996,13 @@ std::vector<std::string> splitProse(const std::vector<std::string>& utf8Lines) {
     SentenceList sentences;
     splitProse(utf8Lines, sentences, {});
     return sentences.toStrings();
+}
+
+bool isDecorationLine(std::string_view utf8Line) {
+    std::size_t bodyStart = 0;
+    indentOf(utf8Line, bodyStart);
+    const std::string_view body = trimBlanks(utf8Line.substr(bodyStart));
+    return !body.empty() && decorationLine(body);
 }
 
 class ProseSplit::Splitter : public ProseSplitter {

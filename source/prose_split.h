@@ -14,7 +14,8 @@ namespace glossaro {
 // paragraphs: a line break inside a paragraph becomes one blank, and a hyphen at the end of
 // a line before a lower-case letter joins the two halves of the word. A blank line ends a
 // paragraph, as does the start of a list item, a line indented deeper than the one before,
-// and the line after one that ends in ":". A paragraph of a few short lines without any
+// and the line after one that ends in ":"; a line of only punctuation and symbols (an
+// underline, "* * *") ends one and gives no sentence. A paragraph of a few short lines without any
 // sentence mark (an address, a title block) keeps its lines apart.
 //
 // Inside a paragraph ".", "!", "?", "…" and their runs end a sentence when a blank follows
@@ -29,6 +30,10 @@ namespace glossaro {
 bool splitProse(const std::vector<std::string>& utf8Lines, SentenceList& sentences,
                 const std::function<bool()>& cancelled);
 std::vector<std::string> splitProse(const std::vector<std::string>& utf8Lines);
+
+// Whether the split takes a UTF-8 line for a line of only punctuation and symbols, which
+// gives no sentence.
+bool isDecorationLine(std::string_view utf8Line);
 
 // The same split fed a line at a time. A paragraph's sentences are appended to sentences
 // once it has ended (at a later line, or at finish), so that a caller may take them away

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -121,7 +122,60 @@ std::optional<std::string> unicodeFileText(std::string_view fileBytes) {
     return std::string(*text);
 }
 
+// Control characters other than tab, line feed, vertical tab, page break and carriage return.
+constexpr std::array<bool, 256> ControlBytes = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 0x20; ++c)
+        table[static_cast<std::size_t>(c)] = c < '\t' || c > '\r';
+    table[0x7F] = true;
+    return table;
+}();
+
 } // namespace
+
+void TextCheck::feed(std::string_view piece) {
+    for (const char ch : piece) {
+        const auto c = static_cast<unsigned char>(ch);
+        const std::uint64_t at = m_bytes++;
+        if (at == 0) {
+            m_first = c;
+        } else if (at == 1) {
+            m_utf16 = (m_first == 0xFF && c == 0xFE) || (m_first == 0xFE && c == 0xFF);
+            m_bigEndian = m_first == 0xFE;
+        } else if (m_utf16) {
+            // After the mark UTF-16 is counted in code units, whose high or low bytes are NUL.
+            if (!m_haveByte) {
+                m_held = c;
+                m_haveByte = true;
+                continue;
+            }
+            m_haveByte = false;
+            const unsigned unit = m_bigEndian ? (unsigned(m_held) << 8 | c) : (unsigned(c) << 8 | m_held);
+            ++m_units;
+            m_controls += unit < 0x100 && ControlBytes[unit];
+            continue;
+        }
+        m_nul = m_nul || c == 0;
+        m_controls += ControlBytes[c];
+    }
+}
+
+bool TextCheck::isText() const {
+    if (m_utf16)
+        return m_controls * 2 <= m_units;
+    return !m_nul && m_controls * 2 <= m_bytes;
+}
+
+std::runtime_error notTextFileError(const std::string& name) {
+    return std::runtime_error("Cannot read file " + name + ": not a text file");
+}
+
+void requireTextFile(std::string_view fileBytes, const std::string& name) {
+    TextCheck check;
+    check.feed(fileBytes);
+    if (!check.isText())
+        throw notTextFileError(name);
+}
 
 std::vector<std::string> fileTextLines(std::string_view fileBytes) {
     if (const auto utf8 = unicodeFileText(fileBytes))
@@ -315,24 +369,23 @@ private:
 
 TextFileReader::TextFileReader(std::string path, std::size_t pieceBytes)
     : m_path(std::move(path)), m_pieceBytes(std::max<std::size_t>(pieceBytes, 1)) {
-    // A pipe or a device gives its bytes once: those are read whole (readWholeFile also
-    // names a folder or a missing file).
-    if (!QFileInfo(QString::fromStdString(m_path)).isFile()) {
-        m_whole = readWholeFile(m_path);
-        return;
-    }
     FormCheck check;
+    TextCheck text;
     readPieces([&](std::string_view piece) {
         check.feed(piece);
+        text.feed(piece);
+        if (text.refused())
+            throw notTextFileError(m_path);
         m_size += static_cast<std::int64_t>(piece.size());
     });
+    if (!text.isText())
+        throw notTextFileError(m_path);
     m_form = check.form();
 }
 
 void TextFileReader::readPieces(const std::function<void(std::string_view)>& onPiece) const {
-    QFile file(QString::fromStdString(m_path));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw std::runtime_error("Cannot read file " + m_path + ": " + file.errorString().toStdString());
+    QFile file;
+    openRegularFile(file, m_path, QIODevice::ReadOnly | QIODevice::Unbuffered);
     std::string piece(m_pieceBytes, '\0');
     for (;;) {
         const qint64 n = file.read(piece.data(), static_cast<qint64>(piece.size()));
@@ -345,12 +398,6 @@ void TextFileReader::readPieces(const std::function<void(std::string_view)>& onP
 }
 
 void TextFileReader::forEachUtf8Line(const FileLineHandler& onLine) {
-    if (m_whole) {
-        std::string bytes = std::move(*m_whole);
-        m_whole.reset();
-        forEachFileUtf8Line(std::move(bytes), onLine);
-        return;
-    }
     const bool unicode = m_form != Form::CodePage;
     std::int64_t done = 0;
     std::string utf8Line;
@@ -391,10 +438,8 @@ void TextFileReader::forEachUtf8Line(const FileLineHandler& onLine) {
 }
 
 std::string TextFileReader::takeBytes() {
-    if (!m_whole)
-        return readWholeFile(m_path);
-    std::string bytes = std::move(*m_whole);
-    m_whole.reset();
+    std::string bytes = readWholeFile(m_path);
+    requireTextFile(bytes, m_path);
     return bytes;
 }
 

@@ -3,11 +3,40 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace glossaro {
+
+// Tells text from what is not (a program, an archive, a picture) as its bytes come: a NUL
+// byte, unless the text is UTF-16 with its byte-order mark, or control characters other than
+// tab, line and page breaks in most of the text.
+class TextCheck {
+public:
+    void feed(std::string_view piece);
+    // Settled already: a NUL byte outside UTF-16 was seen.
+    bool refused() const { return m_nul && !m_utf16; }
+    // After the last piece.
+    bool isText() const;
+
+private:
+    std::uint64_t m_bytes = 0;
+    std::uint64_t m_controls = 0; // bytes, or UTF-16 code units
+    std::uint64_t m_units = 0;
+    bool m_nul = false;
+    bool m_utf16 = false;
+    bool m_bigEndian = false;
+    unsigned char m_first = 0; // the file's first byte
+    unsigned char m_held = 0;  // the first byte of a UTF-16 unit
+    bool m_haveByte = false;
+};
+
+// The error for such a file: "Cannot read file NAME: not a text file".
+std::runtime_error notTextFileError(const std::string& name);
+// Throws notTextFileError unless the bytes are text.
+void requireTextFile(std::string_view fileBytes, const std::string& name);
 
 // The lines of a chosen text file, in the code page. A file that is UTF-8 (it begins with a
 // byte-order mark, or it is valid UTF-8 holding non-ASCII characters) or well-formed UTF-16
@@ -29,14 +58,14 @@ using FileLineHandler = std::function<void(std::string_view utf8Line, std::int64
 void forEachFileUtf8Line(std::string fileBytes, const FileLineHandler& onLine);
 
 // A text file read in pieces for a long run: once to tell how it is encoded (as
-// fileTextUtf8Lines tells it from its whole bytes), then again line by line, so that the text
-// is never held whole. What cannot be read twice (a pipe, a device) is read whole at once.
-// Each reading is done once.
+// fileTextUtf8Lines tells it from its whole bytes) and that it is text, then again line by
+// line, so that the text is never held whole. Only a regular file is read: a pipe or a device
+// is refused by name. Each reading is done once.
 class TextFileReader {
 public:
     enum class Form { CodePage, Utf8, Utf8Bom, Utf16Le, Utf16Be };
 
-    // Throws std::runtime_error naming the file when it cannot be read.
+    // Throws std::runtime_error naming the file when it cannot be read or is not text.
     explicit TextFileReader(std::string path, std::size_t pieceBytes = 65536);
 
     // The lines of fileTextUtf8Lines, with the file's bytes done and in all. Throws
@@ -52,7 +81,6 @@ private:
     std::size_t m_pieceBytes;
     Form m_form = Form::CodePage;
     std::int64_t m_size = 0;
-    std::optional<std::string> m_whole;
 };
 
 // The lines of Unicode text (the clipboard's), converted into the code page.

@@ -4,6 +4,7 @@
 #include "platform/desktop.h"
 #include "platform/save_file.h"
 #include "platform/version.h"
+#include "source/output_target.h"
 #include "source/sentence_list_model.h"
 #include "source/source_text.h"
 #include "translate/online_translator.h"
@@ -500,7 +501,11 @@ bool TranslationPage::loadChosenFile(const QString& chosen) {
     const QString path = QFileInfo(chosen).absoluteFilePath();
     // Read before anything changes: a file that cannot be read leaves the old text as it was.
     const SplitMode mode = m_splitMode;
-    std::vector<std::string> lines = fileTextLines(readWholeFile(path.toStdString()), mode);
+    // A pipe or a device is refused unread (the read would block the window), a program or an
+    // archive once read.
+    const std::string bytes = readWholeFile(path.toStdString());
+    requireTextFile(bytes, path.toStdString());
+    std::vector<std::string> lines = fileTextLines(bytes, mode);
     if (!keepTranslation())
         return false;
     dropLoop();
@@ -941,6 +946,12 @@ void TranslationPage::saveTranslationAs() {
     if (!chosen)
         return;
     const QString path = QFileInfo(*chosen).absoluteFilePath();
+    // The window must not wait for a pipe's reader; the loaded text is never written over.
+    OutputRules rules;
+    rules.source = m_sourcePath.isEmpty() ? FileIdentity{} : fileIdentity(m_sourcePath.toStdString());
+    rules.createFolder = true;
+    rules.waitForReader = false;
+    refuseSourceFile(path.toStdString(), rules.source);
     if (path == QFileInfo(QString::fromLatin1(OutputFile)).absoluteFilePath()) {
         saveOutput(); // the usual output file keeps its copy of other texts' lines
     } else {
@@ -950,10 +961,11 @@ void TranslationPage::saveTranslationAs() {
             // what it was, so the work is still unsaved there.
             const std::vector<std::string_view> sources(Sentences.begin(), Sentences.end());
             const AlignedText aligned{sources, &Translations};
-            saveFileAtomically(path.toStdString(), suffix == u"tsv"_s ? bilingualTsv(aligned)
-                                                                      : tmxDocument(aligned, ProgramVersion));
+            writeOutputFile(path.toStdString(),
+                            suffix == u"tsv"_s ? bilingualTsv(aligned) : tmxDocument(aligned, ProgramVersion),
+                            rules);
         } else {
-            saveFileAtomically(path.toStdString(), outputFileText(collectedLines()));
+            writeOutputFile(path.toStdString(), outputFileText(collectedLines()), rules);
             m_unsaved = false;
         }
     }

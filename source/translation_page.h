@@ -208,7 +208,7 @@ private:
     // STOP ended automatic mode after a step loaded a sentence without translating it: the
     // next start of automatic mode translates that sentence first.
     bool m_resumeSentence = false;
-    bool m_unsaved = false; // TranslatedLines holds lines that no file has yet
+    bool m_unsaved = false; // translations were set that RU_text.txt does not have yet
     // What this text last wrote to RU_text.txt; a file that holds anything else is kept aside.
     std::optional<std::string> m_lastWritten;
     QString m_sourcePath; // the loaded file; empty for the clipboard

@@ -2,7 +2,7 @@
 // the window; the same bytes that the window's automatic mode writes to RU_text.txt.
 #include "platform/app_config.h"
 #include "platform/log_sink.h"
-#include "platform/save_file.h"
+#include "source/output_target.h"
 #include "source/source_text.h"
 #include "tools/online_module.h"
 #include "tools/translation_engine.h"
@@ -36,7 +36,8 @@ const char* const Description =
 
 The text is read as "load from txt file" reads it: UTF-8 or UTF-16 with a byte-order mark,
 UTF-8 without one, otherwise Windows-1251; it is split into sentences as the window splits
-it. FILE - reads standard input. The dictionary (FOLDER/Dictionary), the ending rules
+it. FILE - reads standard input; a FILE that is not a regular file (a pipe, a device) or not
+text (a program, an archive) is refused. The dictionary (FOLDER/Dictionary), the ending rules
 (FOLDER/words.ini) and the switches of FOLDER/settings.ini come from the data folder, by
 default the one the glossaro launcher uses: $XDG_DATA_HOME/glossaro, or
 ~/.local/share/glossaro.
@@ -78,11 +79,15 @@ AppConfig installationConfig() {
     return AppConfig::defaults();
 }
 
+// What is not text stops the reading at once: /dev/zero would otherwise be read until memory
+// runs out.
 std::string readStandardInput() {
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
         throw std::runtime_error("Cannot read standard input: " + in.errorString().toStdString());
+    const auto notText = [] { return std::runtime_error("Cannot read standard input: not a text file"); };
     std::string data;
+    TextCheck check;
     for (;;) {
         char chunk[65536];
         const qint64 n = in.read(chunk, sizeof chunk);
@@ -90,8 +95,13 @@ std::string readStandardInput() {
             throw std::runtime_error("Cannot read standard input: " + in.errorString().toStdString());
         if (n == 0)
             break;
+        check.feed(std::string_view(chunk, static_cast<std::size_t>(n)));
+        if (check.refused())
+            throw notText();
         data.append(chunk, static_cast<std::size_t>(n));
     }
+    if (!check.isText())
+        throw notText();
     return data;
 }
 
@@ -154,12 +164,13 @@ private:
 };
 
 // Where the translation goes, piece by piece: standard output as it comes, or a file that is
-// put in place whole at the end, so that a failed run leaves the old one as it was.
+// put in place whole at the end, so that a failed run leaves the old one as it was (a pipe or a
+// device named with --output is written as the text comes). The text's own file is refused.
 class Output {
 public:
-    explicit Output(const std::optional<std::string>& file) {
+    Output(const std::optional<std::string>& file, const FileIdentity& source) {
         if (file)
-            m_file = std::make_unique<AtomicFileWriter>(*file);
+            m_file = std::make_unique<OutputFileWriter>(*file, OutputRules{source, false, true});
     }
     void write(const std::string& text) {
         if (m_file)
@@ -179,7 +190,7 @@ private:
         throw std::runtime_error(std::string("Cannot write standard output: ") + std::strerror(errno));
     }
 
-    std::unique_ptr<AtomicFileWriter> m_file;
+    std::unique_ptr<OutputFileWriter> m_file;
 };
 
 } // namespace
@@ -193,7 +204,9 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption dataOption(u"data"_s, u"Data folder (default: %1)."_s.arg(defaultDataFolder()),
                                         u"FOLDER"_s, defaultDataFolder());
     const QCommandLineOption outputOption(u"output"_s,
-                                          u"Write to FILE, replacing it whole and only at the end "
+                                          u"Write to FILE, replacing it whole and only at the end; a pipe "
+                                          "or a device is written into as the text comes. Its folder "
+                                          "must exist, and it cannot be the text itself "
                                           "(default: standard output)."_s,
                                           u"FILE"_s);
     const QCommandLineOption formatOption(u"format"_s, u"text (default) or tsv."_s, u"FORMAT"_s, u"text"_s);
@@ -256,7 +269,8 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "%s: %s\n", Program, note.c_str());
 
         Output output(parser.isSet(outputOption) ? std::optional(parser.value(outputOption).toStdString())
-                                                 : std::nullopt);
+                                                 : std::nullopt,
+                      file ? fileIdentity(input.toStdString()) : standardInputIdentity());
         std::string out;
         TranslationEngine::Counts counts;
         int index = 0;

@@ -1,5 +1,6 @@
 #include "dictionary/import/dict_source.h"
 
+#include "dictionary/import/article_convert.h"
 #include "dictionary/import/gzip_file.h"
 #include "dictionary/import/import_error.h"
 #include "platform/text.h"
@@ -113,6 +114,41 @@ bool decodeBase64Number(std::string_view text, std::uint64_t& value) {
         value = value * 64 + static_cast<std::uint64_t>(digit);
     }
     return true;
+}
+
+// What dictionary order compares of a word: letters, digits and blanks, case folded; other
+// characters, the curly apostrophe among them, are left out as dictd leaves them out.
+std::string dictionaryOrderLetters(std::string_view word) {
+    std::string out;
+    out.reserve(word.size());
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (word.substr(i, text::RightQuote.size()) == text::RightQuote) {
+            i += text::RightQuote.size() - 1;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(word[i]);
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ' ' ||
+            c >= 0x80)
+            out += text::asciiLower(word[i]);
+    }
+    return out;
+}
+
+// The headword as the article spells it, for the importer to fold into its key. An index in
+// dictionary order may list "Adam's apple" as "adams apple", which no sentence has; the
+// article's first line still spells it. It is taken when it is the index's word by the letters,
+// digits and blanks that order compares, and can be a key.
+std::string articleHeadword(std::string_view indexWord, std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t'))
+        ++start;
+    std::string_view line = text.substr(start, std::min(text.find('\n', start), text.size()) - start);
+    while (!line.empty() && static_cast<unsigned char>(line.back()) <= 0x20)
+        line.remove_suffix(1);
+    if (line.empty() || line == indexWord ||
+        dictionaryOrderLetters(line) != dictionaryOrderLetters(indexWord) || !isImportableHeadword(line))
+        return std::string(indexWord);
+    return std::string(line);
 }
 
 bool isInfoHeadword(std::string_view word) {
@@ -370,7 +406,8 @@ SourceDictionary readDictd(const std::string& indexPath) {
             throw ImportError(
                 offsetError(dictPath, row.offset + bad,
                             "invalid UTF-8 in the article of \"" + std::string(row.word) + "\""));
-        result.articles.push_back({std::string(row.word), std::move(text)});
+        std::string headword = articleHeadword(row.word, text);
+        result.articles.push_back({std::move(headword), std::move(text)});
     }
     return result;
 }

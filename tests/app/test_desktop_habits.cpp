@@ -27,6 +27,14 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -145,6 +153,68 @@ private Q_SLOTS:
         QTRY_COMPARE(form.Label2->text(), u"3"_s);
         QTRY_VERIFY(idle(form));
         QCOMPARE(lv1Caption(form), QFileInfo(paths.constFirst()).absoluteFilePath());
+        QCOMPARE(form.translationPage().Sentences.size(), std::size_t(3));
+    }
+
+    // What is not a text file is refused by name, through the dialog and by a drop alike, and
+    // the text loaded before stays: a program or control characters renamed .txt once read, a
+    // pipe or a device unread (reading a pipe would block the window until a writer came).
+    void refusedTextFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("program, dialog") << u"program"_s << false << u"not a text file"_s;
+        QTest::newRow("program, dropped") << u"program"_s << true << u"not a text file"_s;
+        QTest::newRow("control characters, dialog") << u"controls"_s << false << u"not a text file"_s;
+        QTest::newRow("control characters, dropped") << u"controls"_s << true << u"not a text file"_s;
+        QTest::newRow("pipe, dialog") << u"pipe"_s << false << u"not a regular file"_s;
+        QTest::newRow("link to /dev/zero, dialog") << u"zero"_s << false << u"not a regular file"_s;
+    }
+    void refusedTextFiles() {
+        QFETCH(QString, kind);
+        QFETCH(bool, dropped);
+        QFETCH(QString, reason);
+        FormFixture f;
+        TForm1& form = openActive(f);
+        f.dialogs->fileAnswers.push_back(f.path(u"three.txt"_s));
+        form.MenuItem5->trigger();
+        QTRY_VERIFY(idle(form) && form.Label2->text() == u"3"_s);
+        const QString path = f.path(u"other.txt"_s);
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == u"program"_s)
+            QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), path));
+        else if (kind == u"controls"_s)
+            f.writeFile(u"other.txt"_s,
+                        "\x1B\x01\x02\x03\x04\x05\x06\x07\x08\x0E\x0F\x10\x11 ok\x7F\x1B\x1B");
+        else if (kind == u"pipe"_s)
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(u"/dev/zero"_s, path));
+        // A window that waits for the pipe's writer gets one after a while, so that the test
+        // ends instead of hanging.
+        std::atomic<bool> done = false;
+        std::thread writer([&] {
+            while (!done && kind == u"pipe"_s) {
+                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        if (dropped) {
+            QVERIFY(dropFiles(form, {path}));
+        } else {
+            f.dialogs->fileAnswers.push_back(path);
+            form.MenuItem5->trigger();
+        }
+        done = true;
+        writer.join();
+        QCOMPARE(f.dialogs->errors.size(), 1);
+        const QString shown = f.dialogs->errors.constFirst();
+        QVERIFY2(shown.contains(path) && shown.contains(reason), qPrintable(shown));
+        QCOMPARE(form.jobs().runningCount(), 0);
+        QCOMPARE(form.Label2->text(), u"3"_s);
+        QCOMPARE(lv1Caption(form), QFileInfo(f.path(u"three.txt"_s)).absoluteFilePath());
         QCOMPARE(form.translationPage().Sentences.size(), std::size_t(3));
     }
 

@@ -92,13 +92,14 @@ void appendBigEndian(QByteArray& out, quint64 value, int bytes) {
 
 } // namespace
 
-QString writeDictd(const QString& folder, const QList<Article>& articles, bool compressed) {
+QString writeDictd(const QString& folder, const QList<Article>& articles, bool compressed,
+                   const QMap<QByteArray, QByteArray>& indexWords) {
     QByteArray dict;
     QByteArray index;
     const QList<Article> all = QList<Article>{{"00-database-short", "   Test dictionary\n"}} + articles;
     for (const Article& a : all) {
         const QByteArray text = a.headword + "\n" + a.text;
-        index += a.headword + "\t" + base64Number(quint64(dict.size())) + "\t" +
+        index += indexWords.value(a.headword, a.headword) + "\t" + base64Number(quint64(dict.size())) + "\t" +
                  base64Number(quint64(text.size())) + "\n";
         dict += text;
     }

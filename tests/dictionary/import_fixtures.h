@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 
@@ -22,8 +23,10 @@ void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 
 // NAME.index and NAME.dict (or NAME.dict.dz); articles start with their headword line, as
-// dictd's do. Returns the index path.
-QString writeDictd(const QString& folder, const QList<Article>& articles, bool compressed);
+// dictd's do. The index lists a headword as indexWords gives it, else as it is. Returns the
+// index path.
+QString writeDictd(const QString& folder, const QList<Article>& articles, bool compressed,
+                   const QMap<QByteArray, QByteArray>& indexWords = {});
 
 struct StarDictOptions {
     bool offsets64 = false;

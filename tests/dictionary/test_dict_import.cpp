@@ -78,6 +78,8 @@ private Q_SLOTS:
     void badInputChangesNoFile();
     void dictdIndexOrders_data();
     void dictdIndexOrders();
+    void dictdHeadwordOfTheArticle_data();
+    void dictdHeadwordOfTheArticle();
     void unreadableLetterFileChangesNoFile_data();
     void unreadableLetterFileChangesNoFile();
     void helpNamesTheFormats();
@@ -592,6 +594,49 @@ void TestDictImport::dictdIndexOrders() {
     QCOMPARE(valueIn(dicts, u"coat"_s, &found), u"пальто"_s);
     QCOMPARE(valueIn(dicts, u"cop"_s, &found), u"полицейский"_s);
     QVERIFY(found);
+}
+
+// An index in dictionary order lists "Adam's apple" as "adams apple"; the entry goes under the
+// article's own headword, folded as keys are, when it is the index's word by that order.
+void TestDictImport::dictdHeadwordOfTheArticle_data() {
+    QTest::addColumn<QByteArray>("indexWord");
+    QTest::addColumn<QByteArray>("firstLine");
+    QTest::addColumn<QString>("key"); // empty: the first line is not the headword
+    QTest::newRow("apostrophe and capital") << "adams apple"_ba
+                                            << "Adam's apple"_ba << u"adam's apple"_s;
+    QTest::newRow("capitals of a name") << "all fools day"_ba
+                                        << "All Fools' Day"_ba << u"all fools' day"_s;
+    QTest::newRow("curly apostrophe") << "bishops move"_ba
+                                      << "Bishop\xE2\x80\x99s move"_ba << u"bishop's move"_s;
+    QTest::newRow("index as the article spells it") << "adam's apple"_ba
+                                                    << "Adam's apple"_ba << u"adam's apple"_s;
+    QTest::newRow("first line another word") << "adams apple"_ba
+                                             << "Adam's pear"_ba << QString();
+}
+
+void TestDictImport::dictdHeadwordOfTheArticle() {
+    QFETCH(QByteArray, indexWord);
+    QFETCH(QByteArray, firstLine);
+    QFETCH(QString, key);
+    QTemporaryDir dir;
+    const QList<Article> articles{
+        {"abacus", "   _n. счёты\n"}, {firstLine, "   _n. кадык\n"}, {"zebra", "   _n. зебра\n"}};
+    const QString index = writeDictd(dir.path(), articles, false, {{firstLine, indexWord}});
+    ImportOptions options;
+    options.folder = dir.filePath(u"Dictionary"_s).toStdString();
+    const ImportSummary summary = importDictionaries({index.toStdString()}, options);
+    LetterDicts dicts(options.folder);
+    bool found = false;
+    QCOMPARE(valueIn(dicts, u"zebra"_s, &found), u"зебра"_s);
+    if (key.isEmpty()) {
+        const QString line = QString::fromUtf8(firstLine).toLower();
+        valueIn(dicts, line, &found);
+        QVERIFY2(!found, qPrintable(line));
+        return;
+    }
+    QCOMPARE(summary.imported, qint64(3));
+    QCOMPARE(valueIn(dicts, key, &found), u"кадык"_s);
+    QVERIFY2(found, qPrintable(key));
 }
 
 void TestDictImport::unreadableLetterFileChangesNoFile_data() {

@@ -1,6 +1,7 @@
 // The split of prose: lines joined into paragraphs, sentence ends as a reader sees them, and
 // the switch that chooses between it and the line split.
 #include "platform/ini_store.h"
+#include "platform/save_file.h"
 #include "source/prose_split.h"
 #include "source/sentence_split.h"
 #include "source/source_text.h"
@@ -12,11 +13,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using Strings = std::vector<std::string>;
 Q_DECLARE_METATYPE(Strings)
@@ -72,6 +79,8 @@ private Q_SLOTS:
             {"Mr. Brown met Dr. Adams at noon.", "They talked for an hour."});
         row("e.g. inside", "We need fruit, e.g. apples and pears, for the pie.",
             {"We need fruit, e.g. apples and pears, for the pie."});
+        row("e.g. before a capital", "He reads a paper, e.g. The Times, daily.",
+            {"He reads a paper, e.g. The Times, daily."});
         row("page number", "Please see p. 12 for the details.", {"Please see p. 12 for the details."});
         row("p.m. inside", "The meeting starts at 7 p.m. sharp.", {"The meeting starts at 7 p.m. sharp."});
         row("p.m. at the end", "The show ended at 11 p.m. We went home.",
@@ -239,6 +248,20 @@ private Q_SLOTS:
             {"Two points matter here for us", "\xE2\x80\xA2 speed", "\xE2\x80\xA2 size"});
         row("initial at a line start", "The speech was given by John\nF. Kennedy in Berlin.",
             {"The speech was given by John F. Kennedy in Berlin."});
+        row("heading underlined with =", "Release notes\n=============\nThe program now starts faster.",
+            {"Release notes", "The program now starts faster."});
+        row("heading underlined with ~", "Release notes\n~~~~~~~~~~~~~\nThe program now starts faster.",
+            {"Release notes", "The program now starts faster."});
+        row("underline after a long heading line",
+            "What changed in the second release of the program\n----\nThe program now starts faster.",
+            {"What changed in the second release of the program", "The program now starts faster."});
+        row("rule of symbols between paragraphs", "It was over.\n* * *\nMorning came.",
+            {"It was over.", "Morning came."});
+        row("rule of box-drawing signs", "It was over.\n\xE2\x94\x80\xE2\x94\x80\xE2\x94\x80\nMorning came.",
+            {"It was over.", "Morning came."});
+        row("punctuation alone", "========\n\n-*- text -*-\n...\n", {});
+        row("a mark with a letter is text", "It was over.\n= a =\nMorning came.",
+            {"It was over. = a = Morning came."});
         row("empty text", "", {});
         row("blank lines only", "\n  \n\n", {});
     }
@@ -296,7 +319,8 @@ private Q_SLOTS:
         QCOMPARE(special, 7); // . ! ? ( ) " and 0xE2
     }
 
-    // Random text over the bytes that matter: no letter is lost or added, only blanks.
+    // Random text over the bytes that matter: nothing is lost or added but blanks and the lines
+    // of only punctuation.
     void keepsEveryLetter() {
         const std::string pieces[] = {"a",
                                       "B",
@@ -337,7 +361,17 @@ private Q_SLOTS:
                 QVERIFY2(s.front() != ' ' && s.back() != ' ', s.c_str());
                 joined += s;
             }
-            QCOMPARE(letters(joined), letters(text));
+            // A line with no letter or digit (all the other pieces are punctuation) gives none.
+            std::string kept;
+            for (std::size_t at = 0; at <= text.size();) {
+                const std::size_t end = std::min(text.find('\n', at), text.size());
+                const std::string line = text.substr(at, end - at);
+                if (std::any_of(line.begin(), line.end(),
+                                [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+                    kept += line;
+                at = end + 1;
+            }
+            QCOMPARE(letters(joined), letters(kept));
         }
     }
 
@@ -471,28 +505,52 @@ private Q_SLOTS:
         }
     }
 
-    // A pipe gives its bytes once: they are read whole, not read again as nothing.
-    void readsAPipeWhole() {
+    // A pipe or a device is refused by name before a byte is read: a pipe without a writer
+    // would block for good, /dev/zero would be read until memory runs out. A pipe whose writer
+    // comes late gives no text either.
+    void refusesPipesAndDevices_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << u"pipe"_s;
+        QTest::newRow("link to /dev/zero") << u"zero"_s;
+    }
+    void refusesPipesAndDevices() {
+        QFETCH(QString, kind);
         QTemporaryDir dir;
-        const QByteArray fifo = QFile::encodeName(dir.filePath(u"pipe"_s));
-        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
-        const std::string text = "Hello there. It is caf\xC3\xA9 time.\n\nBye now.\n";
+        const QString path = dir.filePath(u"text.txt"_s);
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == u"pipe"_s)
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(u"/dev/zero"_s, path));
+        // A reader that waits for a writer gets one after a while, and so an end instead of
+        // blocking the test.
+        std::atomic<bool> done = false;
         std::thread writer([&] {
-            QFile out(QFile::decodeName(fifo));
-            if (out.open(QIODevice::WriteOnly))
-                out.write(text.data(), qint64(text.size()));
+            while (!done && kind == u"pipe"_s) {
+                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    [[maybe_unused]] const auto n = ::write(fd, "Hello there.\n", 13);
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
         });
-        Strings handed;
-        {
-            glossaro::TextFileReader reader(fifo.toStdString(), 4);
-            glossaro::forEachFileSentences(
-                reader, glossaro::SplitMode::Prose,
-                [&](glossaro::SentenceList& sentences, std::int64_t, std::int64_t) {
-                    handed.insert(handed.end(), sentences.begin(), sentences.end());
-                });
+        QString error;
+        try {
+            glossaro::TextFileReader reader(path.toStdString(), 4);
+        } catch (const std::runtime_error& e) {
+            error = QString::fromStdString(e.what());
         }
+        try {
+            glossaro::readWholeFile(path.toStdString());
+            error += u" | read whole"_s;
+        } catch (const std::runtime_error& e) {
+            error += u" | "_s + QString::fromStdString(e.what());
+        }
+        done = true;
         writer.join();
-        QCOMPARE(shown(handed), shown(glossaro::fileSentences(text, glossaro::SplitMode::Prose)));
+        const QString expected = u"Cannot read file "_s + path + u": it is not a regular file"_s;
+        QVERIFY2(error.startsWith(expected) && error.count(expected) == 2, qPrintable(error));
     }
 
     // With the switch off the split is the line split, byte for byte.

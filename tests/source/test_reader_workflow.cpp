@@ -18,6 +18,10 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using Answer = glossaro::Dialogs::SaveAnswer;
 
@@ -364,6 +368,68 @@ private Q_SLOTS:
         QCOMPARE(f.readFile(u"out/mine.txt"_s), "Привет, мир.\r\n Я идти.\r\n"_ba);
         QCOMPARE(f.logLines().constLast(), u"Saved to \""_s + target + u'"');
         QVERIFY(!window.translationPage().unsavedTranslation());
+    }
+
+    // "Save as" by the console tool's rules: the loaded text is never written over, under any
+    // of its names; a pipe is written into, not replaced, and one that nobody reads is refused
+    // at once rather than blocking the window.
+    void saveAsTargets_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("error"); // empty: saved
+        QTest::newRow("the loaded text") << u"three.txt"_s << u"it is the text being translated"_s;
+        QTest::newRow("a hard link to the text") << u"hard.txt"_s << u"it is the text being translated"_s;
+        QTest::newRow("a symbolic link to the text") << u"soft.txt"_s << u"it is the text being translated"_s;
+        QTest::newRow("a pipe with a reader") << u"pipe"_s << QString();
+        QTest::newRow("a pipe nobody reads") << u"lonely pipe"_s << u"no program reads from it"_s;
+    }
+    void saveAsTargets() {
+        QFETCH(QString, target);
+        QFETCH(QString, error);
+        FormFixture f;
+        TForm1& form = openWithFile(f);
+        const QByteArray source = f.readFile(u"three.txt"_s);
+        const QByteArray sourceName = QFile::encodeName(f.path(u"three.txt"_s));
+        const QByteArray name = QFile::encodeName(f.path(target));
+        int reader = -1;
+        if (target == u"hard.txt"_s)
+            QCOMPARE(::link(sourceName.constData(), name.constData()), 0);
+        if (target == u"soft.txt"_s)
+            QVERIFY(QFile::link(u"three.txt"_s, f.path(target)));
+        if (target.endsWith(u"pipe"_s))
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        if (target == u"pipe"_s) {
+            reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+            QVERIFY(reader >= 0);
+        }
+        collectOne(form);
+        f.dialogs->saveFileAnswers.push_back(f.path(target));
+        form.SaveAsItem->trigger();
+        QByteArray got;
+        if (reader >= 0) {
+            char buffer[4096];
+            ssize_t n;
+            while ((n = ::read(reader, buffer, sizeof buffer)) > 0)
+                got.append(buffer, n);
+            ::close(reader);
+        }
+        QCOMPARE(f.readFile(u"three.txt"_s), source);
+        if (error.isEmpty()) {
+            QVERIFY2(f.dialogs->errors.isEmpty(), qPrintable(f.dialogs->errors.join(u'\n')));
+            QCOMPARE(got, "Привет, мир.\r\n"_ba);
+            QVERIFY(!form.translationPage().unsavedTranslation());
+        } else {
+            QCOMPARE(f.dialogs->errors.size(), 1);
+            const QString shown = f.dialogs->errors.constFirst();
+            QVERIFY2(shown.contains(f.path(target)) && shown.contains(error), qPrintable(shown));
+            QVERIFY(form.translationPage().unsavedTranslation());
+        }
+        struct stat st {};
+        QCOMPARE(::lstat(name.constData(), &st), 0);
+        if (target.endsWith(u"pipe"_s))
+            QVERIFY2(S_ISFIFO(st.st_mode), "the pipe was replaced");
+        if (target == u"soft.txt"_s)
+            QVERIFY2(S_ISLNK(st.st_mode), "the link was replaced");
+        QVERIFY(!QFile::exists(f.path(u"RU_text.txt"_s)));
     }
 
     void saveAsWithNothingCollected() {

@@ -1,7 +1,11 @@
 #include "platform/codepage.h"
 #include "source/source_text.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <stdexcept>
 
 #include <string>
 #include <vector>
@@ -10,6 +14,7 @@ using Strings = std::vector<std::string>;
 Q_DECLARE_METATYPE(Strings)
 
 namespace cp = glossaro::codepage;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -133,6 +138,70 @@ private Q_SLOTS:
         QFETCH(std::string, file);
         QFETCH(Strings, lines);
         QCOMPARE(glossaro::fileTextLines(file), lines);
+    }
+
+    // Text or not: a NUL byte outside UTF-16, or control characters in most of it, is no text
+    // to translate (a program, an archive, a picture renamed .txt); escape sequences, tabs and
+    // page breaks in a text are. Told the same from the whole bytes, a byte at a time and from
+    // a file.
+    void tellsTextFromOther_data() {
+        QTest::addColumn<std::string>("file");
+        QTest::addColumn<bool>("text");
+        QTest::newRow("empty") << std::string() << true;
+        QTest::newRow("Windows-1251") << std::string("\xCF\xF0\xE8\xE2\xE5\xF2. \xCC\xE8\xF0\r\n") << true;
+        QTest::newRow("colours of a terminal")
+            << std::string("\x1B[1mWarning:\x1B[0m the disk is full.\n\x1B[31mStop.\x1B[0m\n") << true;
+        QTest::newRow("tabs and page breaks") << std::string("Part one\t1\n\f\nPart two\t2\r\n\v") << true;
+        QTest::newRow("UTF-16 LE") << utf16File(u"Hello. World\r\n"_s, false) << true;
+        QTest::newRow("UTF-16 BE") << utf16File(u"Hello. World\r\n"_s, true) << true;
+        QTest::newRow("one control in two bytes") << std::string("a\x01") << true;
+        QTest::newRow("NUL in a text") << std::string("Hello.\0 World.\n", 15) << false;
+        QTest::newRow("program") << std::string("\x7F"
+                                                "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0",
+                                                20)
+                                 << false;
+        QTest::newRow("gzip") << std::string("\x1F\x8B\x08\0\x5E\x4B\x21\x65\0\x03\xF3H\xCD\xC9\xC9", 15)
+                              << false;
+        QTest::newRow("control characters mostly") << std::string("\x01\x02\x03\x04"
+                                                                  "a\x05\x06\x1B\x7F\x10"
+                                                                  "b\x11\x12\x13\x14")
+                                                   << false;
+        QTest::newRow("UTF-16 of control characters") << utf16File(QString::fromUtf8("\x01\x02\x03\x04"
+                                                                                     "a\x05"),
+                                                                   false)
+                                                      << false;
+        QTest::newRow("UTF-16 without its mark") << std::string("H\0e\0l\0l\0o\0", 10) << false;
+    }
+    void tellsTextFromOther() {
+        QFETCH(std::string, file);
+        QFETCH(bool, text);
+        glossaro::TextCheck bytes;
+        for (const char c : file)
+            bytes.feed(std::string_view(&c, 1));
+        QCOMPARE(bytes.isText(), text);
+        QVERIFY(!bytes.refused() || !text);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath(u"text.txt"_s).toStdString();
+        QString error;
+        try {
+            glossaro::requireTextFile(file, path);
+        } catch (const std::runtime_error& e) {
+            error = QString::fromStdString(e.what());
+        }
+        const QString expected =
+            u"Cannot read file "_s + QString::fromStdString(path) + u": not a text file"_s;
+        QCOMPARE(error, text ? QString() : expected);
+        QFile f(QString::fromStdString(path));
+        QVERIFY(f.open(QIODevice::WriteOnly) &&
+                f.write(file.data(), qint64(file.size())) == qint64(file.size()));
+        f.close();
+        error.clear();
+        try {
+            glossaro::TextFileReader reader(path, 3);
+        } catch (const std::runtime_error& e) {
+            error = QString::fromStdString(e.what());
+        }
+        QCOMPARE(error, text ? QString() : expected);
     }
 
     void clipboardTextGoesIntoCodePage() {

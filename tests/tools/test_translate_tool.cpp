@@ -16,7 +16,11 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -147,6 +151,8 @@ private Q_SLOTS:
     void offlineLoadsNoNetworkLibrary();
     void failures_data();
     void failures();
+    void outputIntoPipeOrDevice_data();
+    void outputIntoPipeOrDevice();
 };
 
 void TestTranslateTool::textOutputEqualsWindow_data() {
@@ -179,7 +185,7 @@ void TestTranslateTool::textOutputEqualsWindow() {
              piped.err.constData());
 
     QTemporaryDir outDir;
-    const QString output = outDir.filePath(u"out/ru.txt"_s); // a folder that is not there yet
+    const QString output = outDir.filePath(u"ru.txt"_s);
     const Run saved = runTool({u"--data"_s, toolData.path(), u"--output"_s, output, ToolData + file});
     QCOMPARE(saved.exitCode, 0);
     QVERIFY(saved.out.isEmpty());
@@ -367,7 +373,19 @@ enum class Failure {
     FullStdout,
     NoFile,
     UnknownOption,
-    NoOnlineModule
+    NoOnlineModule,
+    TextIsProgram,
+    TextIsArchive,
+    TextIsPipe,
+    InputIsZeros,
+    LetterFileIsPipe,
+    LetterFileIsZeros,
+    OutputFolderMissing,
+    OutputIsText,
+    OutputIsHardLinkToText,
+    OutputIsSymlinkToText,
+    TextIsSymlinkToOutput,
+    InputRedirectedFromOutput
 };
 Q_DECLARE_METATYPE(Failure)
 
@@ -391,6 +409,31 @@ void TestTranslateTool::failures_data() {
                                     << u"Unknown option 'frobnicate'"_s;
     QTest::newRow("--online without its module")
         << Failure::NoOnlineModule << 1 << u"lib/glossaro/glossaro-online.so"_s << u"not installed"_s;
+    QTest::newRow("text is a program")
+        << Failure::TextIsProgram << 1 << u"in/program.txt"_s << u"not a text file"_s;
+    QTest::newRow("text is a gzip archive")
+        << Failure::TextIsArchive << 1 << u"in/text.txt.gz"_s << u"not a text file"_s;
+    QTest::newRow("text is a pipe") << Failure::TextIsPipe << 1 << u"in/pipe.txt"_s
+                                    << u"not a regular file"_s;
+    QTest::newRow("standard input of zeros")
+        << Failure::InputIsZeros << 1 << u"standard input"_s << u"not a text file"_s;
+    QTest::newRow("letter file is a pipe")
+        << Failure::LetterFileIsPipe << 1 << u"data/Dictionary/h.ini"_s << u"not a regular file"_s;
+    QTest::newRow("letter file is /dev/zero")
+        << Failure::LetterFileIsZeros << 1 << u"data/Dictionary/w.ini"_s << u"not a regular file"_s;
+    QTest::newRow("output into a missing folder")
+        << Failure::OutputFolderMissing << 1 << u"missing/out.txt"_s << u"does not exist"_s;
+    QTest::newRow("output is the text")
+        << Failure::OutputIsText << 1 << u"out.txt"_s << u"it is the text being translated"_s;
+    QTest::newRow("output is a hard link to the text")
+        << Failure::OutputIsHardLinkToText << 1 << u"links/hard.txt"_s
+        << u"it is the text being translated"_s;
+    QTest::newRow("output is a symbolic link to the text")
+        << Failure::OutputIsSymlinkToText << 1 << u"links/soft.txt"_s << u"it is the text being translated"_s;
+    QTest::newRow("text is a symbolic link to the output")
+        << Failure::TextIsSymlinkToOutput << 1 << u"out.txt"_s << u"it is the text being translated"_s;
+    QTest::newRow("standard input redirected from the output")
+        << Failure::InputRedirectedFromOutput << 1 << u"out.txt"_s << u"it is the text being translated"_s;
 }
 
 // Each failure: its exit status, a message naming the file and the reason, and the output
@@ -411,10 +454,65 @@ void TestTranslateTool::failures() {
 
     QString data = d.filePath(u"data"_s);
     QString input = text;
+    QString target = output;
+    QString standardInput; // a file standard input is redirected from
     QString program = Program;
     QStringList arguments;
     std::function<void()> setup;
+    QVERIFY(d.mkpath(u"in"_s) && d.mkpath(u"links"_s));
     switch (failure) {
+    case Failure::TextIsProgram:
+        input = d.filePath(u"in/program.txt"_s);
+        QVERIFY(QFile::copy(Program, input));
+        break;
+    case Failure::TextIsArchive: {
+        // gzip's header, then the deflated text.
+        input = d.filePath(u"in/text.txt.gz"_s);
+        const QByteArray deflated = qCompress("Hello world. Hello cat.\n"_ba).mid(6);
+        writeBytes(input, "\x1F\x8B\x08\x00\x5E\x4B\x21\x65\x00\x03"_ba + deflated);
+        break;
+    }
+    case Failure::TextIsPipe:
+        input = d.filePath(u"in/pipe.txt"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
+        break;
+    case Failure::InputIsZeros:
+        input = u"-"_s;
+        standardInput = u"/dev/zero"_s;
+        break;
+    case Failure::LetterFileIsPipe:
+        QVERIFY(QFile::remove(d.filePath(u"data/Dictionary/h.ini"_s)) ||
+                !QFile::exists(d.filePath(u"data/Dictionary/h.ini"_s)));
+        QCOMPARE(::mkfifo(QFile::encodeName(d.filePath(u"data/Dictionary/h.ini"_s)).constData(), 0600), 0);
+        break;
+    case Failure::LetterFileIsZeros:
+        QFile::remove(d.filePath(u"data/Dictionary/w.ini"_s));
+        QVERIFY(QFile::link(u"/dev/zero"_s, d.filePath(u"data/Dictionary/w.ini"_s)));
+        break;
+    case Failure::OutputFolderMissing:
+        target = d.filePath(u"missing/out.txt"_s);
+        break;
+    case Failure::OutputIsText:
+        input = output;
+        break;
+    case Failure::OutputIsHardLinkToText:
+        input = output;
+        target = d.filePath(u"links/hard.txt"_s);
+        QCOMPARE(::link(QFile::encodeName(output).constData(), QFile::encodeName(target).constData()), 0);
+        break;
+    case Failure::OutputIsSymlinkToText:
+        input = output;
+        target = d.filePath(u"links/soft.txt"_s);
+        QVERIFY(QFile::link(u"../out.txt"_s, target));
+        break;
+    case Failure::TextIsSymlinkToOutput:
+        input = d.filePath(u"links/soft.txt"_s);
+        QVERIFY(QFile::link(u"../out.txt"_s, input));
+        break;
+    case Failure::InputRedirectedFromOutput:
+        input = u"-"_s;
+        standardInput = output;
+        break;
     case Failure::MissingText:
         input = d.filePath(u"missing.txt"_s);
         break;
@@ -460,18 +558,87 @@ void TestTranslateTool::failures() {
         QVERIFY2(err.contains(named.toUtf8()) && err.contains(reason.toUtf8()), err.constData());
         return;
     }
-    arguments << u"--data"_s << data << u"--output"_s << output;
+    arguments << u"--data"_s << data << u"--output"_s << target;
     if (failure != Failure::NoFile)
         arguments << input;
-    const Run run = runTool(arguments, {}, program, setup);
+    Run run;
+    if (standardInput.isEmpty()) {
+        run = runTool(arguments, {}, program, setup);
+    } else {
+        QProcess p;
+        p.setStandardInputFile(standardInput);
+        p.start(program, arguments);
+        QVERIFY(p.waitForFinished(60000));
+        run = {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+               p.readAllStandardError()};
+    }
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY(run.out.isEmpty());
-    if (!named.isEmpty())
+    if (named == u"standard input"_s)
+        QVERIFY2(run.err.contains("standard input"), run.err.constData());
+    else if (!named.isEmpty())
         QVERIFY2(run.err.contains(d.filePath(named).toUtf8()), run.err.constData());
     QVERIFY2(run.err.contains(reason.toUtf8()), run.err.constData());
     QVERIFY2(!run.err.contains("sentences,"), "a failed run gives no summary");
     QCOMPARE(fileBytes(output), "old translation\r\n"_ba);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{u"out.txt"_s, u"text.txt"_s}));
+    QVERIFY2(!d.exists(u"missing"_s), "a missing folder was made");
+    QVERIFY(QFileInfo(d.filePath(u"links/soft.txt"_s)).isSymLink() ||
+            !QFileInfo::exists(d.filePath(u"links/soft.txt"_s)));
+}
+
+// An existing pipe or device named with --output is written into, not replaced by a regular
+// file: the reader of the pipe gets the translation, the device stays a device.
+void TestTranslateTool::outputIntoPipeOrDevice_data() {
+    QTest::addColumn<bool>("device");
+    QTest::newRow("pipe") << false;
+    QTest::newRow("character device") << true;
+}
+
+void TestTranslateTool::outputIntoPipeOrDevice() {
+    QFETCH(bool, device);
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    makeDataFolder(d.filePath(u"data"_s));
+    const QString text = d.filePath(u"text.txt"_s);
+    writeBytes(text, "Hello world. Hello cat.\n");
+    const Run expected = runTool({u"--data"_s, d.filePath(u"data"_s), text});
+    QCOMPARE(expected.exitCode, 0);
+    QVERIFY(!expected.out.isEmpty());
+
+    const QString target = d.filePath(u"target"_s);
+    const QByteArray name = QFile::encodeName(target);
+    int reader = -1;
+    if (device) {
+        // A null device of our own: a test must never risk the system's /dev/null.
+        if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            QSKIP("no device can be made here (not root)");
+    } else {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        // The reading end is open before the tool starts; the translation waits in the pipe.
+        reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+    }
+    const Run run = runTool({u"--data"_s, d.filePath(u"data"_s), u"--output"_s, target, text});
+    QByteArray got;
+    if (reader >= 0) {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(reader, buffer, sizeof buffer)) > 0)
+            got.append(buffer, n);
+        ::close(reader);
+    }
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.contains("sentences,"), run.err.constData());
+    struct stat st {};
+    QCOMPARE(::lstat(name.constData(), &st), 0);
+    if (device) {
+        QVERIFY2(S_ISCHR(st.st_mode), "the device was replaced");
+    } else {
+        QVERIFY2(S_ISFIFO(st.st_mode), "the pipe was replaced");
+        QCOMPARE(got, expected.out);
+    }
+    QCOMPARE(d.entryList(QDir::Files | QDir::System), (QStringList{u"target"_s, u"text.txt"_s}));
 }
 
 QTEST_MAIN(TestTranslateTool)
