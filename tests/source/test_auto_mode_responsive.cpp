@@ -22,7 +22,7 @@ class TestAutoModeResponsive : public QObject {
 
 private Q_SLOTS:
     void longRunAnswersAndStops() {
-        constexpr int Count = 4000;
+        constexpr int Count = 6000;
         QStringList text;
         for (int i = 1; i <= Count; ++i)
             text << u"The cat %1 is walking."_s.arg(i);
@@ -53,7 +53,7 @@ private Q_SLOTS:
         sinceTick.start();
         tick.start();
         QTest::mouseClick(form.Button1, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(form.translationPage().translatedCount() >= 300, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(form.translationPage().translatedCount() >= 2000, 60000);
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &form, Qt::Key_Escape);
         const int atStop = form.translationPage().SentenceIndex;
         QVERIFY(!form.cb1->isChecked());
