@@ -54,6 +54,8 @@ TForm1::TForm1(glossaro::AppConfig config, TForm1Services services, QWidget* par
     glossaro::HttpSettings httpSettings;
     httpSettings.extraCaFile = m_config.extraCaFile;
     http.setSettings(httpSettings);
+    // A dead service is left alone for a while; pressing "translate" asks it again at once.
+    m_online.setSkipPause(std::chrono::minutes(5));
     m_online.setAddresses({m_config.translateBaseUrl, m_config.libreTranslateBaseUrl, m_config.deeplBaseUrl,
                            m_config.deeplFreeBaseUrl, m_config.googleBaseUrl, m_config.yandexCloudBaseUrl});
 
@@ -136,12 +138,8 @@ bool TForm1::pagesEnabled() const {
 void TForm1::closeEvent(QCloseEvent* event) {
     if (!isClosed()) {
         if (property("closingForTermination").toBool()) {
-            // No one can answer now; the collected lines go to the output file instead of away.
-            try {
-                if (m_translation->unsavedTranslation())
-                    m_translation->Button5Click();
-            } catch (const std::exception&) {
-            }
+            // No one can answer now; the collected lines go to a file instead of away.
+            m_translation->saveUnasked();
         } else {
             bool proceed = false;
             guarded([&] { proceed = m_translation->keepTranslation(); });
@@ -163,8 +161,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::FormCreate() {
     showPage(glossaro::TranslationPageIndex);
     m_dictionary->open();
+    m_translation->reportRecoveryFiles();
     m_online.setNewWordsStore(m_dictionary->NewWordsIni.get());
     m_translator.setDictionaries(m_dictionary->LetterDicts.get());
+    m_grammar = std::make_unique<glossaro::grammar::GrammarData>(m_config.morphologyDir);
+    m_translator.setGrammar(m_grammar->stage());
+    if (!m_grammar->error().empty())
+        AddLog(u"Согласование слов выключено: "_s + QString::fromStdString(m_grammar->error()), true);
     setWindowTitle(windowTitle() + u" ("_s + QString::fromLatin1(glossaro::ProgramVersion) + u")"_s);
     m_update->Downloading = false;
     m_update->UpdateCheckDue = m_settings->open();
@@ -213,6 +216,7 @@ QString TForm1::aboutText() const {
     return u"Glossaro "_s + QString::fromLatin1(glossaro::ProgramVersion) +
            u"\nПеревод английского текста на русский, предложение за предложением, слово за словом.\n\n"_s
            u"Лицензия: GNU General Public License, версия 3 или более поздняя.\n"_s
+           u"Морфология русского языка: словарь OpenCorpora (opencorpora.org), лицензия CC BY-SA 3.0.\n"_s
            u"Папка данных: "_s +
            QDir::toNativeSeparators(QDir::currentPath()) + u"\nСлов в словаре: "_s + QString::number(words);
 }
@@ -223,24 +227,31 @@ void TForm1::AboutItemClick() {
 
 void TForm1::restoreWindowPlacement() {
     const glossaro::IniStore& ini = *m_settings->SettingsIni;
-    const int width = ini.readInteger(WindowSection, "width", 0);
-    const int height = ini.readInteger(WindowSection, "height", 0);
+    // Any int may stand in the file: the sums below are made in 64 bits, and what reaches the
+    // window is cut to a range where its right and bottom edges still fit an int.
+    qint64 width = ini.readInteger(WindowSection, "width", 0);
+    qint64 height = ini.readInteger(WindowSection, "height", 0);
     if (width > 0 && height > 0) {
-        QRect saved(ini.readInteger(WindowSection, "left", x()), ini.readInteger(WindowSection, "top", y()),
-                    width, height);
-        const QScreen* screen = QGuiApplication::screenAt(saved.center());
+        qint64 left = ini.readInteger(WindowSection, "left", x());
+        qint64 top = ini.readInteger(WindowSection, "top", y());
+        const auto inRange = [](qint64 v) {
+            return static_cast<int>(std::clamp<qint64>(v, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+        };
+        const QScreen* screen =
+            QGuiApplication::screenAt(QPoint(inRange(left + width / 2), inRange(top + height / 2)));
         if (!screen)
             screen = QGuiApplication::primaryScreen();
         if (screen) {
             // A screen that is gone or smaller now must not leave the window out of reach.
             const QRect area = screen->availableGeometry();
-            saved.setSize(saved.size().boundedTo(area.size()).expandedTo(minimumSize()));
-            saved.moveLeft(std::clamp(saved.left(), area.left(),
-                                      std::max(area.left(), area.right() + 1 - saved.width())));
-            saved.moveTop(std::clamp(saved.top(), area.top(),
-                                     std::max(area.top(), area.bottom() + 1 - saved.height())));
+            width = std::max<qint64>(std::min<qint64>(width, area.width()), minimumWidth());
+            height = std::max<qint64>(std::min<qint64>(height, area.height()), minimumHeight());
+            left = std::clamp<qint64>(left, area.left(),
+                                      std::max<qint64>(area.left(), qint64(area.right()) + 1 - width));
+            top = std::clamp<qint64>(top, area.top(),
+                                     std::max<qint64>(area.top(), qint64(area.bottom()) + 1 - height));
         }
-        setGeometry(saved);
+        setGeometry(inRange(left), inRange(top), inRange(width), inRange(height));
     }
     const QList<int> sizes = parseSizes(ini.readString(WindowSection, "splitter", ""));
     if (sizes.size() == Splitter1->count())

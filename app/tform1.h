@@ -7,6 +7,7 @@
 #include "settings/settings_page.h"
 #include "source/translation_page.h"
 #include "translate/ending_rules.h"
+#include "translate/grammar/grammar_data.h"
 #include "translate/online_translator.h"
 #include "translate/sentence_translator.h"
 #include "update/update_page.h"
@@ -215,6 +216,9 @@ private:
     std::unique_ptr<JobRegistry> m_jobs;
     Log m_log{*this};
     glossaro::EndingRules m_endings;
+    // The morphology and grammar stage, opened once at start-up; outlives the translator that
+    // points at it.
+    std::unique_ptr<glossaro::grammar::GrammarData> m_grammar;
     glossaro::OnlineTranslator m_online;
     glossaro::SentenceTranslator m_translator;
     glossaro::TranslationPage* m_translation = nullptr;

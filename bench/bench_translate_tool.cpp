@@ -226,7 +226,10 @@ void BM_ToolAgainstWindow(benchmark::State& state) {
         }
         const std::string prefix = firstSentences(text, WindowSentences);
         f.writeFile(u"start.txt"_s, QByteArray::fromStdString(prefix));
-        TForm1& form = f.open();
+        // The window with the installation's morphology, as glossaro-translate has it.
+        glossaro::AppConfig config = FormFixture::testConfig();
+        config.morphologyDir = glossaro::AppConfig::defaults().morphologyDir;
+        TForm1& form = f.open(config);
         form.show();
         f.dialogs->fileAnswers.push_back(f.path(u"start.txt"_s));
         form.MenuItem5->trigger();
@@ -289,6 +292,82 @@ void BM_ToolAgainstWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ToolAgainstWindow)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The grammar stage in glossaro-translate: the same text and folder with settings.ini's
+// grammar=0 and grammar=1, the engine's sentences per second and the program's peak memory
+// with each; what the stage adds is the difference, measured in the same run.
+void BM_ToolGrammar(benchmark::State& state) {
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        const QString data = dir.filePath(u"data"_s);
+        std::string dictionary;
+        makeDataFolder(data, &dictionary);
+        const std::string text = makeText();
+        const std::string textFile = dir.filePath(u"book.txt"_s).toStdString();
+        glossaro::saveFileAtomically(textFile, text);
+        const std::string settings = (data + u"/settings.ini"_s).toStdString();
+
+        struct Side {
+            double cpuSeconds = 1e9;
+            int sentences = 0;
+            ProcessRun tool;
+            std::string output;
+        } off, on;
+        for (Side* side : {&off, &on}) {
+            glossaro::saveFileAtomically(settings, side == &on ? "[param]\r\ngrammar=1\r\n"
+                                                               : "[param]\r\ngrammar=0\r\n");
+            for (int round = 0; round < 3; ++round) {
+                QuietLog log;
+                glossaro::TranslationEngine engine(data.toStdString(), {}, log);
+                if (side == &on && !engine.notes().empty()) {
+                    state.SkipWithError(("the grammar stage is off: " + engine.notes().front()).c_str());
+                    return;
+                }
+                const double cpuStart = threadCpuSeconds();
+                const std::vector<std::string> split = engine.sentencesOf(glossaro::readWholeFile(textFile));
+                side->output.clear();
+                side->sentences = 0;
+                for (const std::string& sentence : split) {
+                    side->output += engine.translateLine(sentence, ++side->sentences);
+                    side->output += "\r\n";
+                }
+                side->cpuSeconds = std::min(side->cpuSeconds, threadCpuSeconds() - cpuStart);
+            }
+            const std::string outFile = dir.filePath(u"book.ru.txt"_s).toStdString();
+            side->tool = runProcess(
+                {GLOSSARO_TRANSLATE_PROGRAM, "--data", data.toStdString(), "--output", outFile, textFile});
+            if (side->tool.status != 0 || glossaro::readWholeFile(outFile) != side->output) {
+                state.SkipWithError("glossaro-translate failed or wrote other bytes than its engine");
+                return;
+            }
+        }
+        if (on.output == off.output) {
+            state.SkipWithError("the grammar stage changed no sentence");
+            return;
+        }
+        const double onRate = on.sentences / on.cpuSeconds;
+        const double offRate = off.sentences / off.cpuSeconds;
+        const double addedMb = double(on.tool.peakKb - off.tool.peakKb) / 1024;
+        state.SetIterationTime(on.cpuSeconds);
+        state.SetLabel("dictionary: " + dictionary);
+        state.counters["sentences_per_s_grammar_on"] = onRate; // wanted: at least 2,000
+        state.counters["sentences_per_s_grammar_off"] = offRate;
+        state.counters["on_over_off_time"] = offRate / onRate;
+        state.counters["tool_peak_MB_on"] = double(on.tool.peakKb) / 1024;
+        state.counters["tool_peak_MB_off"] = double(off.tool.peakKb) / 1024;
+        state.counters["grammar_added_MB"] = addedMb; // wanted: at most 12
+        std::fprintf(
+            stderr,
+            "dictionary: %s\n"
+            "engine, processor time over %d sentences: %.0f sentences/s with the grammar stage, %.0f "
+            "without (%.2fx the time; wanted >= 2,000 sentences/s)\n"
+            "glossaro-translate: %.2f s and peak %.1f MB with the stage, %.2f s and %.1f MB without; "
+            "the stage adds %.1f MB (wanted <= 12 MB)\n",
+            dictionary.c_str(), on.sentences, onRate, offRate, offRate / onRate, on.tool.seconds,
+            double(on.tool.peakKb) / 1024, off.tool.seconds, double(off.tool.peakKb) / 1024, addedMb);
+    }
+}
+BENCHMARK(BM_ToolGrammar)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,17 +7,33 @@
 //   dict_quality [--classic] DICTIONARY_FOLDER WORDS_INI [PROSE_TXT] [GOLD_WORDS_TSV]
 //
 // Phrases and base forms are on, as the window has them by default; --classic turns both off.
+//
+// Then, with names on as well, texts of our own with names (literature, news, instructions;
+// NAMES_TEXT..., by default those of bench/data) are translated sentence by sentence as the
+// window does: the share of the name tokens (the words of bench/data/names_gold.tsv) written in
+// Cyrillic and in their established form, the share of the other word tokens translated, and
+// the capitalised words the dictionary knows that were written as names by mistake.
+//
+//   dict_quality --names DICTIONARY_FOLDER WORDS_INI [NAMES_TEXT...]
 #include "dictionary/letter_dicts.h"
+#include "platform/http_client.h"
 #include "platform/ini_store.h"
+#include "platform/log_sink.h"
+#include "translate/ending_rules.h"
+#include "translate/online_translator.h"
 #include "translate/phrase_match.h"
+#include "translate/sentence_translator.h"
 #include "translate/word_cut.h"
 #include "translate/word_translation.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -64,10 +80,144 @@ GoldList goldList(const char* path) {
     return gold;
 }
 
+class QuietLog final : public glossaro::LogSink {
+public:
+    void addLog(const std::string&, bool) override {}
+};
+
+bool hasCyrillic(const std::string& text) {
+    return QString::fromStdString(text).contains(QRegularExpression(QStringLiteral("[\\x{0400}-\\x{04FF}]")));
+}
+
+// A word without a possessive ending, as the gold list names it.
+QString bareName(QString word) {
+    for (const QString& end : {QStringLiteral("'s"), QStringLiteral("\u2019s")})
+        if (word.endsWith(end))
+            word.chop(end.size());
+    return word;
+}
+
+int measureNames(const char* dictionaryFolder, const char* wordsIniPath, std::vector<const char*> texts) {
+    if (texts.empty())
+        texts = {GLOSSARO_BENCH_DATA "/literature_names.txt", GLOSSARO_BENCH_DATA "/news_names.txt",
+                 GLOSSARO_BENCH_DATA "/instructions.txt"};
+    const GoldList gold = goldList(GLOSSARO_BENCH_DATA "/names_gold.tsv");
+    glossaro::LetterDicts dicts(dictionaryFolder);
+    glossaro::IniStore wordsIni(wordsIniPath);
+    QuietLog log;
+    glossaro::HttpClient http;
+    glossaro::EndingRules endings;
+    endings.setStore(&wordsIni);
+    endings.ReadEndings();
+    glossaro::OnlineTranslator online(http, "https://127.0.0.1:9", log);
+    online.setSwitchedOff(true);
+    glossaro::SentenceTranslator translator(endings, online, log);
+    translator.setDictionaries(&dicts);
+    translator.setOptions({true, true, true});
+
+    int allNames = 0, allCyrillic = 0, allEstablished = 0, allOther = 0, allTranslated = 0;
+    for (const char* path : texts) {
+        int names = 0, cyrillic = 0, established = 0, other = 0, translated = 0, kept = 0;
+        int capitalsKnown = 0, capitalsAsNames = 0;
+        std::map<std::string, int> misses, untranslated, mistaken;
+        translator.forgetText();
+        for (const QString& line : lines(path)) {
+            if (line.trimmed().isEmpty())
+                continue;
+            const glossaro::SentenceTranslation result = translator.TranslateSentence(line.toStdString(), 0);
+            for (const glossaro::TranslatedToken& token : result.tokens) {
+                const glossaro::CutToken cut = glossaro::cutToken(token.token);
+                if (cut.hasAtSign || cut.word.empty())
+                    continue;
+                const std::string first = token.variants.empty() ? std::string() : token.variants.front();
+                const QString word = bareName(QString::fromStdString(std::string(cut.word)));
+                const auto it = gold.constFind(word);
+                if (it != gold.constEnd()) {
+                    ++names;
+                    // A name Russian keeps in Latin letters (GitHub) counts when it is kept.
+                    if (hasCyrillic(first) || it->contains(QString::fromStdString(first)))
+                        ++cyrillic;
+                    if (it->contains(QString::fromStdString(first)))
+                        ++established;
+                    else
+                        ++misses[word.toStdString() + " → " + first];
+                    continue;
+                }
+                if (cut.capital && !token.variants.empty()) {
+                    const std::string key = glossaro::wordKey(cut.word);
+                    glossaro::IniStore* store = dicts.storeFor(key);
+                    if (store && store->valueExists(glossaro::LetterDicts::dictSection(key), key)) {
+                        ++capitalsKnown;
+                        if (token.isName) {
+                            ++capitalsAsNames;
+                            ++mistaken[std::string(cut.word) + " → " + first];
+                        }
+                    }
+                }
+                // An abbreviation, a path, an option or an identifier kept as written, or a word the
+                // dictionary writes in Latin letters on purpose (Ctrl), is no word to translate.
+                const bool noSmallLetter =
+                    first.find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos;
+                const std::string key = glossaro::wordKey(cut.word);
+                glossaro::IniStore* keyStore = dicts.storeFor(key);
+                const bool latinEntry = !first.empty() && !hasCyrillic(first) && keyStore &&
+                                        keyStore->valueExists(glossaro::LetterDicts::dictSection(key), key);
+                if (latinEntry ||
+                    (token.output == token.token && first == std::string(cut.word) &&
+                     (noSmallLetter || token.token.find_first_of("/._-0123456789") != std::string::npos))) {
+                    ++kept;
+                    continue;
+                }
+                ++other;
+                if (token.variants.empty() || hasCyrillic(first))
+                    ++translated;
+                else
+                    ++untranslated[glossaro::wordKey(cut.word)];
+            }
+        }
+        std::printf(
+            "%s: %d name tokens, %.1f %% in Cyrillic, %.1f %% in their established form; %d other word "
+            "tokens, %.1f %% translated; %d kept as written; %d of %d capitalised known words written "
+            "as names\n",
+            QFileInfo(QString::fromLocal8Bit(path)).fileName().toLocal8Bit().constData(), names,
+            names ? 100.0 * cyrillic / names : 0.0, names ? 100.0 * established / names : 0.0, other,
+            other ? 100.0 * translated / other : 0.0, kept, capitalsAsNames, capitalsKnown);
+        std::printf("  names not in their established form:");
+        for (const auto& [what, count] : misses)
+            std::printf(" %s%s;", what.c_str(), count > 1 ? (" ×" + std::to_string(count)).c_str() : "");
+        std::printf("\n  untranslated:");
+        for (const auto& [what, count] : untranslated)
+            std::printf(" %s%s", what.c_str(), count > 1 ? ("×" + std::to_string(count)).c_str() : "");
+        std::printf("\n  known words written as names:");
+        for (const auto& [what, count] : mistaken)
+            std::printf(" %s%s;", what.c_str(), count > 1 ? (" ×" + std::to_string(count)).c_str() : "");
+        std::printf("\n");
+        allNames += names;
+        allCyrillic += cyrillic;
+        allEstablished += established;
+        allOther += other;
+        allTranslated += translated;
+    }
+    std::printf(
+        "All: %d name tokens, %.1f %% in Cyrillic, %.1f %% established; %d other word tokens, %.1f %% "
+        "translated\n",
+        allNames, allNames ? 100.0 * allCyrillic / allNames : 0.0,
+        allNames ? 100.0 * allEstablished / allNames : 0.0, allOther,
+        allOther ? 100.0 * allTranslated / allOther : 0.0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     std::vector<const char*> args(argv + 1, argv + argc);
+    if (!args.empty() && std::string(args.front()) == "--names") {
+        if (args.size() < 3) {
+            std::fprintf(stderr, "usage: %s --names DICTIONARY_FOLDER WORDS_INI [NAMES_TEXT...]\n", argv[0]);
+            return 2;
+        }
+        return measureNames(args[1], args[2], std::vector<const char*>(args.begin() + 3, args.end()));
+    }
     bool classic = false;
     if (!args.empty() && std::string(args.front()) == "--classic") {
         classic = true;

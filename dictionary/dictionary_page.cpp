@@ -209,6 +209,9 @@ void DictionaryPage::Button7Click() {
     if (w.empty())
         return;
     const std::string translation = Edit4->text().toStdString();
+    // An empty field holds no translation, only the grey hint of one.
+    if (translation.empty())
+        return;
     if (const auto failure = saveCheckFailure(w, translation)) {
         m_window.dialogs().showMessage(m_window.dialogParent(), QString::fromStdString(*failure));
         return;

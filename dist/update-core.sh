@@ -23,7 +23,8 @@ starter=$3
 index=${GLOSSARO_DICTD_INDEX:-/usr/share/dictd/mueller7.index}
 dict=$data/Dictionary
 
-if ! compgen -G "$dict/*.ini" >/dev/null; then
+letters=("$dict"/*.ini)
+if [ ${#letters[@]} -eq 0 ]; then
     echo "update-core: $dict holds no dictionary; seed-data.sh makes a new one" >&2
     exit 1
 fi
@@ -32,23 +33,31 @@ if [ ! -f "$starter/core.tsv" ]; then
     exit 1
 fi
 
-work=$(mktemp -d "$data/.dictionary-update.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/imported" "$work/new"
+work=$(mktemp -d -- "$data/.dictionary-update.XXXXXX")
+trap 'rm -rf -- "$work"' EXIT
+mkdir -- "$work/imported" "$work/new"
 
 # What the imported dictionary gives on its own: entries equal to it are not the user's.
 if [ -f "$index" ]; then
-    "$import" --dictionary "$work/imported" "$index" >"$work/log" 2>&1 || {
-        cat "$work/log" >&2
+    "$import" --dictionary "$work/imported" -- "$index" >"$work/log" 2>&1 || {
+        cat -- "$work/log" >&2
         echo "update-core: importing $index failed; nothing changed" >&2
         exit 1
     }
 fi
 
+# awk takes an operand with "=" (a folder named x=1) for an assignment: files reach it on
+# its standard input, or by a name in the environment, never as operands.
+
 # Entries of letter files as "key<TAB>value", keys in small ASCII letters, as the store
 # compares them; the first entry of a key counts.
 entries() {
-    awk '
+    local f
+    for f; do
+        cat -- "$f"
+        # A file without a line break at its end must not join the next one's first line.
+        printf '\n'
+    done | awk '
         /^[ \t]*;/ || /^[ \t]*\[/ || index($0, "=") == 0 { next }
         {
             sub(/\r$/, "")
@@ -58,7 +67,7 @@ entries() {
             gsub(/^[ \t]+|[ \t]+$/, "", value)
             key = tolower(key)
             if (!(key in seen)) { seen[key] = 1; print key "\t" value }
-        }' "$@" </dev/null
+        }'
 }
 
 # A core file's entries the same way: variants trimmed, empty ones dropped.
@@ -73,38 +82,38 @@ core_entries() {
                 if (parts[i] != "") value = value (value == "" ? "" : ",") parts[i]
             }
             print tolower($1) "\t" value
-        }' "$@" </dev/null
+        }' <"$1"
 }
 
 {
-    entries "$work"/imported/*.ini /dev/null
+    entries "$work"/imported/*.ini
     if [ -f "$data/.core.tsv" ]; then core_entries "$data/.core.tsv"; fi
 } >"$work/laid.tsv"
-entries "$dict"/*.ini >"$work/current.tsv"
+entries "${letters[@]}" >"$work/current.tsv"
 # The user's keys: entries that neither the imported dictionary nor the last core gave.
-awk -F '\t' 'NR == FNR { laid[$1 "\t" $2] = 1; next }
-             !(($1 "\t" $2) in laid) { print $1 }' \
-    "$work/laid.tsv" "$work/current.tsv" >"$work/mine.txt"
+GLOSSARO_LAID=$work/laid.tsv awk -F '\t' '
+    BEGIN { while ((getline line < ENVIRON["GLOSSARO_LAID"]) > 0) { split(line, f, "\t"); laid[f[1] "\t" f[2]] = 1 } }
+    !(($1 "\t" $2) in laid) { print $1 }' <"$work/current.tsv" >"$work/mine.txt"
 # The core without the user's words, to be laid over the rest.
-awk -F '\t' 'NR == FNR { mine[$1] = 1; next }
-             /^#/ || $0 == "" { print; next }
-             !(tolower($1) in mine) { print }' \
-    "$work/mine.txt" "$starter/core.tsv" >"$work/core.tsv"
+GLOSSARO_MINE=$work/mine.txt awk -F '\t' '
+    BEGIN { while ((getline line < ENVIRON["GLOSSARO_MINE"]) > 0) { split(line, f, "\t"); mine[f[1]] = 1 } }
+    /^#/ || $0 == "" { print; next }
+    !(tolower($1) in mine) { print }' <"$starter/core.tsv" >"$work/core.tsv"
 
-cp -p "$dict"/*.ini "$work/new/"
+cp -p -- "${letters[@]}" "$work/new/"
 {
-    "$import" --exact --replace --dictionary "$work/new" "$work/core.tsv" &&
-        if [ -f "$index" ]; then "$import" --dictionary "$work/new" "$index"; fi
+    "$import" --exact --replace --dictionary "$work/new" -- "$work/core.tsv" &&
+        if [ -f "$index" ]; then "$import" --dictionary "$work/new" -- "$index"; fi
 } >"$work/log" 2>&1 || {
-    cat "$work/log" >&2
+    cat -- "$work/log" >&2
     echo "update-core: the import failed; nothing changed" >&2
     exit 1
 }
 
 for f in "$work"/new/*.ini; do
-    mv -f "$f" "$dict/"
+    mv -f -- "$f" "$dict/"
 done
 # The core now laid down, so that the next update knows its entries from the user's.
-cp -p "$starter/core.tsv" "$work/core-applied"
-mv -f "$work/core-applied" "$data/.core.tsv"
+cp -p -- "$starter/core.tsv" "$work/core-applied"
+mv -f -- "$work/core-applied" "$data/.core.tsv"
 echo "update-core: $dict has the core lexicon of $starter/core.tsv; $(wc -l <"$work/mine.txt") entries of your own kept" >&2

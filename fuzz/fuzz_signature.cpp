@@ -1,6 +1,8 @@
-// The installer's signature check on any key text, signature and data: it never accepts
-// what the key did not sign, and always accepts what it did.
+// The signature check on any key text, signature and data: it never accepts what the key did
+// not sign, and always accepts what it did. The data is read as an update manifest too.
 #include "update/signature.h"
+#include "update/update_manifest.h"
+#include "update/version_answer.h"
 
 #include <QByteArray>
 
@@ -93,6 +95,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         std::string badData = data;
         badData[flip % badData.size()] ^= static_cast<char>(1u << (flip / 64 % 8));
         check(glossaro::checkSignature(badData, good, publicKeyBase64()) == SignatureStatus::Mismatch);
+    }
+
+    // As a manifest: well-formed fields or its own error; signed, it passes only when it names a
+    // version above the running one.
+    try {
+        const glossaro::UpdateManifest manifest = glossaro::parseManifest(data);
+        check(glossaro::isVersionAnswer(manifest.version) && manifest.size > 0 &&
+              manifest.sha256.size() == 64);
+        check(glossaro::compareVersions(manifest.version, manifest.version) == 0);
+        const int order = glossaro::compareVersions(manifest.version, "1.0.0.9");
+        check(order == -glossaro::compareVersions("1.0.0.9", manifest.version));
+        try {
+            const glossaro::UpdateManifest verified =
+                glossaro::verifiedManifest(data, good, publicKeyBase64(), "1.0.0.9");
+            check(order > 0 && verified.version == manifest.version);
+        } catch (const glossaro::ManifestError&) {
+            check(order <= 0);
+        }
+    } catch (const glossaro::ManifestError&) {
     }
     return 0;
 }

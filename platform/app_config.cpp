@@ -3,6 +3,7 @@
 #include "app_config_defaults.h"
 #include "platform/ini_store.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace glossaro {
@@ -19,6 +20,7 @@ AppConfig AppConfig::defaults() {
     c.updateServerUrl = GLOSSARO_DEFAULT_UPDATE_SERVER_URL;
     c.updatePublicKey = GLOSSARO_DEFAULT_UPDATE_PUBLIC_KEY;
     c.extraCaFile = GLOSSARO_DEFAULT_EXTRA_CA_FILE;
+    c.morphologyDir = GLOSSARO_DEFAULT_MORPHOLOGY_DIR;
     return c;
 }
 
@@ -45,6 +47,13 @@ AppConfig AppConfig::load(const QString& confPath) {
     take("update-public-key", c.updatePublicKey);
     take("extra-ca-file", c.extraCaFile);
     take("key-store-service", c.keyStoreService);
+    if (conf.valueExists("installation", "morphology-dir")) {
+        const std::string dir = conf.readString("installation", "morphology-dir", c.morphologyDir);
+        c.morphologyDir = dir.empty() ? dir
+                                      : QDir::cleanPath(QFileInfo(confPath).absoluteDir().absoluteFilePath(
+                                                            QString::fromStdString(dir)))
+                                            .toStdString();
+    }
     return c;
 }
 

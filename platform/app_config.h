@@ -20,10 +20,12 @@ struct AppConfig {
     std::string updateServerUrl;              // base of /Glossaro/versioninfo.txt, /Glossaro/setup
     std::string updatePublicKey;              // base64 of the raw Ed25519 key that signs installers
     std::string extraCaFile;                  // CA bundle trusted besides the system roots
+    std::string morphologyDir;                // the Russian morphology data; empty: no grammar stage
     std::string keyStoreService = "Glossaro"; // name of the key store entry
 
     static AppConfig defaults();
-    // Defaults, overridden by the keys present in the file (a missing file changes nothing).
+    // Defaults, overridden by the keys present in the file (a missing file changes nothing). A
+    // relative morphology-dir is taken from the file's folder, so an installation can move.
     static AppConfig load(const QString& confPath);
 };
 

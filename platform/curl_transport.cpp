@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -84,6 +85,8 @@ std::string filteredDetail(std::string detail, const std::string& url,
                            const std::vector<std::string>& extraSecrets = {}) {
     std::vector<std::string> secrets = secretParts(url);
     secrets.insert(secrets.end(), extraSecrets.begin(), extraSecrets.end());
+    std::stable_sort(secrets.begin(), secrets.end(),
+                     [](const auto& a, const auto& b) { return a.size() > b.size(); });
     for (const std::string& secret : secrets) {
         if (secret.empty())
             continue;
@@ -115,7 +118,7 @@ struct Transfer {
     std::function<bool()> abortCheck;
     std::string safeAddress;
     std::string url;                        // only to mask its secrets in what the server says
-    std::vector<std::string> headerSecrets; // values of the extra headers, masked likewise
+    std::vector<std::string> headerSecrets; // header values and the request's secrets, masked likewise
 
     std::string* sink = nullptr;
     std::int64_t cap = 0;
@@ -191,16 +194,23 @@ struct Transfer {
         reason = filteredDetail(phrase, url, headerSecrets).substr(0, MaxReasonLength);
     }
 
-    // Delay-seconds only; a date form is rare and is taken as no advice.
+    // Delay-seconds or an HTTP-date; a date in the past asks for no wait. Longer than a day is
+    // held to a day.
     void retryAfterHeader(const std::string& line) {
+        constexpr int MaxSeconds = 24 * 3600;
         const std::string value =
             std::string(text::trimmed(std::string_view(line).substr(line.find(':') + 1)));
         int seconds = 0;
         const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-        if (ec == std::errc::result_out_of_range)
-            retryAfter = 24 * 3600;
-        else if (ec == std::errc() && ptr == value.data() + value.size() && seconds >= 0)
-            retryAfter = std::min(seconds, 24 * 3600);
+        if (ec == std::errc::result_out_of_range) {
+            retryAfter = MaxSeconds;
+        } else if (ec == std::errc() && ptr == value.data() + value.size()) {
+            if (seconds >= 0)
+                retryAfter = std::min(seconds, MaxSeconds);
+        } else if (const time_t when = curl_getdate(value.c_str(), nullptr); when != -1) {
+            const time_t now = std::time(nullptr);
+            retryAfter = when <= now ? 0 : static_cast<int>(std::min<time_t>(when - now, MaxSeconds));
+        }
     }
 
     void contentLengthHeader(const std::string& line) {
@@ -367,9 +377,10 @@ void CurlTransport::perform(const HttpSettings& settings, const std::string& url
             if (blank != std::string::npos && value.size() - blank - 1 >= 4)
                 t.headerSecrets.push_back(value.substr(blank + 1));
         }
-        const auto tighter = [](long own, long asked) { return asked > 0 && asked < own ? asked : own; };
-        t.settings.connectTimeoutMs = tighter(t.settings.connectTimeoutMs, options->connectTimeoutMs);
-        t.settings.textTimeoutMs = tighter(t.settings.textTimeoutMs, options->totalTimeoutMs);
+        for (const std::string& secret : options->secrets) {
+            if (!secret.empty())
+                t.headerSecrets.push_back(secret);
+        }
     }
     t.sink = &sink;
     t.cap = kind == Kind::Stream ? t.settings.maxStreamBytes : t.settings.maxTextBytes;
@@ -463,6 +474,19 @@ void CurlTransport::perform(const HttpSettings& settings, const std::string& url
         sink.resize(sinkStart);
         if (t.tooLarge && !t.cancelled)
             throw HttpAnswerTooLarge(failureMessage(result, t, errorBuffer, url));
+        if (!t.cancelled && t.failure.empty() && !t.callbackError) {
+            switch (result) {
+            case CURLE_COULDNT_RESOLVE_HOST:
+            case CURLE_COULDNT_CONNECT:
+            case CURLE_OPERATION_TIMEDOUT:
+            case CURLE_GOT_NOTHING:
+            case CURLE_RECV_ERROR:
+            case CURLE_SEND_ERROR:
+                throw HttpUnreachable(failureMessage(result, t, errorBuffer, url));
+            default:
+                break;
+            }
+        }
         const bool statusFailure = !t.cancelled && (t.status < 200 || t.status >= 300) && t.status != 0 &&
                                    t.failure == t.statusMessage();
         throw HttpError(failureMessage(result, t, errorBuffer, url), statusFailure ? t.status : 0,

@@ -12,12 +12,16 @@ public:
     virtual void openUrl(const QString& address) = 0;
     // False when nothing on the desktop could open the file.
     virtual bool openFile(const QString& path) = 0;
+    // Hands a Debian package to the desktop's package installer (the handler of
+    // application/vnd.debian.binary-package); false when there is none or it did not start.
+    virtual bool installPackage(const QString& path) = 0;
 };
 
 class SystemDesktop final : public Desktop {
 public:
     void openUrl(const QString& address) override;
     bool openFile(const QString& path) override;
+    bool installPackage(const QString& path) override;
 };
 
 } // namespace glossaro

@@ -19,6 +19,14 @@ struct HttpClient::Impl {
             std::lock_guard lock(mutex);
             now = settings;
         }
+        const auto tighter = [](long own, long asked) { return asked > 0 && asked < own ? asked : own; };
+        for (const auto& [connect, total] :
+             {std::pair(hooks.connectTimeoutMs.value_or(0), hooks.totalTimeoutMs.value_or(0)),
+              options ? std::pair(options->connectTimeoutMs, options->totalTimeoutMs) : std::pair(0L, 0L)}) {
+            now.connectTimeoutMs = tighter(now.connectTimeoutMs, connect);
+            now.textTimeoutMs = tighter(now.textTimeoutMs, total);
+            now.streamTimeoutMs = tighter(now.streamTimeoutMs, total);
+        }
         transport->perform(now, url, kind, body, sink, hooks, options);
     }
 };

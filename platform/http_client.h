@@ -19,12 +19,19 @@ public:
         : std::runtime_error(text), m_status(status), m_retryAfter(retryAfterSeconds) {}
     // The answer's status when the server answered with an error status, else 0.
     int status() const { return m_status; }
-    // The server's Retry-After in seconds, or -1 when it sent none.
+    // The server's Retry-After in seconds (a date counts from now), or -1 when it sent none.
     int retryAfterSeconds() const { return m_retryAfter; }
 
 private:
     int m_status;
     int m_retryAfter;
+};
+
+// No answer came: the host was not found, nobody accepted the connection, it broke, or the
+// time-out ran out. A caller that asks again and again may take this as the service being gone.
+class HttpUnreachable final : public HttpError {
+public:
+    using HttpError::HttpError;
 };
 
 // The answer was larger than the request's cap; it was not read further.
@@ -61,16 +68,22 @@ public:
         Work onWork;
         std::function<bool()> abortCheck;     // the request fails soon after this returns true
         std::optional<std::int64_t> maxBytes; // a smaller cap on the answer than the settings'
+        // Tighter time-outs than the settings' for this request; the smaller of the two applies.
+        std::optional<long> connectTimeoutMs;
+        std::optional<long> totalTimeoutMs;
     };
 
     // How a post differs from the plain form post: its content type, extra header lines
-    // ("Name: value"; their values never reach a message) and tighter time-outs (0: the
-    // client's own; otherwise the smaller of the two applies).
+    // ("Name: value"; their values never reach a message), tighter time-outs (0: the
+    // client's own; otherwise the smaller of the two applies), and the request's secrets: texts
+    // masked in every message, wherever the request carries them (address, header or body),
+    // should a server echo them back.
     struct PostOptions {
         std::string contentType = "application/x-www-form-urlencoded";
         std::vector<std::string> headers;
         long connectTimeoutMs = 0;
         long totalTimeoutMs = 0;
+        std::vector<std::string> secrets;
     };
 
     // A client over libcurl.
@@ -102,7 +115,8 @@ public:
     enum class Kind { Text, Stream, Post };
     virtual ~HttpTransport() = default;
     // Appends the answer's body to sink, or throws HttpError and leaves sink as it was. body
-    // and options only for a post; options may be null for the plain form post.
+    // and options only for a post; options may be null for the plain form post. settings
+    // already hold the request's own tighter time-outs.
     virtual void perform(const HttpSettings& settings, const std::string& url, Kind kind,
                          const std::string* body, std::string& sink, const HttpClient::Hooks& hooks,
                          const HttpClient::PostOptions* options) = 0;

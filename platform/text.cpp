@@ -36,4 +36,29 @@ std::string_view prefixAtCharacterBoundary(std::string_view text, std::size_t li
     return text.substr(0, end);
 }
 
+std::string withoutControls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x20 || b == 0x7F) {
+            out += ' ';
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const std::size_t length = b < 0x80 ? 1 : decodeUtf8(text.substr(i), cp);
+        if (length > 1 && ((cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029)) {
+            out += ' ';
+            i += length;
+            continue;
+        }
+        const std::size_t taken = length == 0 ? 1 : length;
+        out.append(text.substr(i, taken));
+        i += taken;
+    }
+    return out;
+}
+
 } // namespace glossaro::text

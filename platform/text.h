@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Small byte-level text helpers shared by the stores, the network layer and the translation
@@ -57,5 +58,10 @@ inline std::size_t decodeUtf8(std::string_view s, char32_t& cp) {
 // The longest start of text that has at most limit bytes and does not end inside a
 // character: a character torn at the limit is dropped whole.
 std::string_view prefixAtCharacterBoundary(std::string_view text, std::size_t limit);
+
+// The text with every control character (C0, DEL, C1) and the line and paragraph separators
+// U+2028/U+2029 turned into one blank each, so that what a server sends can neither break a
+// line of a file nor steer a terminal. Bytes that are not well-formed UTF-8 stay as they are.
+std::string withoutControls(std::string_view text);
 
 } // namespace glossaro::text

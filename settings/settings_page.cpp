@@ -114,12 +114,16 @@ SettingsPage::SettingsPage(WindowContext& window, OnlineTranslator& online, Endi
     connectGuarded(m_window, ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
     connect(cbPhrases, &QCheckBox::toggled, this, [this] { applyTranslationSwitches(); });
     connect(cbBaseForms, &QCheckBox::toggled, this, [this] { applyTranslationSwitches(); });
+    connect(cbGrammar, &QCheckBox::toggled, this, [this] { applyTranslationSwitches(); });
+    connect(cbNames, &QCheckBox::toggled, this, [this] { applyTranslationSwitches(); });
 }
 
 void SettingsPage::applyTranslationSwitches() {
     TranslationOptions options = m_translator.options();
     options.phrases = cbPhrases->isChecked();
     options.baseForms = cbBaseForms->isChecked();
+    options.grammar = cbGrammar->isChecked();
+    options.names = cbNames->isChecked();
     m_translator.setOptions(options);
 }
 
@@ -156,6 +160,10 @@ void SettingsPage::build() {
     cbPhrases->setObjectName(u"cbPhrases"_s);
     cbBaseForms = new QCheckBox(u"Искать начальную форму слова"_s, this);
     cbBaseForms->setObjectName(u"cbBaseForms"_s);
+    cbGrammar = new QCheckBox(u"Согласовывать слова в предложении"_s, this);
+    cbGrammar->setObjectName(u"cbGrammar"_s);
+    cbNames = new QCheckBox(u"Писать имена по-русски"_s, this);
+    cbNames->setObjectName(u"cbNames"_s);
     cbProseSplit = new QCheckBox(u"Разбивать текст на предложения по смыслу"_s, this);
     cbProseSplit->setObjectName(u"cbProseSplit"_s);
     Label8 = makeLabel(this, "Label8", u"Правила частичного перевода"_s);
@@ -204,9 +212,12 @@ void SettingsPage::build() {
     stepsRow->addWidget(cbPhrases);
     stepsRow->addSpacing(12);
     stepsRow->addWidget(cbBaseForms);
+    stepsRow->addSpacing(12);
+    stepsRow->addWidget(cbNames);
     stepsRow->addStretch(1);
     page->addLayout(stepsRow);
-    // The three switches of what a text becomes stand together.
+    // The switches of what a text becomes stand together.
+    page->addWidget(cbGrammar, 0, Qt::AlignLeft);
     page->addWidget(cbProseSplit, 0, Qt::AlignLeft);
     page->addSpacing(8);
     page->addWidget(Label8);
@@ -309,6 +320,8 @@ bool SettingsPage::ReadSettings() {
     const TranslationOptions options = readTranslationOptions(*SettingsIni);
     cbPhrases->setChecked(options.phrases);
     cbBaseForms->setChecked(options.baseForms);
+    cbGrammar->setChecked(options.grammar);
+    cbNames->setChecked(options.names);
     applyTranslationSwitches();
     cbProseSplit->setChecked(readSplitMode(*SettingsIni) == SplitMode::Prose);
     return cb3->isChecked() &&
@@ -337,10 +350,11 @@ void SettingsPage::WriteSettings() {
     }
     SettingsIni->writeBool(ParamSection, "online", cb2->isChecked());
     SettingsIni->writeBool(ParamSection, "update", cb3->isChecked());
-    // Both steps are on unless the file says otherwise; a file that never turned one off
-    // stays without its key.
+    // The steps are on unless the file says otherwise; a file that never turned one off stays
+    // without its key.
     for (const auto& [name, box] :
-         {std::pair{PhrasesSetting, cbPhrases}, std::pair{BaseFormsSetting, cbBaseForms}})
+         {std::pair{PhrasesSetting, cbPhrases}, std::pair{BaseFormsSetting, cbBaseForms},
+          std::pair{NamesSetting, cbNames}, std::pair{GrammarSetting, cbGrammar}})
         if (!box->isChecked() || SettingsIni->valueExists(ParamSection, name))
             SettingsIni->writeBool(ParamSection, name, box->isChecked());
     writeSplitMode(*SettingsIni, cbProseSplit->isChecked() ? SplitMode::Prose : SplitMode::Lines);

@@ -45,6 +45,8 @@ struct SettingsControls {
     QCheckBox* cb3 = nullptr;
     QCheckBox* cbPhrases = nullptr;   // settings.ini "phrases"
     QCheckBox* cbBaseForms = nullptr; // settings.ini "base-forms"
+    QCheckBox* cbGrammar = nullptr;   // settings.ini "grammar"
+    QCheckBox* cbNames = nullptr;     // settings.ini "names"
     QPushButton* Button15 = nullptr;
     QCheckBox* cbProseSplit = nullptr; // [param] prose-split: how loaded texts become sentences
     QMenu* PopupMenu1 = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/desktop.h"
 #include "platform/save_file.h"
 #include "platform/version.h"
+#include "source/output_copies.h"
 #include "source/output_target.h"
 #include "source/sentence_list_model.h"
 #include "source/source_text.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFont>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -56,7 +58,8 @@ namespace glossaro {
 namespace {
 
 constexpr const char* OutputFile = "RU_text.txt";
-constexpr const char* OutputBackupFile = "RU_text.txt.bak";
+// The tooltip of a name's word node and of its Cyrillic form.
+const QString NameNodeTip = QStringLiteral("Имя, записанное по-русски");
 
 bool isPlainReturn(const QEvent* event) {
     if (event->type() != QEvent::KeyPress)
@@ -534,7 +537,6 @@ void TranslationPage::startNewText(const QString& sourcePath) {
     Edit2->clear();
     m_sourcePath = sourcePath;
     m_unsaved = false;
-    m_lastWritten.reset();
     m_resumeSentence = false;
 }
 
@@ -627,6 +629,8 @@ void tload::Execute() {
     RunOnWindowThread([&] {
         TranslationPage& p = m_page;
         p.m_loading = false;
+        // A new text: which words it writes in small letters is learnt afresh as it is translated.
+        p.m_translator.forgetText();
         p.Sentences = std::move(sentences);
         const int n = static_cast<int>(p.Sentences.size());
         p.setLv1RowCount(n);
@@ -918,18 +922,38 @@ void TranslationPage::Button5Click() {
 }
 
 void TranslationPage::saveOutput() {
-    const std::string text = outputFileText(collectedLines());
-    if (QFileInfo(QString::fromLatin1(OutputFile)).isFile()) {
-        // Lines from another text or another session are never replaced without a copy.
-        const std::string earlier = readWholeFile(OutputFile);
-        if (!earlier.empty() && earlier != text && earlier != m_lastWritten) {
-            saveFileAtomically(OutputBackupFile, earlier);
-            m_window.addLogLine(u"The earlier \"RU_text.txt\" is kept as \"RU_text.txt.bak\""_s, false);
-        }
-    }
-    saveFileAtomically(OutputFile, text);
-    m_lastWritten = text;
+    // Lines from another text, another session or an earlier pass are never replaced without a
+    // copy; a file this text only adds to needs none.
+    if (saveOutputKeepingCopies(OutputFile, outputFileText(collectedLines())))
+        m_window.addLogLine(u"The earlier \"RU_text.txt\" is kept as \"RU_text.txt.bak\""_s, false);
     m_unsaved = false;
+}
+
+void TranslationPage::saveUnasked() {
+    if (!unsavedTranslation())
+        return;
+    try {
+        saveOutput();
+        return;
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+    }
+    // Nobody is there to see an error box: the lines go where the next start points to them.
+    try {
+        const std::string name = writeRecoveryFile(OutputFile, outputFileText(collectedLines()));
+        m_unsaved = false;
+        qWarning("The collected translations are kept in %s", name.c_str());
+    } catch (const std::exception& e) {
+        qWarning("The collected translations are lost: %s", e.what());
+    }
+}
+
+void TranslationPage::reportRecoveryFiles() {
+    for (const std::string& name : recoveryFiles(OutputFile))
+        m_window.addLogLine(
+            u"Translations that could not be saved at a close are kept in \""_s +
+                QDir::toNativeSeparators(QFileInfo(QString::fromStdString(name)).absoluteFilePath()) + u'"',
+            true);
 }
 
 void TranslationPage::saveTranslationAs() {
@@ -1006,18 +1030,21 @@ void TranslationPage::tv1VariantChosen(QTreeWidgetItem* item) {
     const int v = word->indexOfChild(item);
     if (w < 0 || w >= static_cast<int>(m_shown.tokens.size()))
         return;
-    std::vector<std::string>& variants = m_shown.tokens[static_cast<std::size_t>(w)].variants;
+    TranslatedToken& picked = m_shown.tokens[static_cast<std::size_t>(w)];
+    std::vector<std::string>& variants = picked.variants;
     if (v < 0 || v >= static_cast<int>(variants.size()))
         return;
     std::rotate(variants.begin(), variants.begin() + v, variants.begin() + v + 1);
+    picked.picked = true;
     word->insertChild(0, word->takeChild(v));
     tv1->setCurrentItem(item);
-    std::string sentence;
-    for (const TranslatedToken& token : m_shown.tokens)
-        sentence += tokenOutput(token.token, token.variants);
+    // Every word back to its chosen variant, then agreed again around the new choice.
+    for (TranslatedToken& token : m_shown.tokens)
+        token.output = tokenOutput(token.token, token.variants);
+    m_translator.completeSentence(m_shown);
     // Replaced as an edit of the field, so that Ctrl+Z brings back the text before the choice.
     Edit2->selectAll();
-    Edit2->insert(QString::fromStdString(sentence));
+    Edit2->insert(QString::fromStdString(m_shown.sentence));
 }
 
 void TranslationPage::Button19Click() {
@@ -1054,6 +1081,8 @@ void TranslationPage::Button2Click() {
     // With cb1 checked this starts the automatic loop: everything a step of it turns off is off
     // from here, as after "load next string".
     m_resumeSentence = false; // the sentence in Edit1 is translated now
+    // The user asks for this sentence: a service skipped after failing is asked again.
+    m_translator.online().resumeOnline();
     if (cb1->isChecked())
         loopControlsOff();
     else
@@ -1187,6 +1216,15 @@ void TranslationPage::showSentence(bool automatic) {
         auto* node = new QTreeWidgetItem(QStringList{nodeText(token.token)});
         for (const std::string& variant : token.variants)
             new QTreeWidgetItem(node, QStringList{nodeText(variant)});
+        if (token.isName && node->childCount() > 0) {
+            // A name is marked, so that the reader knows it was written out, not translated.
+            node->setToolTip(0, NameNodeTip);
+            QTreeWidgetItem* form = node->child(0);
+            form->setToolTip(0, NameNodeTip);
+            QFont italic = form->font(0);
+            italic.setItalic(true);
+            form->setFont(0, italic);
+        }
         nodes.append(node);
     }
     tv1->addTopLevelItems(nodes);

@@ -132,6 +132,11 @@ public:
     // when it is not saved. False when the user cancels; a failed save leaves by exception.
     bool keepTranslation();
     bool unsavedTranslation() const { return m_unsaved && m_translatedCount > 0; }
+    // A close nobody can answer (the session ends): unsaved lines go to RU_text.txt, else to a
+    // recovery file beside it. Never throws.
+    void saveUnasked();
+    // At start: a log line for each recovery file an earlier close left.
+    void reportRecoveryFiles();
     // Loads a text file as "load from txt file" does after its dialog (a dropped file).
     void loadTextFile(const QString& path);
     // "Сохранить перевод как…": the collected lines to a file the user names.
@@ -162,7 +167,7 @@ private:
     // nothing was loaded.
     bool loadChosenFile(const QString& chosen);
     // The collected lines to RU_text.txt; the file's earlier content is kept as RU_text.txt.bak
-    // first when it did not come from this text.
+    // first unless the lines only add to it.
     void saveOutput();
     // A new text: nothing of the old one's output or pending sentence is left.
     void startNewText(const QString& sourcePath);
@@ -209,8 +214,6 @@ private:
     // next start of automatic mode translates that sentence first.
     bool m_resumeSentence = false;
     bool m_unsaved = false; // translations were set that RU_text.txt does not have yet
-    // What this text last wrote to RU_text.txt; a file that holds anything else is kept aside.
-    std::optional<std::string> m_lastWritten;
     QString m_sourcePath; // the loaded file; empty for the clipboard
     QString m_lastFolder; // where the last file came from, while the clipboard's text is loaded
     // The translated sentence behind tv1, so that a chosen variant can rebuild Edit2.

@@ -5,7 +5,7 @@
 #include "platform/version.h"
 #include "settings/keychain_store.h"
 
-#include <cstring>
+#include <cstdint>
 
 namespace glossaro {
 namespace {
@@ -21,12 +21,16 @@ public:
 } // namespace
 } // namespace glossaro
 
-// The classes cross into the program as they are, so only the program built with this
-// module may use it.
-extern "C" __attribute__((visibility("default"))) const glossaro::OnlineModule*
-glossaro_online_module(const char* programVersion) {
+// Built for another version only by the tests, which must see such a module refused.
+#ifndef GLOSSARO_ONLINE_MODULE_VERSION
+#define GLOSSARO_ONLINE_MODULE_VERSION glossaro::ProgramVersion
+#endif
+
+// Data, not code: the program compares it before it calls into the module.
+extern "C" __attribute__((visibility("default"))) const std::uint64_t glossaro_online_abi =
+    glossaro::onlineModuleAbi(GLOSSARO_ONLINE_MODULE_VERSION);
+
+extern "C" __attribute__((visibility("default"))) const glossaro::OnlineModule* glossaro_online_module() {
     static const glossaro::Module module;
-    if (programVersion == nullptr || std::strcmp(programVersion, glossaro::ProgramVersion) != 0)
-        return nullptr;
     return &module;
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdint>
 #include <mutex>
 #include <stdexcept>
 
@@ -42,13 +43,19 @@ const OnlineModule& loadOnlineModule(const QString& programDir) {
         const char* error = ::dlerror();
         throw std::runtime_error("Cannot load " + file + ": " + (error ? error : "unknown error"));
     }
-    using Entry = const OnlineModule* (*)(const char*);
+    // The number first, read as data: a module of another build is never called.
+    const auto* abi = static_cast<const std::uint64_t*>(::dlsym(handle, OnlineModuleAbiSymbol));
+    using Entry = const OnlineModule* (*)();
     const auto entry = reinterpret_cast<Entry>(::dlsym(handle, OnlineModuleEntry));
-    if (entry == nullptr)
+    if (abi == nullptr || entry == nullptr)
         throw std::runtime_error("Cannot load " + file + ": it is not Glossaro's online module");
-    loaded = entry(ProgramVersion);
+    if (*abi != onlineModuleAbi(ProgramVersion))
+        throw std::runtime_error("Cannot load " + file +
+                                 ": it belongs to another version of Glossaro; install the module of "
+                                 "the same build as the program");
+    loaded = entry();
     if (loaded == nullptr)
-        throw std::runtime_error("Cannot load " + file + ": it belongs to another version of Glossaro");
+        throw std::runtime_error("Cannot load " + file + ": it is not Glossaro's online module");
     return *loaded;
 }
 

@@ -88,6 +88,12 @@ TranslationEngine::TranslationEngine(const std::string& dataFolder, const Engine
     const std::unique_ptr<IniStore> settings = openFolderStore(joined(folder, "settings.ini"));
     m_switches = readEngineSwitches(*settings);
     m_translator.setOptions(m_switches.translation);
+    if (m_switches.translation.grammar) {
+        m_grammar = std::make_unique<grammar::GrammarData>(config.morphologyDir);
+        m_translator.setGrammar(m_grammar->stage());
+        if (!m_grammar->error().empty())
+            m_notes.push_back("the grammar stage is off: " + m_grammar->error());
+    }
     m_online.setAddresses({config.translateBaseUrl, config.libreTranslateBaseUrl, config.deeplBaseUrl,
                            config.deeplFreeBaseUrl, config.googleBaseUrl, config.yandexCloudBaseUrl});
     m_online.setService(m_switches.service);

@@ -4,6 +4,7 @@
 #include "platform/http_client.h"
 #include "source/split_mode.h"
 #include "translate/ending_rules.h"
+#include "translate/grammar/grammar_data.h"
 #include "translate/online_translator.h"
 #include "translate/sentence_translator.h"
 
@@ -40,7 +41,7 @@ struct EngineOptions {
 struct EngineSwitches {
     bool onlineSwitchedOff = false; // "online": "Не использовать онлаин перевод"
     SplitMode split = SplitMode::Prose;     // "prose-split"
-    TranslationOptions translation;         // "phrases", "base-forms"
+    TranslationOptions translation;         // "phrases", "base-forms", "grammar"
     ServiceKind service = ServiceKind::V15; // "online-service"
     std::string serviceUrl;                 // "online-url"
 };
@@ -49,7 +50,8 @@ EngineSwitches readEngineSwitches(const IniStore& settings);
 // The translation engine of a data folder, set up as the window sets itself up in its
 // working directory: the letter files of Dictionary/, the ending rules of words.ini and the
 // switches of settings.ini; the online service, its key (the key store first, then an older
-// installation's settings.ini) and new.ini only as the options allow.
+// installation's settings.ini) and new.ini only as the options allow; the grammar stage over the
+// installation's morphology when the folder's switch is on.
 class TranslationEngine {
 public:
     // Throws EngineError for a missing folder, a folder without Dictionary/, or a file of
@@ -94,6 +96,7 @@ private:
     std::unique_ptr<IniStore> m_words;
     std::unique_ptr<IniStore> m_newWords;
     EndingRules m_endings;
+    std::unique_ptr<grammar::GrammarData> m_grammar; // outlives the translator that points at it
     OnlineTranslator m_online;
     SentenceTranslator m_translator;
     bool m_onlineAllowed = false;

@@ -117,6 +117,30 @@ std::vector<BaseFormCandidate> baseFormCandidates(std::string_view key) {
         if (endsWith(key, end) && key.size() > end.size() + 1)
             add(std::string(key.substr(0, key.size() - end.size())) + 'y', ending);
 
+    // Archaic forms: mounteth, maketh, carrieth; curs'd, lov'd; saw'st, know'st.
+    if (endsWith(key, "eth") && key.size() >= 6) {
+        const std::string_view stem = key.substr(0, key.size() - 3);
+        if (endsWith(stem, "i"))
+            add(std::string(stem.substr(0, stem.size() - 1)) + 'y', "");
+        add(std::string(stem), "");
+        add(std::string(stem) + 'e', "");
+        const std::size_t n = stem.size();
+        if (n >= 3 && stem[n - 1] == stem[n - 2] && isConsonant(stem[n - 1]))
+            add(std::string(stem.substr(0, n - 1)), "");
+    }
+    if (endsWith(key, "'d") && key.size() >= 4) {
+        const std::string full = std::string(key.substr(0, key.size() - 2)) + "ed";
+        add(full, "ed");
+        for (BaseFormCandidate& c : baseFormCandidates(full))
+            add(std::move(c.base), c.ending);
+    }
+    if (endsWith(key, "'st") && key.size() >= 5) {
+        const std::string bare(key.substr(0, key.size() - 3));
+        add(bare, "");
+        for (BaseFormCandidate& c : baseFormCandidates(bare))
+            add(std::move(c.base), c.ending);
+    }
+
     for (const std::string_view ending : {"ing", "ed", "er", "est"}) {
         if (!endsWith(key, ending) || key.size() < ending.size() + 2)
             continue;

@@ -13,6 +13,13 @@ std::string cutAnswer(const std::string& text, std::size_t limit) {
     return std::string(text::prefixAtCharacterBoundary(text, limit));
 }
 
+// A wait this long stops online translation for a good part of a session: say until when.
+std::string longWaitText(const std::string& name, int seconds) {
+    const int minutes = (seconds + 59) / 60;
+    return name + " error: the service asks for no request for " + std::to_string(minutes / 60) + " h " +
+           std::to_string(minutes % 60) + " min; words are not sent until then";
+}
+
 std::string waitText(const OnlineStep& step) {
     return step.service->logName() + " error: the service asked to wait; no request for another " +
            std::to_string(step.waitSeconds) + " s";
@@ -95,6 +102,9 @@ OnlineStep OnlineTranslator::begin(std::vector<OnlineWord> words, const std::str
     if (step.words.empty() && step.sentence.empty())
         return step;
     const auto now = std::chrono::steady_clock::now();
+    // Said once, when the skipping began; once its pause is over, finish lets it go.
+    if (m_skipping && (!m_skipPause || now - m_skippingSince < *m_skipPause))
+        return step;
     if (now < m_notBefore) {
         const auto left = std::chrono::ceil<std::chrono::seconds>(m_notBefore - now);
         step.waitSeconds = static_cast<int>(std::max<std::chrono::seconds::rep>(left.count(), 1));
@@ -131,6 +141,7 @@ void OnlineTranslator::run(OnlineStep& step, HttpClient& http, const HttpClient:
         step.failedAt = at;
         if (const auto* error = dynamic_cast<const HttpError*>(&e); error && error->status() == 429)
             step.retryAfterSeconds = error->retryAfterSeconds();
+        step.unreachable = dynamic_cast<const HttpUnreachable*>(&e) != nullptr;
         step.cancelled = hooks.abortCheck && hooks.abortCheck();
     };
 
@@ -182,7 +193,10 @@ OnlineOutcome OnlineTranslator::finish(const OnlineStep& step) {
         if (!step.answers[i])
             continue;
         // The v1.5 cut keeps its 255 bytes already; JSON answers are cut alike.
-        outcome.variants[i] = list ? cutAnswer(*step.answers[i], MaxWordBytes) : *step.answers[i];
+        // A server's line breaks, escape sequences and NULs never reach a field, a file or a
+        // terminal.
+        outcome.variants[i] =
+            text::withoutControls(list ? cutAnswer(*step.answers[i], MaxWordBytes) : *step.answers[i]);
         const OnlineWord& word = step.words[i];
         outcome.wordLines[i] = wordLogBlock(word.sentenceIndex, word.inputToken, word.lookedUp,
                                             name + ": " + outcome.variants[i]);
@@ -194,10 +208,41 @@ OnlineOutcome OnlineTranslator::finish(const OnlineStep& step) {
         placeOf(step.failedAt).push_back({text, true});
         if (step.retryAfterSeconds > 0)
             m_notBefore = std::chrono::steady_clock::now() + std::chrono::seconds(step.retryAfterSeconds);
+        if (step.retryAfterSeconds > 3600)
+            placeOf(step.failedAt).push_back({longWaitText(name, step.retryAfterSeconds), true});
     }
+    if (step.send && !step.cancelled)
+        countReach(step, name, placeOf(step.failure ? step.failedAt : 0));
     if (step.sentenceAnswer)
-        outcome.sentenceTranslation = cutAnswer(*step.sentenceAnswer, MaxSentenceBytes);
+        outcome.sentenceTranslation =
+            text::withoutControls(cutAnswer(*step.sentenceAnswer, MaxSentenceBytes));
     return outcome;
+}
+
+void OnlineTranslator::resumeOnline() {
+    m_skipping = false;
+    m_unreachableInRow = 0;
+}
+
+void OnlineTranslator::countReach(const OnlineStep& step, const std::string& name,
+                                  std::vector<LogLine>& lines) {
+    if (m_skipping) // its pause is over: this step was sent again
+        resumeOnline();
+    if (!step.failure || !step.unreachable) {
+        m_unreachableInRow = 0;
+        return;
+    }
+    if (++m_unreachableInRow < FailuresBeforeSkipping)
+        return;
+    m_skipping = true;
+    m_skippingSince = std::chrono::steady_clock::now();
+    std::string text = name + " error: " + std::to_string(m_unreachableInRow) +
+                       " requests in a row found no service; online translation is skipped ";
+    if (m_skipPause)
+        text += "for " + std::to_string(m_skipPause->count() / 60) + " min or until \"translate\" is pressed";
+    else
+        text += "for the rest of this run";
+    lines.push_back({text, true});
 }
 
 LogLine OnlineTranslator::checkLine(const OnlineStep& step) {
@@ -208,7 +253,8 @@ LogLine OnlineTranslator::checkLine(const OnlineStep& step) {
         return {name + " error: " + *step.failure, true};
     if (step.answers.empty() || !step.answers.front())
         return {name + " error: the answer holds no translation", true};
-    return {name + ": hello → " + cutAnswer(*step.answers.front(), MaxWordBytes), false};
+    return {name + ": hello → " + text::withoutControls(cutAnswer(*step.answers.front(), MaxWordBytes)),
+            false};
 }
 
 } // namespace glossaro

@@ -43,6 +43,7 @@ struct OnlineStep {
     std::optional<std::string> failure; // the message of the request that failed
     std::size_t failedAt = 0;           // the word whose request failed
     int retryAfterSeconds = -1;
+    bool unreachable = false; // the failure was a time-out or a connection that failed
     bool cancelled = false;
 };
 
@@ -89,6 +90,14 @@ public:
     // "Не использовать онлаин перевод": words are then only recorded.
     bool switchedOff() const { return m_switchedOff; }
     void setSwitchedOff(bool off) { m_switchedOff = off; }
+    // After this many requests in a row that find no service, the online step is skipped.
+    static constexpr int FailuresBeforeSkipping = 3;
+    // How long it is skipped then: nullopt for the rest of the run (the console tool), else
+    // this long or until resumeOnline (the window: until "translate" is pressed again).
+    void setSkipPause(std::optional<std::chrono::seconds> pause) { m_skipPause = pause; }
+    void resumeOnline();
+    bool skipping() const { return m_skipping; }
+
     // new.ini, section [words]; nothing is recorded without one.
     void setNewWordsStore(IniStore* store) { m_newWords = store; }
 
@@ -126,6 +135,10 @@ public:
     HttpClient& http() { return m_http; }
 
 private:
+    // Counts a sent step's failures to reach the service; the third in a row starts skipping,
+    // said in one line added to lines.
+    void countReach(const OnlineStep& step, const std::string& name, std::vector<LogLine>& lines);
+
     HttpClient& m_http;
     ServiceAddresses m_addresses;
     LogSink& m_log;
@@ -137,6 +150,10 @@ private:
     bool m_sentenceMt = false;
     IniStore* m_newWords = nullptr;
     std::chrono::steady_clock::time_point m_notBefore{};
+    int m_unreachableInRow = 0;
+    bool m_skipping = false;
+    std::chrono::steady_clock::time_point m_skippingSince{};
+    std::optional<std::chrono::seconds> m_skipPause;
     bool m_inSentence = false;
     std::vector<std::pair<std::string, std::string>> m_heldWords; // recorded at endSentence
 };

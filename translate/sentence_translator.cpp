@@ -4,10 +4,13 @@
 #include "platform/ini_store.h"
 #include "platform/log_sink.h"
 #include "translate/ending_rules.h"
+#include "translate/grammar/grammar_stage.h"
+#include "translate/kept_words.h"
 #include "translate/online_translator.h"
 #include "translate/phrase_match.h"
 #include "translate/word_cut.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace glossaro {
@@ -16,7 +19,57 @@ TranslationOptions readTranslationOptions(const IniStore& settings) {
     TranslationOptions options;
     options.phrases = settings.readBool("param", PhrasesSetting, true);
     options.baseForms = settings.readBool("param", BaseFormsSetting, true);
+    options.grammar = settings.readBool("param", GrammarSetting, true);
+    options.names = settings.readBool("param", NamesSetting, true);
     return options;
+}
+
+namespace {
+
+bool hasSmallLetter(std::string_view text) {
+    for (const char c : text)
+        if (c >= 'a' && c <= 'z')
+            return true;
+    return false;
+}
+
+// Words after which a full stop ends no sentence: titles and initials.
+bool endsNoSentence(std::string_view word) {
+    static constexpr std::string_view Titles[] = {"Mr", "Mrs",  "Ms",  "Dr",   "St",  "Jr",
+                                                  "Sr", "Prof", "Rev", "Capt", "Col", "Gen",
+                                                  "Lt", "Sgt",  "Mt",  "No",   "vs",  "etc"};
+    if (word.size() == 1)
+        return true;
+    return std::find(std::begin(Titles), std::end(Titles), word) != std::end(Titles);
+}
+
+// Whether what follows a word ends a sentence inside the sentence (a quoted one, a colon).
+bool endsSentence(std::string_view suffix) {
+    static constexpr std::string_view Closing = " \"')]";
+    static constexpr std::string_view Quotes[] = {"\xE2\x80\x9D", "\xE2\x80\x99", "\xC2\xBB"};
+    static constexpr std::string_view Ends = ".!?:";
+    while (!suffix.empty() && Closing.find(suffix.back()) != std::string_view::npos)
+        suffix.remove_suffix(1);
+    for (const std::string_view quote : Quotes)
+        while (suffix.size() >= quote.size() && suffix.substr(suffix.size() - quote.size()) == quote)
+            suffix.remove_suffix(quote.size());
+    return !suffix.empty() && Ends.find(suffix.back()) != std::string_view::npos;
+}
+
+bool opensQuote(std::string_view prefix) {
+    if (prefix.empty())
+        return false;
+    static constexpr std::string_view Opening = "\"'([";
+    return prefix.find_first_of(Opening) != std::string_view::npos ||
+           prefix.find("\xE2\x80\x9C") != std::string_view::npos ||
+           prefix.find("\xE2\x80\x98") != std::string_view::npos ||
+           prefix.find("\xC2\xAB") != std::string_view::npos;
+}
+
+} // namespace
+
+void SentenceTranslator::noteText(std::string_view text) {
+    addSmallLetterWords(text, m_smallLetterWords);
 }
 
 SentenceTranslator::SentenceTranslator(EndingRules& endings, OnlineTranslator& online, LogSink& log)
@@ -39,6 +92,34 @@ PendingSentence SentenceTranslator::beginSentence(std::string_view sentence, int
     SentenceTranslation& result = pending.translation;
     std::vector<std::string> tokens = cutTokens(sentence);
     result.tokens.reserve(tokens.size());
+    // Where each word stands, for names: worked out before any token is translated.
+    // Kept from sentence to sentence, so that a sentence costs no allocation for them.
+    std::vector<WordPlace>& places = m_places;
+    std::vector<CutToken>& cuts = m_cuts;
+    places.clear();
+    cuts.clear();
+    if (m_options.names) {
+        places.resize(tokens.size());
+        cuts.reserve(tokens.size());
+        const bool mixedCase = hasSmallLetter(sentence);
+        std::size_t lastWord = tokens.size();
+        bool start = true;
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            const CutToken& cut = cuts.emplace_back(cutToken(tokens[i]));
+            places[i].cut = &cut;
+            places[i].mixedCase = mixedCase;
+            places[i].lowerCase = &m_smallLetterWords;
+            if (cut.word.empty())
+                continue;
+            lastWord = i;
+            if (cut.word[0] >= 'a' && cut.word[0] <= 'z')
+                addSmallLetterWord(cut.word, m_smallLetterWords);
+            places[i].sentenceStart = start || opensQuote(cut.prefix);
+            start = endsSentence(cut.suffix) && !endsNoSentence(cut.word);
+        }
+        if (lastWord < tokens.size())
+            places[lastWord].lastWord = true;
+    }
     m_pending = &pending;
     // The sentence's new words reach new.ini in one save, also when a word fails midway.
     m_online.beginSentence();
@@ -67,8 +148,10 @@ PendingSentence SentenceTranslator::beginSentence(std::string_view sentence, int
                     continue;
                 }
             }
-            WordTranslation word = TranslateWord(tokens[i], sentenceIndex);
-            result.tokens.push_back({std::move(tokens[i]), std::move(word.variants), std::move(word.output)});
+            WordTranslation word =
+                TranslateWord(tokens[i], sentenceIndex, places.empty() ? nullptr : &places[i]);
+            result.tokens.push_back(
+                {std::move(tokens[i]), std::move(word.variants), std::move(word.output), word.isName});
             ++i;
         }
     } catch (...) {
@@ -110,19 +193,41 @@ SentenceTranslation SentenceTranslator::finishSentence(PendingSentence pending,
         m_log.addLog(pending.lines[line].second.text, pending.lines[line].second.isError);
     for (const LogLine& trailing : outcome.trailingLines)
         m_log.addLog(trailing.text, trailing.isError);
-    result.sentence.clear();
-    for (const TranslatedToken& token : result.tokens)
-        result.sentence += token.output;
+    completeSentence(result);
     return result;
 }
 
+void SentenceTranslator::completeSentence(SentenceTranslation& translation) const {
+    if (m_options.grammar && m_grammar)
+        m_grammar->apply(translation);
+    translation.sentence.clear();
+    for (const TranslatedToken& token : translation.tokens)
+        translation.sentence += token.output;
+}
+
 WordTranslation SentenceTranslator::TranslateWord(std::string_view token, int sentenceIndex) {
+    // A word alone is a sentence of its own.
+    WordPlace alone;
+    alone.sentenceStart = true;
+    alone.lastWord = true;
+    alone.mixedCase = hasSmallLetter(token);
+    alone.lowerCase = &m_smallLetterWords;
+    return TranslateWord(token, sentenceIndex, m_options.names ? &alone : nullptr);
+}
+
+WordTranslation SentenceTranslator::TranslateWord(std::string_view token, int sentenceIndex,
+                                                  const WordPlace* place) {
     if (!m_dicts)
         throw std::logic_error("No letter dictionaries are open");
     m_sentenceIndex = sentenceIndex;
-    const WordContext context{*m_dicts,      m_endings.Endings,
-                              sentenceIndex, {InputToken, WordToTranslate, DictSection},
-                              *this,         m_options.baseForms};
+    const WordContext context{*m_dicts,
+                              m_endings.Endings,
+                              sentenceIndex,
+                              {InputToken, WordToTranslate, DictSection},
+                              *this,
+                              m_options.baseForms,
+                              m_options.names ? place : nullptr,
+                              m_derivations};
     return translateWord(token, context);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "translate/kept_words.h"
 #include "translate/online_translator.h"
 #include "translate/word_translation.h"
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace glossaro {
@@ -12,27 +14,41 @@ namespace glossaro {
 class IniStore;
 
 class EndingRules;
+namespace grammar {
+class GrammarStage;
+}
 class LetterDicts;
 class LogSink;
+class RussianDerivations;
 
 // One token of a translated sentence with the variants found for its word; the first
 // variant is the chosen one.
 struct TranslatedToken {
     std::string token;
     std::vector<std::string> variants;
-    std::string output; // what the token adds to the sentence
+    std::string output;  // what the token adds to the sentence
+    bool isName = false; // a name written in Cyrillic (its first variant); Russian declines it
+    // The reader chose the first variant in the word tree: the grammar stage keeps that word
+    // (it may still inflect it) instead of choosing another variant by role.
+    bool picked = false;
 };
 
-// Steps of translation beyond the classic word-by-word one. Both off, a sentence translates
+// Steps of translation beyond the classic word-by-word one. All off, a sentence translates
 // exactly as it always has; the window and the console tool switch them on from settings.ini.
 struct TranslationOptions {
-    bool phrases = false;   // multi-word entries before single words
-    bool baseForms = false; // having -> have, went -> go, before the online step
+    bool phrases = false; // multi-word entries before single words
+    // having -> have, went -> go, other spellings and derived words, before the online step
+    bool baseForms = false;
+    bool names = false;   // names in Cyrillic; paths, identifiers and abbreviations kept as written
+    bool grammar = false; // the grammar stage agrees the words, where a stage is given
 };
 
-// The two switches of settings.ini [param] ("phrases", "base-forms"); each is on when missing.
+// The switches of settings.ini [param] ("phrases", "base-forms", "names", "grammar"); each is
+// on when missing.
 inline constexpr const char* PhrasesSetting = "phrases";
 inline constexpr const char* BaseFormsSetting = "base-forms";
+inline constexpr const char* NamesSetting = "names";
+inline constexpr const char* GrammarSetting = "grammar";
 TranslationOptions readTranslationOptions(const IniStore& settings);
 
 struct SentenceTranslation {
@@ -64,10 +80,29 @@ public:
     const TranslationOptions& options() const { return m_options; }
     void setOptions(const TranslationOptions& options) { m_options = options; }
 
+    // The grammar stage over the Russian morphology, owned by the caller; null (the data
+    // missing) leaves every sentence word by word whatever options().grammar says.
+    void setGrammar(const grammar::GrammarStage* stage) { m_grammar = stage; }
+    const grammar::GrammarStage* grammarStage() const { return m_grammar; }
+
+    // The sentence's last step: the grammar stage over the tokens' outputs when it is on, then
+    // the outputs joined into sentence. A variant chosen in the word tree goes through it again.
+    void completeSentence(SentenceTranslation& translation) const;
+    // The Russian forms of derived words (-ly, -ness, a one-word negation); none by default.
+    void setDerivations(const RussianDerivations* derivations) { m_derivations = derivations; }
+
+    // Words the text has shown in small letters, so that the same word with a capital at a
+    // sentence's start is not taken for a name; each translated sentence adds its own, so the
+    // window and the console tool, going through a text in order, tell names alike.
+    void noteText(std::string_view text);
+    void forgetText() { m_smallLetterWords.clear(); }
+
     // sentenceIndex numbers the log blocks when above 0. Letter files added or removed since
     // the last sentence count from this one on.
     SentenceTranslation TranslateSentence(std::string_view sentence, int sentenceIndex);
     WordTranslation TranslateWord(std::string_view token, int sentenceIndex);
+    // The same with the word's place in its sentence, for names.
+    WordTranslation TranslateWord(std::string_view token, int sentenceIndex, const WordPlace* place);
 
     // TranslateSentence in two halves around the online step, which the caller runs where it
     // likes: every word up to it, recorded in new.ini; then the answers put in and the log
@@ -92,6 +127,11 @@ private:
     LogSink& m_log;
     LetterDicts* m_dicts = nullptr;
     TranslationOptions m_options;
+    const grammar::GrammarStage* m_grammar = nullptr;
+    const RussianDerivations* m_derivations = nullptr;
+    WordKeySet m_smallLetterWords;
+    std::vector<WordPlace> m_places; // of the sentence being translated
+    std::vector<CutToken> m_cuts;
     int m_sentenceIndex = 0;
     PendingSentence* m_pending = nullptr; // while beginSentence runs
     std::size_t m_token = 0;

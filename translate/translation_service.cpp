@@ -8,6 +8,8 @@
 #include <QJsonParseError>
 #include <QString>
 
+#include <algorithm>
+
 namespace glossaro {
 
 namespace {
@@ -24,6 +26,22 @@ void checkHeaderSafe(const std::string& key) {
         const auto b = static_cast<unsigned char>(c);
         if (b < 0x20 || b == 0x7F)
             throw HttpError("The API key holds a control character and is not sent");
+    }
+}
+
+// The key as each part of a request may carry it: as typed, percent-encoded in an address,
+// escaped in a JSON string. An answer that echoes the request shows none of them.
+void addKeySecrets(ServiceRequest& r, const std::string& key) {
+    if (key.empty())
+        return;
+    std::vector<std::string>& secrets = r.options.secrets;
+    const std::string inJson =
+        QJsonDocument(QJsonArray{QString::fromStdString(key)}).toJson(QJsonDocument::Compact).toStdString();
+    // ["key"] less the brackets and quotes.
+    for (const std::string& form : {key, onlineRequestUrl({}, key).substr(onlineRequestUrl({}, {}).size()),
+                                    inJson.substr(2, inJson.size() - 4)}) {
+        if (!form.empty() && std::find(secrets.begin(), secrets.end(), form) == secrets.end())
+            secrets.push_back(form);
     }
 }
 
@@ -79,6 +97,7 @@ public:
         ServiceRequest r;
         r.url = onlineRequestUrl(m_base, key);
         r.body = onlineRequestBody(texts.empty() ? std::string() : texts.front());
+        addKeySecrets(r, key);
         return r;
     }
     std::vector<std::optional<std::string>> answers(const std::string& body,
@@ -111,6 +130,7 @@ public:
             body.insert(QStringLiteral("api_key"), QString::fromStdString(key));
         r.body = compact(body);
         r.options.contentType = "application/json";
+        addKeySecrets(r, key);
         return r;
     }
     std::vector<std::optional<std::string>> answers(const std::string& body,
@@ -155,6 +175,7 @@ public:
                                      {QStringLiteral("target_lang"), QStringLiteral("RU")}});
         r.options.contentType = "application/json";
         r.options.headers.push_back("Authorization: DeepL-Auth-Key " + key);
+        addKeySecrets(r, key);
         return r;
     }
     std::vector<std::optional<std::string>> answers(const std::string& body,
@@ -184,6 +205,7 @@ public:
                                      {QStringLiteral("format"), QStringLiteral("text")}});
         r.options.contentType = "application/json";
         r.options.headers.push_back("X-goog-api-key: " + key);
+        addKeySecrets(r, key);
         return r;
     }
     std::vector<std::optional<std::string>> answers(const std::string& body,
@@ -214,6 +236,7 @@ public:
                                      {QStringLiteral("texts"), textArray(texts)}});
         r.options.contentType = "application/json";
         r.options.headers.push_back("Authorization: Api-Key " + key);
+        addKeySecrets(r, key);
         return r;
     }
     std::vector<std::optional<std::string>> answers(const std::string& body,

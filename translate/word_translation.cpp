@@ -3,9 +3,13 @@
 #include "dictionary/letter_dicts.h"
 #include "platform/ini_store.h"
 #include "translate/base_forms.h"
+#include "translate/kept_words.h"
+#include "translate/names.h"
 #include "translate/stem_search.h"
 #include "translate/word_cut.h"
+#include "translate/word_forms.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace glossaro {
@@ -59,6 +63,192 @@ std::optional<std::string> baseFormVariants(const std::string& key, const WordCo
     return std::nullopt;
 }
 
+// How deep a derived word or a compound is taken apart: unsmilingly -> unsmiling -> smiling.
+constexpr int DerivationDepth = 2;
+
+// The first variant a key has offline, without log lines: its entry, a stem with an ending
+// rule, a base form, another spelling, and (depth allowing) a derivation or its parts. An
+// empty string is an entry that translates to nothing.
+std::optional<std::string> quietFirstVariant(const std::string& key, const WordContext& context, int depth);
+
+std::optional<std::string> firstOf(const std::string& list) {
+    if (list.empty())
+        return std::nullopt;
+    return splitVariants(list).front();
+}
+
+std::optional<std::string> entryOrStem(const std::string& key, const WordContext& context) {
+    IniStore* store = context.dicts.cachedStoreFor(key);
+    if (!store)
+        return std::nullopt;
+    const std::string section = LetterDicts::dictSection(key);
+    constexpr std::string_view Absent = "\n";
+    const std::string value = store->readString(section, key, Absent);
+    if (value != Absent)
+        return value.empty() ? std::string() : splitVariants(value).front();
+    const auto stemLength =
+        findStemLength(key, [&](std::string_view stem) { return store->valueExists(section, stem); });
+    if (stemLength && hasEndingRule(context.endings, std::string_view(key).substr(*stemLength)))
+        return firstOf(store->readString(section, key.substr(0, *stemLength), ""));
+    return std::nullopt;
+}
+
+std::optional<std::string> baseFormFirst(const std::string& key, const WordContext& context) {
+    for (const BaseFormCandidate& candidate : baseFormCandidates(key)) {
+        IniStore* store = context.dicts.cachedStoreFor(candidate.base);
+        if (!store)
+            continue;
+        if (auto first =
+                firstOf(store->readString(LetterDicts::dictSection(candidate.base), candidate.base, "")))
+            return first;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> spellingFirst(const std::string& key, const WordContext& context) {
+    const std::vector<std::string> others = otherSpellings(key);
+    for (const std::string& other : others)
+        if (auto first = entryOrStem(other, context))
+            return first;
+    for (const std::string& other : others)
+        if (auto first = baseFormFirst(other, context))
+            return first;
+    return std::nullopt;
+}
+
+struct Derived {
+    std::string variant;
+    std::string lookedUp; // what the log names as looked up
+};
+
+std::optional<Derived> derivedVariant(const std::string& key, const WordContext& context, int depth) {
+    for (const DerivedFrom& from : derivationBases(key)) {
+        if (from.how != Derivation::Negated && !context.derivations)
+            continue;
+        const std::optional<std::string> base = quietFirstVariant(from.base, context, depth - 1);
+        if (!base || base->empty())
+            continue;
+        std::optional<std::string> russian;
+        switch (from.how) {
+        case Derivation::Negated:
+            if (context.derivations)
+                russian = context.derivations->negated(*base);
+            if (!russian)
+                russian = "не " + *base;
+            break;
+        case Derivation::Adverb:
+            russian = context.derivations->adverb(*base);
+            break;
+        case Derivation::Quality:
+            russian = context.derivations->quality(*base);
+            break;
+        }
+        if (russian)
+            return Derived{*russian, from.base};
+    }
+    // A hyphenated word the dictionary lacks as a whole: each part by itself, joined again.
+    const std::vector<std::string_view> parts = compoundParts(key);
+    if (parts.empty())
+        return std::nullopt;
+    Derived joined;
+    for (const std::string_view part : parts) {
+        const std::optional<std::string> first = quietFirstVariant(std::string(part), context, depth - 1);
+        if (!first)
+            return std::nullopt;
+        if (first->empty())
+            continue;
+        if (!joined.variant.empty())
+            joined.variant += '-';
+        joined.variant += *first;
+    }
+    if (joined.variant.empty())
+        return std::nullopt;
+    joined.lookedUp = key;
+    return joined;
+}
+
+std::optional<std::string> quietFirstVariant(const std::string& key, const WordContext& context, int depth) {
+    if (auto first = entryOrStem(key, context))
+        return first;
+    if (auto first = baseFormFirst(key, context))
+        return first;
+    if (auto first = spellingFirst(key, context))
+        return first;
+    if (depth > 0)
+        if (auto derived = derivedVariant(key, context, depth))
+            return derived->variant;
+    return std::nullopt;
+}
+
+// The variants of a word known by another spelling, a derivation or its parts; logs its block
+// as the base forms do.
+std::optional<std::string> otherShapeVariants(const std::string& key, const WordContext& context) {
+    std::optional<Derived> found;
+    const std::vector<std::string> others = otherSpellings(key);
+    for (const std::string& other : others) {
+        if (auto first = entryOrStem(other, context); first && !first->empty()) {
+            found = Derived{*first, other};
+            break;
+        }
+    }
+    if (!found) {
+        for (const std::string& other : others) {
+            if (auto first = baseFormFirst(other, context)) {
+                found = Derived{*first, other};
+                break;
+            }
+        }
+    }
+    if (!found)
+        found = derivedVariant(key, context, DerivationDepth);
+    if (!found)
+        return std::nullopt;
+    for (const LogLine& line :
+         wordLogBlock(context.sentenceIndex, context.state.inputToken, found->lookedUp, found->variant))
+        context.host.addLog(line.text, line.isError);
+    return found->variant;
+}
+
+// Whether the word is made from a word the dictionary knows (Sporadically, Unfocused): then a
+// capital at a sentence's start makes no name of it, even where its Russian cannot be made.
+bool derivedFromKnown(const std::string& key, const WordContext& context) {
+    // An inflected form (Walking, Stopped) of a word the dictionary knows.
+    for (const std::string_view ending : {"ing", "ed", "es", "s", "er", "est"}) {
+        if (key.size() >= ending.size() + 2 &&
+            key.compare(key.size() - ending.size(), ending.size(), ending) == 0 &&
+            entryOrStem(key.substr(0, key.size() - ending.size()), context))
+            return true;
+    }
+    if (baseFormFirst(key, context))
+        return true;
+    for (const DerivedFrom& from : derivationBases(key))
+        if (quietFirstVariant(from.base, context, 1))
+            return true;
+    return false;
+}
+
+bool isUpperAscii(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+// A word written as a name: a capital, then small letters (a capital after Mc, O' and the like
+// is taken out before, as an identifier is kept).
+bool nameShaped(std::string_view word) {
+    if (word.empty() || !isUpperAscii(word[0]))
+        return false;
+    return std::any_of(word.begin() + 1, word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+bool seenInSmallLetters(const WordPlace& place, const std::string& key) {
+    return place.lowerCase && place.lowerCase->contains(key);
+}
+
+// Whether a capitalised word nothing else translates is a name: inside a sentence always; at
+// its start when the text never has it in small letters.
+bool unknownIsName(std::string_view word, const std::string& key, const WordPlace& place) {
+    return place.mixedCase && nameShaped(word) && (!place.sentenceStart || !seenInSmallLetters(place, key));
+}
+
 std::string atSignOutput(std::string_view token) {
     std::string output;
     output.reserve(token.size() + 1);
@@ -89,6 +279,10 @@ std::string tokenOutput(std::string_view token, const std::vector<std::string>& 
         return std::string(token);
     if (variants.empty())
         return {};
+    // A number or abbreviation written whole keeps its own frame.
+    if (const std::optional<ShapedToken> shaped = shapedToken(token);
+        shaped && shaped->variant == variants.front())
+        return shaped->output;
     return framedVariant(cut, variants.front());
 }
 
@@ -109,7 +303,7 @@ WordTranslation translateWord(std::string_view token, const WordContext& context
     const WordState& state = context.state;
     state.inputToken.assign(prefix255(token));
 
-    CutToken cut = cutToken(token);
+    const CutToken cut = context.place && context.place->cut ? *context.place->cut : cutToken(token);
     if (cut.hasAtSign) {
         result.output = atSignOutput(token);
         return result;
@@ -120,19 +314,54 @@ WordTranslation translateWord(std::string_view token, const WordContext& context
         return result;
     }
 
+    const WordPlace* place = context.place;
+    const auto asName = [&](std::string form) {
+        result.variants.push_back(std::move(form));
+        result.output = framedVariant(cut, result.variants.front());
+        result.isName = true;
+        return result;
+    };
+    if (place) {
+        if (std::optional<ShapedToken> shaped = shapedToken(token)) {
+            result.variants.push_back(std::move(shaped->variant));
+            result.output = std::move(shaped->output);
+            return result;
+        }
+        if (keptAsWritten(token, cut, *place)) {
+            result.variants.emplace_back(cut.word);
+            result.output.assign(token);
+            return result;
+        }
+        if (isInitial(cut, *place))
+            return asName(initialForm(cut.word[0]));
+        if (place->mixedCase && !place->sentenceStart && nameShaped(cut.word))
+            if (const auto listed = listedName(cut.word))
+                return asName(nameForm(cut.word));
+    }
+
     const std::string key = wordKey(cut.word);
     const std::string section = LetterDicts::dictSection(key);
     state.dictSection = section;
 
     IniStore* store = context.dicts.cachedStoreFor(key);
     if (!store || !store->sectionExists(section)) {
-        result.variants.emplace_back(cut.word);
+        if (auto other = context.baseForms ? otherShapeVariants(key, context) : std::nullopt)
+            result.variants.push_back(std::move(*other));
+        else if (place && unknownIsName(cut.word, key, *place))
+            return asName(nameForm(cut.word));
+        else
+            result.variants.emplace_back(cut.word);
     } else {
         // A stored value never holds a line break, so this default marks an absent key and
         // one lookup tells "absent" from "empty".
         constexpr std::string_view Absent = "\n";
         const std::string value = store->readString(section, key, Absent);
         if (value != Absent) {
+            // A listed name at a sentence's start whose common-word sense the text never shows.
+            if (place && place->mixedCase && place->sentenceStart && nameShaped(cut.word) &&
+                !seenInSmallLetters(*place, key))
+                if (const auto listed = listedName(cut.word); listed && !listed->commonWord)
+                    return asName(nameForm(cut.word));
             if (value.empty())
                 return result; // an empty entry removes the token from the sentence
             result.variants = splitVariants(value);
@@ -140,6 +369,15 @@ WordTranslation translateWord(std::string_view token, const WordContext& context
             result.variants = splitVariants(*list);
         } else if (auto base = context.baseForms ? baseFormVariants(key, context) : std::nullopt) {
             result.variants = splitVariants(*base);
+        } else if (auto other = context.baseForms ? otherShapeVariants(key, context) : std::nullopt) {
+            result.variants.push_back(std::move(*other));
+        } else if (place && unknownIsName(cut.word, key, *place) &&
+                   !(place->sentenceStart && derivedFromKnown(key, context))) {
+            return asName(nameForm(cut.word));
+        } else if (place && !std::any_of(cut.word.begin(), cut.word.end(),
+                                         [](char c) { return c >= 'a' && c <= 'z'; })) {
+            // An abbreviation nothing knows stays as written, and is no word to look up online.
+            result.variants.emplace_back(cut.word);
         } else {
             result.variants.push_back(context.host.translateOnline(cutTo255(key)));
         }

@@ -7,6 +7,8 @@
 namespace glossaro {
 
 class LetterDicts;
+class RussianDerivations;
+struct WordPlace;
 
 // What word translation needs from the window: the online step, the rule text of an ending
 // and the log.
@@ -30,6 +32,7 @@ struct WordState {
 struct WordTranslation {
     std::vector<std::string> variants; // child nodes of the word node; the first is chosen
     std::string output;                // what the token adds to the translated sentence
+    bool isName = false;               // the word is a name, written in Cyrillic
 };
 
 struct WordContext {
@@ -40,12 +43,22 @@ struct WordContext {
     WordTranslationHost& host;
     // A word that neither its entry nor a stem with an ending rule translates is tried in its
     // base forms (having -> have, went -> go) before it goes online.
+    // With it, also in its other spelling (color -> colour), as a derived word (unsmiling ->
+    // "не" + smiling) and a hyphenated word part by part.
     bool baseForms = false;
+    // Where the word stands; given, names are written in Cyrillic and paths, identifiers and
+    // abbreviations are kept as written (they never go online). Null: neither.
+    const WordPlace* place = nullptr;
+    // The Russian adverbs, abstract nouns and one-word negations of derived words; null leaves
+    // the -ly and -ness rules out and writes a negation as "не" and the word.
+    const RussianDerivations* derivations = nullptr;
 };
 
 // One token: cut, looked up in its letter dictionary, else through a stem and an ending rule,
-// else (when switched on) through a base form, else online; the variants and the framed,
-// re-capitalised first variant.
+// else (when switched on) through a base form, another spelling, a derivation or its parts,
+// else (a capitalised word, when names are on) as a name, else online; the variants and the
+// framed, re-capitalised first variant. With names on, a name on our list inside a sentence is
+// written in its Russian form before the dictionary is asked.
 WordTranslation translateWord(std::string_view token, const WordContext& context);
 
 // What the token adds to the translated sentence when the first of these variants is chosen:

@@ -5,6 +5,7 @@
 #include "platform/save_file.h"
 #include "platform/version.h"
 #include "update/signature.h"
+#include "update/update_manifest.h"
 #include "update/version_answer.h"
 #include "window/dialogs.h"
 #include "window/jobs.h"
@@ -23,6 +24,8 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <optional>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -30,9 +33,16 @@ namespace glossaro {
 
 namespace {
 
-constexpr const char* InstallerFile = "update.exe";
-// The signature stays beside the installer, so that "Обновить" checks the very bytes it starts.
-constexpr const char* SignatureFile = "update.exe.sig";
+// The signed manifest stays beside the installer, so that "Обновить" checks the very bytes it
+// starts against what the key signed.
+constexpr const char* ManifestFile = "update.manifest";
+constexpr const char* ManifestSignatureFile = "update.manifest.sig";
+// Bytes read of the manifest and its signature: a few lines and 64 bytes.
+constexpr std::int64_t ManifestMaxBytes = 4096;
+constexpr std::int64_t SignatureMaxBytes = 1024;
+// The update check waits no longer than the online step does.
+constexpr long CheckConnectTimeoutMs = 5000;
+constexpr long CheckTotalTimeoutMs = 15000;
 
 int barValue(qint64 bytes) {
     return static_cast<int>(std::clamp<qint64>(bytes, 0, INT_MAX));
@@ -44,16 +54,50 @@ int barMaximum(qint64 expected) {
     return std::max(1, barValue(expected));
 }
 
-// Throws, with the message for the user, unless update.exe is what the key signed.
-void verifyInstallerOnDisk(const std::string& publicKey) {
-    const std::string installer = readWholeFile(InstallerFile);
-    if (!QFileInfo::exists(QString::fromLatin1(SignatureFile)))
-        throw SignatureError("Подпись обновления не прошла проверку: файл подписи update.exe.sig не найден.");
-    const std::string signature = readWholeFile(SignatureFile);
-    verifySignature(installer, signature, publicKey);
+// A folder as a shell reads it back: quoted when it holds more than letters, digits and /._-.
+QString shellQuoted(const QString& text) {
+    const bool plain = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.isLetterOrNumber() || c == u'/' || c == u'.' || c == u'_' || c == u'-';
+    });
+    if (plain)
+        return text;
+    QString quoted = text;
+    quoted.replace(u"'"_s, u"'\\''"_s);
+    return u"'"_s + quoted + u"'"_s;
+}
+
+QString absolutePath(const std::string& name) {
+    return QDir::current().absoluteFilePath(QString::fromStdString(name));
+}
+
+// The installer a finished download left, checked against its signed manifest; nullopt when
+// there is none. Throws, with the message for the user, when it must not be started.
+std::optional<QString> verifiedInstallerOnDisk(const std::string& publicKey) {
+    if (!QFileInfo::exists(QString::fromLatin1(ManifestFile)))
+        return std::nullopt;
+    const std::string manifestText = readWholeFile(ManifestFile);
+    if (!QFileInfo::exists(QString::fromLatin1(ManifestSignatureFile)))
+        throw SignatureError("Подпись обновления не прошла проверку: файл подписи " +
+                             std::string(ManifestSignatureFile) + " не найден.");
+    const UpdateManifest manifest =
+        verifiedManifest(manifestText, readWholeFile(ManifestSignatureFile), publicKey, ProgramVersion);
+    const std::string name = installerFileName(manifest);
+    if (!QFileInfo::exists(QString::fromStdString(name)))
+        return std::nullopt;
+    checkInstaller(readWholeFile(name), manifest);
+    return absolutePath(name);
 }
 
 } // namespace
+
+// Asks the update server for its version without holding up the window.
+class tversion final : public PageJob<tversion, UpdatePage> {
+public:
+    using PageJob::PageJob;
+
+protected:
+    void Execute() override;
+};
 
 // Downloads the update installer.
 class tupdate final : public PageJob<tupdate, UpdatePage> {
@@ -115,31 +159,60 @@ void UpdatePage::build() {
 // --- update check ------------------------------------------------------------------------
 
 void UpdatePage::Button14Click() {
+    if (m_checking)
+        return;
+    m_checking = true;
     Q_EMIT checkRunning(true);
+    tversion::Create(m_window.jobs(), *this);
+}
+
+void tversion::Execute() {
+    UpdatePage& page = m_page;
+    std::string server;
+    RunOnWindowThread([&] { server = page.m_window.config().updateServerUrl; });
+    HttpClient::Hooks hooks;
+    hooks.maxBytes = VersionAnswerMaxBytes;
+    hooks.connectTimeoutMs = CheckConnectTimeoutMs;
+    hooks.totalTimeoutMs = CheckTotalTimeoutMs;
+    hooks.abortCheck = [this] { return cancelled(); };
+    // The check's own transfer must not disturb a download's bar.
+    hooks.onWorkBegin = [&](HttpClient::Direction direction, std::int64_t expected) {
+        RunOnWindowThread([&] {
+            if (!page.Downloading)
+                page.httpWorkBegin(direction, expected);
+        });
+    };
+    UpdatePage::CheckResult result;
+    try {
+        result.answer = page.m_window.httpClient().get(server + "/Glossaro/versioninfo.txt", hooks);
+    } catch (const Job::WindowGone&) {
+        throw;
+    } catch (const HttpAnswerTooLarge&) {
+        result.notAVersion = true;
+    } catch (const std::exception& e) {
+        result.failure = e.what();
+    }
+    page.m_window.httpClient().disconnect();
+    RunOnWindowThread([&] { page.checkDone(server, result); });
+}
+
+void UpdatePage::checkDone(const std::string& server, const CheckResult& result) {
     // Runs however the check ends, even when a box below fails.
     struct Finally {
         UpdatePage& page;
         ~Finally() {
-            page.m_window.httpClient().disconnect();
+            page.m_checking = false;
             page.UpdateCheckDue = false;
             Q_EMIT page.checkRunning(false);
         }
     } finally{*this};
 
-    const std::string server = m_window.config().updateServerUrl;
     try {
-        HttpClient::Hooks hooks = windowRequestHooks();
-        hooks.maxBytes = VersionAnswerMaxBytes;
-        std::string version;
-        bool answered = true;
-        try {
-            version = m_window.httpClient().get(server + "/Glossaro/versioninfo.txt", hooks);
-        } catch (const HttpAnswerTooLarge&) {
-            answered = false;
-        }
+        if (result.failure)
+            throw std::runtime_error(*result.failure);
         // A captive portal's page, an empty or a runaway answer is no news of a version: the
         // month stays unrecorded, so the next check asks again.
-        if (!answered || !isVersionAnswer(version)) {
+        if (result.notAVersion || !isVersionAnswer(result.answer)) {
             const QString named =
                 QUrl(QString::fromStdString(server))
                     .toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
@@ -148,12 +221,15 @@ void UpdatePage::Button14Click() {
                                 true);
             return;
         }
-        if (version != ProgramVersion) {
+        // Only a higher version is news: the same one with a line break, or an older one a
+        // server still offers, is not.
+        const std::string_view version = versionOfAnswer(result.answer);
+        if (compareVersions(version, ProgramVersion) > 0) {
             if (m_onNewVersion)
                 m_onNewVersion();
             // The server's text is shown as it is, never interpreted as markup.
             Label10->setTextFormat(Qt::PlainText);
-            Label10->setText(QString::fromUtf8(version));
+            Label10->setText(QString::fromUtf8(version.data(), static_cast<qsizetype>(version.size())));
             m_window.showPage(UpdatePageIndex);
         } else if (!UpdateCheckDue) {
             m_window.dialogs().showMessage(m_window.dialogParent(), u"Обновление не требуется!"_s);
@@ -183,20 +259,41 @@ void UpdatePage::Button16Click() {
 }
 
 void UpdatePage::Button17Click() {
-    const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(InstallerFile));
-    if (!QFileInfo::exists(path))
-        return;
+    QString path;
     try {
-        verifyInstallerOnDisk(m_window.config().updatePublicKey);
+        const std::optional<QString> installer = verifiedInstallerOnDisk(m_window.config().updatePublicKey);
+        if (!installer)
+            return;
+        path = *installer;
         m_window.dialogs().showMessage(m_window.dialogParent(),
                                        u"Приложение будет закрыто для обновления!"_s);
-        // Again once the box is gone: the file may have changed while it was open.
-        verifyInstallerOnDisk(m_window.config().updatePublicKey);
+        // Again once the box is gone: the files may have changed while it was open.
+        if (verifiedInstallerOnDisk(m_window.config().updatePublicKey) != path)
+            throw ManifestError("Установщик обновления исчез или изменился.");
     } catch (const std::exception& e) {
         m_window.dialogs().showMessage(m_window.dialogParent(), QString::fromUtf8(e.what()));
         return;
     }
-    m_window.desktop().openFile(path);
+#ifdef Q_OS_WIN
+    if (!m_window.desktop().openFile(path)) {
+        m_window.dialogs().showMessage(m_window.dialogParent(),
+                                       u"Не удалось запустить установщик обновления:\n"_s + path);
+        return;
+    }
+#else
+    // The package goes to the desktop's package installer; without one the user is told the
+    // command that installs it, and the program stays.
+    if (!m_window.desktop().installPackage(path)) {
+        const QFileInfo file(path);
+        m_window.dialogs().showMessage(
+            m_window.dialogParent(),
+            u"Не найдена программа установки пакетов. Установите обновление командой в терминале:\n\n"_s
+            u"cd "_s +
+                shellQuoted(file.absolutePath()) + u"\nsudo apt install ./"_s + file.fileName() +
+                u"\n\nФайл обновления: "_s + path);
+        return;
+    }
+#endif
     m_window.closeWindow();
 }
 
@@ -253,21 +350,30 @@ void tupdate::Execute() {
         });
         requireUsablePublicKey(publicKey);
 
-        // The small signature first: without one, the installer is not worth fetching. As
-        // text, so that a server cannot push more than a few megabytes in its place.
+        // The small signed manifest first: without a newer version it names, the installer is
+        // not worth fetching.
+        HttpClient::Hooks small = quiet;
+        std::string manifestText;
         std::string signature;
         try {
-            signature = http.get(serverUrl + "/Glossaro/setup.sig", quiet);
+            small.maxBytes = ManifestMaxBytes;
+            manifestText = http.get(serverUrl + "/Glossaro/manifest", small);
+            small.maxBytes = SignatureMaxBytes;
+            signature = http.get(serverUrl + "/Glossaro/manifest.sig", small);
         } catch (const HttpError& e) {
             throw SignatureError(std::string("Подпись обновления не получена: ") + e.what());
         }
+        const UpdateManifest manifest = verifiedManifest(manifestText, signature, publicKey, ProgramVersion);
 
+        // No more than the manifest's size is read.
+        shown.maxBytes = manifest.size;
         http.getInto(serverUrl + "/Glossaro/setup", installer, shown);
-        verifySignature(installer, signature, publicKey);
-        // The installer first: if its write fails, the earlier pair stays as it was; if the
-        // signature's write fails, the new installer cannot pass and is never started.
-        saveFileAtomically(InstallerFile, installer);
-        saveFileAtomically(SignatureFile, signature);
+        checkInstaller(installer, manifest);
+        // The installer first: if its write fails, the earlier set stays as it was; if a later
+        // write fails, the new manifest and signature do not pass together and nothing starts.
+        saveFileAtomically(installerFileName(manifest), installer);
+        saveFileAtomically(ManifestSignatureFile, signature);
+        saveFileAtomically(ManifestFile, manifestText);
         saved = true;
     } catch (const Job::WindowGone&) {
         throw;

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
+#include <string>
 
 class QLabel;
 class QProgressBar;
@@ -44,7 +46,7 @@ public:
     void setOnNewVersion(std::function<void()> fn) { m_onNewVersion = std::move(fn); }
 
     // --- handlers -------------------------------------------------------------------
-    void Button14Click(); // the update check
+    void Button14Click(); // starts the update check; it ends in a job of its own
     void TabSheet4Show();
     void Button16Click();
     void Button17Click();
@@ -60,11 +62,22 @@ Q_SIGNALS:
 
 private:
     friend class tupdate;
+    friend class tversion;
+
+    // What the version check's job brought back.
+    struct CheckResult {
+        bool notAVersion = false; // an answer larger than any version
+        std::string answer;
+        std::optional<std::string> failure;
+    };
 
     void build();
+    // The end of a check, on the window's thread.
+    void checkDone(const std::string& server, const CheckResult& result);
 
     WindowContext& m_window;
     std::function<void()> m_onNewVersion;
+    bool m_checking = false;
 };
 
 } // namespace glossaro

@@ -13,4 +13,12 @@ constexpr std::int64_t VersionAnswerMaxBytes = 64;
 // 32 bytes, alone on its line (one line break, LF or CR LF, may end it).
 bool isVersionAnswer(std::string_view answer);
 
+// A version answer without its line break.
+std::string_view versionOfAnswer(std::string_view answer);
+
+// Compares two versions group by group as numbers of any length ("1.0.0.10" is above
+// "1.0.0.9"; a missing group counts as 0): below 0, 0 or above 0, as a is lower, equal or
+// higher. Both must be versions as isVersionAnswer reads them, without a line break.
+int compareVersions(std::string_view a, std::string_view b);
+
 } // namespace glossaro

@@ -26,8 +26,9 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption) {
     return l;
 }
 
-QLineEdit* makeEdit(QWidget* parent, const char* name, const QString& text) {
-    auto* e = new QLineEdit(text, parent);
+QLineEdit* makeEdit(QWidget* parent, const char* name, const QString& placeholder) {
+    auto* e = new QLineEdit(parent);
+    e->setPlaceholderText(placeholder);
     e->setObjectName(QString::fromLatin1(name));
     e->setMinimumHeight(28);
     // A sentence or its translation is never cut to fit the field.

@@ -20,7 +20,8 @@ inline const QColor HintBlue(0, 128, 255);
 // Controls as every page makes them: named for their designer names, at their usual sizes.
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption);
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption);
-QLineEdit* makeEdit(QWidget* parent, const char* name, const QString& text);
+// An edit starts empty; its hint is a placeholder, shown grey and never taken as its text.
+QLineEdit* makeEdit(QWidget* parent, const char* name, const QString& placeholder);
 // A list in report style: whole rows selected one at a time, no editing, a grid.
 QTableWidget* makeReportList(QWidget* parent, const char* name, const QStringList& columns);
 

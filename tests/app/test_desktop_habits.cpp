@@ -265,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(form.isClosed(), !cancel);
         QCOMPARE(form.isVisible(), cancel);
         if (unsaved && !cancel)
-            QCOMPARE(f.readFile(u"RU_text.txt"_s), "русский текст\r\n"_ba);
+            QCOMPARE(f.readFile(u"RU_text.txt"_s), "\r\n"_ba);
     }
 
     // Size, place and splitter come back at the next start, kept on the screen.
@@ -278,6 +278,14 @@ private Q_SLOTS:
             << QRect();
         QTest::newRow("off the screen")
             << "[window]\r\nleft=9000\r\ntop=7000\r\nwidth=700\r\nheight=520\r\nsplitter=300,380\r\n"_ba
+            << QRect();
+        QTest::newRow("largest numbers")
+            << "[window]\r\nleft=2147483647\r\ntop=2147483647\r\nwidth=2147483647\r\nheight=2147483647\r\n"_ba
+            << QRect();
+        QTest::newRow("largest place, usual size")
+            << "[window]\r\nleft=2147483647\r\ntop=2147483000\r\nwidth=700\r\nheight=520\r\n"_ba << QRect();
+        QTest::newRow("smallest numbers")
+            << "[window]\r\nleft=-2147483648\r\ntop=-2147483648\r\nwidth=2147483647\r\nheight=700\r\n"_ba
             << QRect();
         QTest::newRow("nonsense values")
             << "[window]\r\nleft=x\r\ntop=\r\nwidth=-4\r\nheight=0\r\nsplitter=a,b\r\n"_ba << QRect();

@@ -137,6 +137,8 @@ private Q_SLOTS:
     void saveWritesBothStores_data();
     void saveWritesBothStores();
     void saveKeepsSectionAndEntryOrder();
+    void hintsAreNeverSaved_data();
+    void hintsAreNeverSaved();
     void refusedSaveWritesNothing_data();
     void refusedSaveWritesNothing();
     void deleteEntry_data();
@@ -251,7 +253,6 @@ void TestDictionaryPage::saveWritesBothStores_data() {
     QTest::newRow("hyphen, new entry") << u"able-bodied"_s << u"трудоспособный"_s << u"a.ini"_s << "ab"_ba;
     QTest::newRow("apostrophes, new section") << u"b'n'b"_s << u"гостиница"_s << u"b.ini"_s << "b'"_ba;
     QTest::newRow("quotation mark second") << u"o’clock"_s << u"час"_s << u"o.ini"_s << "o\xE2"_ba;
-    QTest::newRow("empty translation") << u"hemp"_s << QString() << u"h.ini"_s << "he"_ba;
 }
 
 void TestDictionaryPage::saveWritesBothStores() {
@@ -310,6 +311,47 @@ void TestDictionaryPage::saveKeepsSectionAndEntryOrder() {
     QCOMPARE(tableRows(form.ListView1), QStringList{u"foo=foo"_s});
 }
 
+// The fields' hints are placeholders: shown grey in an empty field, never taken as a word or a
+// translation, so a Save on a field left as it opened writes nothing.
+void TestDictionaryPage::hintsAreNeverSaved_data() {
+    QTest::addColumn<QString>("word");        // typed into Edit3; empty: left as it opened
+    QTest::addColumn<QString>("translation"); // typed into Edit4; empty: left as it opened
+
+    QTest::newRow("both as opened") << QString() << QString();
+    QTest::newRow("word typed") << u"hemp"_s << QString();
+    QTest::newRow("translation typed") << QString() << u"конопля"_s;
+}
+
+void TestDictionaryPage::hintsAreNeverSaved() {
+    QFETCH(QString, word);
+    QFETCH(QString, translation);
+    FormFixture f;
+    f.copyData(u"dictpage"_s);
+    TForm1& form = openPage(f);
+    QCOMPARE(form.Edit3->text(), QString());
+    QCOMPARE(form.Edit3->placeholderText(), u"english"_s);
+    QCOMPARE(form.Edit4->text(), QString());
+    QCOMPARE(form.Edit4->placeholderText(), u"Варианты (через запятую)"_s);
+    const QString status = form.Label5->text();
+
+    if (!word.isEmpty())
+        type(form.Edit3, word);
+    if (!translation.isEmpty())
+        type(form.Edit4, translation);
+    click(form.Button7);
+    click(form.Button6);
+
+    QVERIFY(f.dialogs->messages.isEmpty());
+    QVERIFY(f.dialogs->errors.isEmpty());
+    QCOMPARE(form.Label5->text(), status);
+    const QDir dict(f.path(u"Dictionary"_s));
+    for (const QString& name : dict.entryList(QDir::Files))
+        QCOMPARE(f.readFile(u"Dictionary/"_s + name), fixtureFile(name));
+    QVERIFY(!QFile::exists(f.path(u"new.ini"_s)));
+    // A search with the word field empty leaves the translation field as it was.
+    QCOMPARE(form.Edit4->text(), word.isEmpty() ? translation : u"no found!"_s);
+}
+
 void TestDictionaryPage::refusedSaveWritesNothing_data() {
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("translation");
@@ -326,6 +368,7 @@ void TestDictionaryPage::refusedSaveWritesNothing_data() {
         << u"-ish"_s << u"-оватый"_s
         << u"Допустимые символы в начале строки:> abcdefghijklmnopqrstuvwxyz < !"_s;
     QTest::newRow("no letter file") << u"zebra"_s << u"зебра"_s << QString();
+    QTest::newRow("empty translation") << u"hemp"_s << QString() << QString();
     const QString marker = u"\"no found!\" — это не перевод: впишите варианты перевода через запятую!"_s;
     QTest::newRow("not-found marker") << u"hexagon"_s << u"no found!"_s << marker;
     QTest::newRow("not-found marker in blanks") << u"hexagon"_s << u" no found! "_s << marker;

@@ -8,6 +8,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,25 +27,40 @@ struct Run {
     QString errors;
 };
 
+// Where the script runs, and a folder of programs found before the system's.
+struct Where {
+    QString workingDir;
+    QString pathFirst;
+};
+
 Run runScript(const QString& script, const QString& data, const QString& importProgram, const QString& index,
-              const QString& starter = Starter) {
+              const QString& starter = Starter, const Where& where = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!index.isEmpty())
         env.insert(u"GLOSSARO_DICTD_INDEX"_s, index);
+    if (!where.pathFirst.isEmpty())
+        env.insert(u"PATH"_s, where.pathFirst + u':' + env.value(u"PATH"_s));
     p.setProcessEnvironment(env);
+    // A script that reads its standard input by mistake ends instead of waiting for it.
+    p.setStandardInputFile(QProcess::nullDevice());
+    if (!where.workingDir.isEmpty())
+        p.setWorkingDirectory(where.workingDir);
     p.start(u"bash"_s, {SourceDir + u"/dist/"_s + script, data, importProgram, starter});
     if (!p.waitForFinished(300000))
         return {};
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
 }
 
-Run seed(const QString& data, const QString& importProgram, const QString& index = {}) {
-    return runScript(u"seed-data.sh"_s, data, importProgram, index);
+Run seed(const QString& data, const QString& importProgram, const QString& index = {},
+         const Where& where = {}) {
+    return runScript(u"seed-data.sh"_s, data, importProgram, index, Starter, where);
 }
 
-Run updateCore(const QString& data, const QString& index, const QString& starter = Starter) {
-    return runScript(u"update-core.sh"_s, data, QStringLiteral(GLOSSARO_IMPORT_PROGRAM), index, starter);
+Run updateCore(const QString& data, const QString& index, const QString& starter = Starter,
+               const Where& where = {}) {
+    return runScript(u"update-core.sh"_s, data, QStringLiteral(GLOSSARO_IMPORT_PROGRAM), index, starter,
+                     where);
 }
 
 // The value the core lexicon gives a word, as a letter file holds it.
@@ -101,6 +117,9 @@ private Q_SLOTS:
     void coreLexiconImportsWhole();
     void coreWinsOverTheImport();
     void updateLaysTheCoreUnderTheUsersEntries();
+    void killedWhileMovingThenRerun();
+    void oddFolderNames_data();
+    void oddFolderNames();
 };
 
 void TestSeedData::freshFolderGetsTheDebianDictionary() {
@@ -292,6 +311,72 @@ void TestSeedData::updateLaysTheCoreUnderTheUsersEntries() {
     QVERIFY(refused.exitCode != 0);
     QVERIFY2(refused.errors.contains(u"seed-data"_s), qPrintable(refused.errors));
     QCOMPARE(QDir(empty).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// Killed by SIGKILL after 6 letter files have gone into a Dictionary folder that was already
+// there: the next run completes the dictionary and clears what the killed one left.
+void TestSeedData::killedWhileMovingThenRerun() {
+    QTemporaryDir dir;
+    const QString realMv = QStandardPaths::findExecutable(u"mv"_s);
+    QVERIFY(!realMv.isEmpty());
+    // An mv that kills the script that runs it once the sixth letter file is in place.
+    const QString bin = dir.filePath(u"bin"_s);
+    QDir().mkpath(bin);
+    writeFile(bin + u"/mv"_s,
+              ("#!/bin/sh\n'" + realMv.toUtf8() +
+               "' \"$@\" || exit $?\n"
+               "case \"$*\" in *Dictionary/*) ;; *) exit 0 ;; esac\n"
+               "n=$(($(cat \"$MV_COUNT\" 2>/dev/null || echo 0) + 1))\necho $n >\"$MV_COUNT\"\n"
+               "[ $n -eq 6 ] && kill -KILL $PPID\nexit 0\n"));
+    QFile(bin + u"/mv"_s).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    qputenv("MV_COUNT", dir.filePath(u"count"_s).toLocal8Bit());
+    const QString data = dir.filePath(u"run"_s);
+    QDir().mkpath(data + u"/Dictionary"_s);
+    const QString absent = dir.filePath(u"absent.index"_s);
+
+    const Run killed = seed(data, QStringLiteral(GLOSSARO_IMPORT_PROGRAM), absent, {{}, bin});
+    qunsetenv("MV_COUNT");
+    QVERIFY2(killed.exitCode != 0, qPrintable(killed.errors));
+    QCOMPARE(QDir(data + u"/Dictionary"_s).entryList(QDir::Files).size(), 6);
+
+    const Run rerun = seed(data, QStringLiteral(GLOSSARO_IMPORT_PROGRAM), absent);
+    QVERIFY2(rerun.exitCode == 0, qPrintable(rerun.errors));
+    QVERIFY(holdsTheCoreAlone(data));
+    QVERIFY(noImportLeftovers(data));
+    QCOMPARE(
+        QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).filter(u"unfinished"_s),
+        QStringList());
+}
+
+// Data folders named as users may name them: the scripts take every name as a name, never as
+// an option, a pattern or an assignment.
+void TestSeedData::oddFolderNames_data() {
+    QTest::addColumn<QString>("name"); // relative to the scripts' working directory
+    QTest::newRow("leading hyphen") << u"-run"_s;
+    QTest::newRow("pattern characters") << u"run[1]"_s;
+    QTest::newRow("equals sign") << u"x=1"_s;
+    QTest::newRow("all of them with blanks") << u"-a b=[1] *?"_s;
+}
+
+void TestSeedData::oddFolderNames() {
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const Where where{dir.path(), {}};
+    const QString absent = dir.filePath(u"absent.index"_s);
+    const Run seeded = seed(name, QStringLiteral(GLOSSARO_IMPORT_PROGRAM), absent, where);
+    QVERIFY2(seeded.exitCode == 0, qPrintable(seeded.errors));
+    const QString data = dir.filePath(name);
+    QVERIFY(holdsTheCoreAlone(data));
+    QVERIFY(noImportLeftovers(data));
+
+    const QString newer = dir.filePath(u"newer"_s);
+    QDir().mkpath(newer);
+    writeFile(newer + u"/core.tsv"_s, "hello\tздравствуй, привет\nglossary\tглоссарий, словарь\n");
+    const Run updated = updateCore(name, absent, newer, where);
+    QVERIFY2(updated.exitCode == 0, qPrintable(updated.errors));
+    QCOMPARE(valueOf(data, u"hello"_s), u"здравствуй,привет"_s);
+    QCOMPARE(valueOf(data, u"glossary"_s), u"глоссарий,словарь"_s);
+    QCOMPARE(readFile(data + u"/.core.tsv"_s), readFile(newer + u"/core.tsv"_s));
 }
 
 QTEST_GUILESS_MAIN(TestSeedData)

@@ -196,7 +196,8 @@ cmd_run() {
         cmp "$starter/words.ini" "$data/words.ini" || fail "the data folder has no starter rules"
         [ -s "$data/Dictionary/a.ini" ] || fail "the data folder has no dictionary"
     else
-        diff -r "$starter" "$data" || fail "the data folder is not seeded with the starter files"
+        diff -r -x morphology "$starter" "$data" || fail "the data folder is not seeded with the starter files"
+        [ ! -e "$data/morphology" ] || fail "the morphology was copied into the data folder"
     fi
     [ ! -e "$data/settings.ini" ] || fail "settings.ini before the first close"
 
@@ -221,6 +222,8 @@ cmd_run() {
     # A Cyrillic letter is two bytes in UTF-8, the first 0xD0 or 0xD1.
     LC_ALL=C grep -q $'[\xd0\xd1]' "$work/text.ru" || fail "glossaro-translate translated nothing: $(cat "$work/text.ru")"
     grep -q '^glossaro-translate: 3 sentences, ' "$work/translate.err" || fail "no summary: $(cat "$work/translate.err")"
+    # The morphology is found from the tool's own place (glossaro.conf's relative morphology-dir).
+    ! grep -q 'grammar stage is off' "$work/translate.err" || fail "no morphology: $(cat "$work/translate.err")"
     env -u XDG_DATA_HOME HOME="$home" "$translate" --format tsv --output "$work/text.tsv" - <"$work/text.txt" 2>/dev/null ||
         fail "glossaro-translate --output failed"
     [ "$(cut -f2 "$work/text.tsv" | tr -d '\n' | od -An -c)" = "$(tr -d '\r\n' <"$work/text.ru" | od -An -c)" ] ||

@@ -18,6 +18,8 @@ using glossaro::HttpSettings;
 namespace {
 
 const QByteArray Secret = "SECRETKEY123";
+// What a client reads of a text answer when nobody sets a cap: the program's own limit.
+constexpr qint64 DefaultTextCap = 4 * 1024 * 1024;
 const QByteArray UserAgent = "Mozilla/3.0 (compatible; Indy Library)";
 
 QByteArray binaryBody(int size) {
@@ -132,6 +134,19 @@ private Q_SLOTS:
         routes[u"/trickle"_s] = TestRoute::text(binaryBody(64 * 1024));
         routes[u"/trickle"_s].chunkSize = 1024;
         routes[u"/trickle"_s].chunkDelaySeconds = 0.2;
+        // Answers at the default cap and one byte over it, from files: the routes are read anew
+        // for every request.
+        const std::int64_t defaultCap = DefaultTextCap;
+        for (const auto& [path, size] :
+             {std::pair(u"/atdefaultcap"_s, defaultCap), std::pair(u"/overdefaultcap"_s, defaultCap + 1),
+              std::pair(u"/overdefaultcapnolength"_s, defaultCap + 1)}) {
+            const QString file = m_dir.filePath(path.mid(1));
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly) && out.write(QByteArray(size, 'x')) == size);
+            out.close();
+            routes[path].bodyFile = file;
+        }
+        routes[u"/overdefaultcapnolength"_s].noContentLength = true;
         QVERIFY2(m_server.start(routes, m_cert), qPrintable(m_server.errorString()));
         // Location is set once the port is known; the server reads routes per request.
         routes[u"/redirect"_s].location = url(u"/target"_s);
@@ -276,25 +291,36 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("settingsCap"); // 0: the default
         QTest::addColumn<qint64>("requestCap");
         QTest::addColumn<QString>("tooLarge"); // empty: the whole body arrives
+        QTest::addColumn<qint64>("size");      // of the body that arrives
         QTest::newRow("announced length over the request's cap")
-            << u"/big"_s << 0LL << 1000LL << u"larger than 1000"_s;
+            << u"/big"_s << 0LL << 1000LL << u"larger than 1000"_s << 0LL;
         QTest::newRow("no length, more bytes than the request's cap")
-            << u"/bignolength"_s << 0LL << 1000LL << u"larger than 1000"_s;
-        QTest::newRow("settings' cap is lower") << u"/big"_s << 1500LL << 10000LL << u"larger than 1500"_s;
-        QTest::newRow("body within the cap") << u"/big"_s << 0LL << 2000LL << QString();
-        QTest::newRow("an error status is no size failure") << u"/e500"_s << 0LL << 2LL << QString();
+            << u"/bignolength"_s << 0LL << 1000LL << u"larger than 1000"_s << 0LL;
+        QTest::newRow("settings' cap is lower")
+            << u"/big"_s << 1500LL << 10000LL << u"larger than 1500"_s << 0LL;
+        QTest::newRow("body within the cap") << u"/big"_s << 0LL << 2000LL << QString() << 2000LL;
+        QTest::newRow("an error status is no size failure") << u"/e500"_s << 0LL << 2LL << QString() << 0LL;
+        // A client with nothing but its defaults: the program's own cap, not a test's.
+        const qint64 cap = DefaultTextCap;
+        const QString over = u"larger than %1"_s.arg(cap);
+        QTest::newRow("default cap reached") << u"/atdefaultcap"_s << 0LL << 0LL << QString() << cap;
+        QTest::newRow("default cap, one byte over") << u"/overdefaultcap"_s << 0LL << 0LL << over << 0LL;
+        QTest::newRow("default cap, one byte over, no length")
+            << u"/overdefaultcapnolength"_s << 0LL << 0LL << over << 0LL;
     }
     void requestCap() {
         QFETCH(QString, path);
         QFETCH(qint64, settingsCap);
         QFETCH(qint64, requestCap);
         QFETCH(QString, tooLarge);
+        QFETCH(qint64, size);
         HttpSettings settings = trusting();
         if (settingsCap > 0)
             settings.maxTextBytes = settingsCap;
         HttpClient client(settings);
         HttpClient::Hooks hooks;
-        hooks.maxBytes = requestCap;
+        if (requestCap > 0)
+            hooks.maxBytes = requestCap;
         QString failure;
         bool sizeFailure = false;
         std::string body;
@@ -312,7 +338,7 @@ private Q_SLOTS:
         else if (path == u"/e500"_s)
             QVERIFY2(failure.startsWith(u"HTTP error 500"_s), qPrintable(failure));
         else
-            QCOMPARE(body.size(), std::size_t(2000));
+            QCOMPARE(qint64(body.size()), size);
     }
 
     void redirectIsNotFollowed() {

@@ -52,8 +52,8 @@ private:
     }
 };
 
-TForm1& openShown(FormFixture& f) {
-    TForm1& form = f.open();
+TForm1& openShown(FormFixture& f, glossaro::AppConfig config = FormFixture::testConfig()) {
+    TForm1& form = f.open(std::move(config));
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         qWarning("window not exposed");
@@ -111,6 +111,10 @@ private Q_SLOTS:
     void savedRuleChangesTheNextTranslation();
     void translationSwitchesSurviveRestart_data();
     void translationSwitchesSurviveRestart();
+    void grammarSwitchSurvivesRestart_data();
+    void grammarSwitchSurvivesRestart();
+    void namesSwitch_data();
+    void namesSwitch();
 };
 
 void TestSettingsPage::firstStartAndClose() {
@@ -644,5 +648,110 @@ void TestSettingsPage::translationSwitchesSurviveRestart() {
     TForm1& again = openShown(f);
     QCOMPARE(again.cbPhrases->isChecked(), phrases);
     QCOMPARE(again.cbBaseForms->isChecked(), baseForms);
+    QCOMPARE(translate(again), translated);
+}
+
+void TestSettingsPage::grammarSwitchSurvivesRestart_data() {
+    QTest::addColumn<QByteArray>("param");
+    QTest::addColumn<bool>("click");
+    QTest::addColumn<bool>("grammar");
+    QTest::addColumn<QString>("translated");
+    QTest::newRow("no key: on") << QByteArray() << false << true << u"Они знают это."_s;
+    QTest::newRow("turned off") << QByteArray() << true << false << u"Они знать это."_s;
+    QTest::newRow("off in the file") << QByteArray("grammar=0") << false << false << u"Они знать это."_s;
+    QTest::newRow("turned on again") << QByteArray("grammar=0") << true << true << u"Они знают это."_s;
+}
+
+// "Согласовывать слова в предложении" acts on the next translation at once and is read back
+// after a restart; a file that never turned it off stays without its key.
+void TestSettingsPage::grammarSwitchSurvivesRestart() {
+    QFETCH(QByteArray, param);
+    QFETCH(bool, click);
+    QFETCH(bool, grammar);
+    QFETCH(QString, translated);
+    FormFixture f;
+    f.writeFile(u"Dictionary/t.ini"_s, u"[th]\r\nthey=они\r\n"_s.toUtf8());
+    f.writeFile(u"Dictionary/k.ini"_s, u"[kn]\r\nknow=знать\r\n"_s.toUtf8());
+    f.writeFile(u"Dictionary/i.ini"_s, u"[it]\r\nit=это\r\n"_s.toUtf8());
+    f.writeFile(u"settings.ini"_s, "[param]\r\nonline=1\r\n" + param + "\r\n");
+    glossaro::AppConfig config = FormFixture::testConfig();
+    config.morphologyDir = GLOSSARO_TEST_MORPHOLOGY_DIR;
+    const auto translate = [](TForm1& form) {
+        form.Edit1->setText(u"They know it."_s);
+        QTest::mouseClick(form.Button2, Qt::LeftButton);
+        return form.Edit2->text();
+    };
+
+    TForm1& form = openShown(f, config);
+    form.MenuItem4->trigger();
+    QCOMPARE(form.cbGrammar->text(), u"Согласовывать слова в предложении"_s);
+    if (click)
+        QTest::mouseClick(form.cbGrammar, Qt::LeftButton);
+    QCOMPARE(form.cbGrammar->isChecked(), grammar);
+    form.MenuItem3->trigger();
+    QCOMPARE(translate(form), translated);
+    f.close();
+
+    glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
+    if (!grammar || param.contains("grammar"))
+        QCOMPARE(settings.readString("param", "grammar", ""), grammar ? "1" : "0");
+    else
+        QVERIFY(!settings.valueExists("param", "grammar"));
+
+    TForm1& again = openShown(f, config);
+    QCOMPARE(again.cbGrammar->isChecked(), grammar);
+    QCOMPARE(translate(again), translated);
+}
+
+void TestSettingsPage::namesSwitch_data() {
+    QTest::addColumn<QByteArray>("param");
+    QTest::addColumn<bool>("clickNames");
+    QTest::addColumn<bool>("names");
+    QTest::addColumn<QString>("translated");
+    QTest::newRow("no key: on") << QByteArray() << false << true << u"Я встретил Алиса."_s;
+    QTest::newRow("turned off") << QByteArray() << true << false << u"Я встретил Alice."_s;
+    QTest::newRow("off in the file") << QByteArray("names=0") << false << false << u"Я встретил Alice."_s;
+    QTest::newRow("turned on again") << QByteArray("names=0") << true << true << u"Я встретил Алиса."_s;
+}
+
+// The names switch acts on the next translation, marks the name in the word tree, and is read
+// back after a restart.
+void TestSettingsPage::namesSwitch() {
+    QFETCH(QByteArray, param);
+    QFETCH(bool, clickNames);
+    QFETCH(bool, names);
+    QFETCH(QString, translated);
+    FormFixture f;
+    f.writeFile(u"Dictionary/i.ini"_s, u"[i]\r\ni=я\r\n"_s.toUtf8());
+    f.writeFile(u"Dictionary/m.ini"_s, u"[me]\r\nmet=встретил\r\n"_s.toUtf8());
+    f.writeFile(u"Dictionary/a.ini"_s, u"[al]\r\nall=все\r\n"_s.toUtf8());
+    f.writeFile(u"settings.ini"_s, "[param]\r\nonline=1\r\n" + param + "\r\n");
+    const auto translate = [](TForm1& form) {
+        form.Edit1->setText(u"I met Alice."_s);
+        click(form.Button2);
+        return form.Edit2->text();
+    };
+
+    TForm1& form = openShown(f);
+    form.MenuItem4->trigger();
+    QCOMPARE(form.cbNames->text(), u"Писать имена по-русски"_s);
+    if (clickNames)
+        QTest::mouseClick(form.cbNames, Qt::LeftButton);
+    QCOMPARE(form.cbNames->isChecked(), names);
+    form.MenuItem3->trigger();
+    QCOMPARE(translate(form), translated);
+    QTreeWidgetItem* alice = form.tv1->topLevelItem(2);
+    QVERIFY(alice && alice->childCount() == 1);
+    QCOMPARE(alice->toolTip(0).isEmpty(), !names);
+    QCOMPARE(alice->child(0)->font(0).italic(), names);
+    f.close();
+
+    glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
+    if (!names || param.contains("names"))
+        QCOMPARE(settings.readString("param", "names", ""), names ? "1" : "0");
+    else
+        QVERIFY(!settings.valueExists("param", "names"));
+    TForm1& again = openShown(f);
+    QCOMPARE(again.cbNames->isChecked(), names);
     QCOMPARE(translate(again), translated);
 }

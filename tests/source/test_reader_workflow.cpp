@@ -236,9 +236,9 @@ private Q_SLOTS:
                      kept);
     }
 
-    // One generation: later saves of the same text leave the copy alone; the first save of the
-    // next text keeps this text's lines in its place.
-    void backupIsOneGeneration() {
+    // Three generations, newest first: later saves that only add to the file leave the copies
+    // alone; each save of another text, in the same run of the program, moves them one down.
+    void backupsKeepThreeGenerations() {
         FormFixture f;
         TForm1& form = openWithFile(f);
         f.writeFile(u"RU_text.txt"_s, "Старое.\r\n");
@@ -248,15 +248,91 @@ private Q_SLOTS:
         QTest::mouseClick(form.Button5, Qt::LeftButton);
         QCOMPARE(f.readFile(u"RU_text.txt"_s), "Привет, мир.\r\n Я идти.\r\n"_ba);
         QCOMPARE(f.readFile(u"RU_text.txt.bak"_s), "Старое.\r\n"_ba);
+        QVERIFY(!QFile::exists(f.path(u"RU_text.txt.bak.1"_s)));
 
-        QGuiApplication::clipboard()->setText(u"Bye"_s);
-        form.MenuItem6->trigger();
-        QTRY_VERIFY(idle(form) && form.Label2->text() == u"1"_s);
-        collectOne(form);
-        QTest::mouseClick(form.Button5, Qt::LeftButton);
+        const auto saveText = [&](const QString& text) {
+            QGuiApplication::clipboard()->setText(text);
+            form.MenuItem6->trigger();
+            QTRY_VERIFY(idle(form) && form.Label2->text() == u"1"_s);
+            collectOne(form);
+            QTest::mouseClick(form.Button5, Qt::LeftButton);
+        };
+        saveText(u"Bye"_s);
         QCOMPARE(f.readFile(u"RU_text.txt"_s), "Пока\r\n"_ba);
         QCOMPARE(f.readFile(u"RU_text.txt.bak"_s), "Привет, мир.\r\n Я идти.\r\n"_ba);
+        QCOMPARE(f.readFile(u"RU_text.txt.bak.1"_s), "Старое.\r\n"_ba);
+        saveText(u"Hello, world."_s);
+        QCOMPARE(f.readFile(u"RU_text.txt.bak"_s), "Пока\r\n"_ba);
+        QCOMPARE(f.readFile(u"RU_text.txt.bak.1"_s), "Привет, мир.\r\n Я идти.\r\n"_ba);
+        QCOMPARE(f.readFile(u"RU_text.txt.bak.2"_s), "Старое.\r\n"_ba);
+        saveText(u"Bye"_s);
+        QCOMPARE(f.readFile(u"RU_text.txt"_s), "Пока\r\n"_ba);
+        QCOMPARE(f.readFile(u"RU_text.txt.bak"_s), "Привет, мир.\r\n"_ba);
+        QCOMPARE(f.readFile(u"RU_text.txt.bak.1"_s), "Пока\r\n"_ba);
+        QCOMPARE(f.readFile(u"RU_text.txt.bak.2"_s), "Привет, мир.\r\n Я идти.\r\n"_ba);
+        QCOMPARE(QDir(f.dir()).entryList({u"RU_text*"_s}, QDir::AllEntries | QDir::Hidden),
+                 (QStringList{u"RU_text.txt"_s, u"RU_text.txt.bak"_s, u"RU_text.txt.bak.1"_s,
+                              u"RU_text.txt.bak.2"_s}));
         QVERIFY(f.dialogs->errors.isEmpty());
+    }
+
+    // The end of the text saves and empties the collected lines; one sentence done again and
+    // saved replaces the whole run's file, which is kept first.
+    void redoAfterTheEndKeepsTheWholeRun() {
+        FormFixture f;
+        TForm1& form = openWithFile(f);
+        form.cb1->setChecked(true);
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QTRY_COMPARE(f.logLines().constLast(), u"End!"_s);
+        QTRY_VERIFY(idle(form));
+        const QByteArray run = "Привет, мир.\r\n Я идти.\r\nПока\r\n";
+        QCOMPARE(f.readFile(u"RU_text.txt"_s), run);
+        QVERIFY(!QFile::exists(f.path(u"RU_text.txt.bak"_s)));
+
+        collectOne(form);
+        QTest::mouseClick(form.Button5, Qt::LeftButton);
+        QVERIFY(f.dialogs->errors.isEmpty());
+        QCOMPARE(f.readFile(u"RU_text.txt"_s), "Привет, мир.\r\n"_ba);
+        QCOMPARE(f.readFile(u"RU_text.txt.bak"_s), run);
+        QCOMPARE(f.logLines().constLast(), u"Show \"RU_text.txt\" file"_s);
+        QVERIFY(f.logLines().contains(u"The earlier \"RU_text.txt\" is kept as \"RU_text.txt.bak\""_s));
+    }
+
+    // A copy's name that is a link (to a file outside the data folder) is replaced by the copy;
+    // the file it pointed to is never written.
+    void linkedCopyIsReplacedNotFollowed_data() {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("newest copy") << u"RU_text.txt.bak"_s;
+        QTest::newRow("oldest copy") << u"RU_text.txt.bak.2"_s;
+        QTest::newRow("copy being written") << u"RU_text.txt.bak.new"_s;
+    }
+    void linkedCopyIsReplacedNotFollowed() {
+        QFETCH(QString, link);
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        const QString target = outside.filePath(u"precious.txt"_s);
+        {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("не трогать\n");
+        }
+        FormFixture f;
+        TForm1& form = openWithFile(f);
+        f.writeFile(u"RU_text.txt"_s, "Старое.\r\n");
+        f.writeFile(u"RU_text.txt.bak"_s, "Ещё старее.\r\n");
+        f.writeFile(u"RU_text.txt.bak.1"_s, "Самое старое.\r\n");
+        QFile::remove(f.path(link));
+        QVERIFY(QFile::link(target, f.path(link)));
+        collectOne(form);
+        QTest::mouseClick(form.Button5, Qt::LeftButton);
+        QVERIFY(f.dialogs->errors.isEmpty());
+        QCOMPARE(f.readFile(u"RU_text.txt"_s), "Привет, мир.\r\n"_ba);
+        QVERIFY(!QFileInfo(f.path(u"RU_text.txt.bak"_s)).isSymLink());
+        QCOMPARE(f.readFile(u"RU_text.txt.bak"_s), "Старое.\r\n"_ba);
+        QVERIFY(!QFile::exists(f.path(u"RU_text.txt.bak.new"_s)));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), "не трогать\n"_ba);
     }
 
     // A copy that cannot be written stops the save: the earlier file stays as it was.
@@ -314,6 +390,33 @@ private Q_SLOTS:
         QVERIFY(form.close());
         QVERIFY(f.dialogs->questions.isEmpty());
         QCOMPARE(f.readFile(u"RU_text.txt"_s), "Привет, мир.\r\n"_ba);
+    }
+
+    // A close for termination whose save fails: the lines go to a recovery file beside
+    // RU_text.txt, which the next start names in the log until it is gone.
+    void terminationWithFailedSaveKeepsARecoveryFile() {
+        FormFixture f;
+        TForm1& form = openWithFile(f);
+        collectOne(form);
+        QVERIFY(QDir(f.dir()).mkdir(u"RU_text.txt"_s)); // a folder where the file would go
+        form.setProperty("closingForTermination", true);
+        QVERIFY(form.close());
+        QVERIFY(f.dialogs->questions.isEmpty());
+        const QStringList kept = QDir(f.dir()).entryList({u"RU_text.recovered-*.txt"_s}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(f.readFile(kept.constFirst()), "Привет, мир.\r\n"_ba);
+        f.close();
+
+        f.open().show();
+        const QString line =
+            u"Translations that could not be saved at a close are kept in \""_s +
+            QDir::toNativeSeparators(QFileInfo(f.path(kept.constFirst())).absoluteFilePath()) + u'"';
+        QVERIFY2(f.logLines().contains(line), qPrintable(f.logLines().join(u'\n')));
+        QCOMPARE(f.logColours().at(f.logLines().indexOf(line)), LogRed);
+        f.close();
+        QVERIFY(QFile::remove(f.path(kept.constFirst())));
+        f.open().show();
+        QCOMPARE(f.logLines().filter(u"could not be saved"_s), QStringList());
     }
 
     // "Сохранить перевод как…" proposes the source's name with .ru.txt beside it (the data

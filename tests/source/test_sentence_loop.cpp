@@ -338,7 +338,7 @@ private Q_SLOTS:
         QCOMPARE(loopControlsOn(form), AllLoopControls);
         form.cb1->setChecked(automatic);
         form.Edit1->setText(u"cat"_s);
-        form.Edit2->setText(u"кот"_s);
+        form.Edit2->setText(u"прежний"_s); // so that emptying or filling it is a change too
 
         // A step writes Edit1 first and Edit2 in its middle: each change is a look inside it.
         QList<QStringList> seen;

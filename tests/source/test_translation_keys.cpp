@@ -266,6 +266,7 @@ private Q_SLOTS:
     void heldKeyAppendsOnce() {
         FormFixture f;
         TForm1& form = openWithThreeSentences(f);
+        form.Edit2->setText(u"перевод"_s);
         form.Edit2->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.Edit2));
         const auto mods = Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier);
@@ -275,6 +276,7 @@ private Q_SLOTS:
         QTest::simulateEvent(form.Edit2, false, Qt::Key_A, mods, u"A"_s, false);
         QCOMPARE(f.dialogs->messages.size(), 1);
         QCOMPARE(form.translationPage().translatedCount(), 0);
+        QCOMPARE(form.Edit2->text(), u"перевод"_s);
     }
 
     // Esc stops the automatic run; the step that is running finishes and the controls return.

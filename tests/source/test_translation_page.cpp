@@ -194,6 +194,31 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(f.path(u"RU_text.txt"_s)));
     }
 
+    // The fields' hints are placeholders: a fresh window translates and collects nothing of
+    // them, whichever button comes first.
+    void hintsAreNeverTaken_data() {
+        QTest::addColumn<QString>("first"); // the button pressed on the fresh window
+        QTest::newRow("translate") << u"translate"_s;
+        QTest::newRow("Append") << u"Append"_s;
+    }
+    void hintsAreNeverTaken() {
+        QFETCH(QString, first);
+        FormFixture f;
+        TForm1& form = openEngine(f);
+        QCOMPARE(form.Edit1->text(), QString());
+        QCOMPARE(form.Edit1->placeholderText(), u"english text"_s);
+        QCOMPARE(form.Edit2->text(), QString());
+        QCOMPARE(form.Edit2->placeholderText(), u"русский текст"_s);
+        if (first == u"translate"_s) {
+            QTest::mouseClick(form.Button2, Qt::LeftButton);
+            QCOMPARE(form.tv1->topLevelItemCount(), 0);
+            QCOMPARE(form.Edit2->text(), QString());
+        }
+        QTest::mouseClick(form.Button19, Qt::LeftButton);
+        QTest::mouseClick(form.Button5, Qt::LeftButton);
+        QCOMPARE(f.readFile(u"RU_text.txt"_s), "\r\n"_ba);
+    }
+
     // A word no dictionary knows goes to the service with the key from the key store; the
     // switch on the settings page stops further requests.
     void unknownWordGoesOnline() {
@@ -211,6 +236,8 @@ private Q_SLOTS:
         FormFixture f;
         f.writeFile(u"Dictionary/h.ini"_s, "[he]\r\nhello=привет\r\n");
         f.writeFile(u"Dictionary/g.ini"_s, "[gr]\r\ngreen=зелёный\r\n");
+        // The capitalised words asked online here would otherwise be written as names.
+        f.writeFile(u"settings.ini"_s, "[param]\r\nnames=0\r\n");
         auto store = std::make_shared<MemoryKeyStore>();
         store->key = FakeKey;
         f.keyStore = store;
@@ -329,6 +356,94 @@ private Q_SLOTS:
         QCOMPARE(model->data(index).toString(), shown);
         QCOMPARE(form.Edit2->text().size(), translated.size());
         QCOMPARE(form.Edit2->text(), translated);
+    }
+
+    // A variant picked in the tree is agreed with the rest of the sentence as the first one was;
+    // the tree keeps the dictionary's words.
+    void pickedVariantIsAgreedAgain_data() {
+        QTest::addColumn<QByteArray>("param");
+        QTest::addColumn<QString>("translated");
+        QTest::addColumn<QString>("picked");
+        QTest::newRow("grammar on") << QByteArray("grammar=1") << u"Я живу в большом доме."_s
+                                    << u"Я живу в большом здании."_s;
+        QTest::newRow("grammar off") << QByteArray("grammar=0") << u"Я жить в большой дом."_s
+                                     << u"Я жить в большой здание."_s;
+    }
+    void pickedVariantIsAgreedAgain() {
+        QFETCH(QByteArray, param);
+        QFETCH(QString, translated);
+        QFETCH(QString, picked);
+        FormFixture f;
+        f.writeFile(u"Dictionary/i.ini"_s, u"[i]\r\ni=я\r\n\r\n[in]\r\nin=в\r\n"_s.toUtf8());
+        f.writeFile(u"Dictionary/l.ini"_s, u"[li]\r\nlive=жить\r\n"_s.toUtf8());
+        f.writeFile(u"Dictionary/a.ini"_s, u"[a]\r\na=\r\n"_s.toUtf8());
+        f.writeFile(u"Dictionary/b.ini"_s, u"[bi]\r\nbig=большой\r\n"_s.toUtf8());
+        f.writeFile(u"Dictionary/h.ini"_s, u"[ho]\r\nhouse=дом,здание\r\n"_s.toUtf8());
+        f.writeFile(u"settings.ini"_s, "[param]\r\n" + param + "\r\n");
+        glossaro::AppConfig config = FormFixture::testConfig();
+        config.morphologyDir = GLOSSARO_TEST_MORPHOLOGY_DIR;
+        TForm1& form = f.open(config);
+        form.show();
+        translate(form, u"I live in a big house."_s);
+        QCOMPARE(form.Edit2->text(), translated);
+        QTreeWidgetItem* house = nullptr;
+        for (int i = 0; i < form.tv1->topLevelItemCount(); ++i) {
+            if (form.tv1->topLevelItem(i)->text(0).startsWith(u"house"_s))
+                house = form.tv1->topLevelItem(i);
+        }
+        QVERIFY(house);
+        QCOMPARE(house->childCount(), 2);
+        QCOMPARE(house->child(1)->text(0), u"здание"_s);
+
+        form.tv1->setFocus();
+        form.tv1->setCurrentItem(house->child(1));
+        QTest::keyClick(form.tv1, Qt::Key_Return);
+        QCOMPARE(form.Edit2->text(), picked);
+        QCOMPARE(house->child(0)->text(0), u"здание"_s);
+        // And back: the first choice is agreed as it was at first.
+        form.tv1->setCurrentItem(house->child(1));
+        QTest::keyClick(form.tv1, Qt::Key_Return);
+        QCOMPARE(form.Edit2->text(), translated);
+    }
+
+    // A word the reader picked stays that word though its role asks for another part of speech.
+    void pickedVariantStaysTheWord() {
+        FormFixture f;
+        f.writeFile(u"Dictionary/t.ini"_s, u"[th]\r\nthey=они\r\n"_s.toUtf8());
+        f.writeFile(u"Dictionary/p.ini"_s, u"[pl]\r\nplay=играть,пьеса\r\n"_s.toUtf8());
+        glossaro::AppConfig config = FormFixture::testConfig();
+        config.morphologyDir = GLOSSARO_TEST_MORPHOLOGY_DIR;
+        TForm1& form = f.open(config);
+        form.show();
+        translate(form, u"They play."_s);
+        QCOMPARE(form.Edit2->text(), u"Они играют."_s);
+        QTreeWidgetItem* play = form.tv1->topLevelItem(1);
+        QVERIFY(play && play->childCount() == 2);
+        form.tv1->setFocus();
+        form.tv1->setCurrentItem(play->child(1));
+        QTest::keyClick(form.tv1, Qt::Key_Return);
+        QCOMPARE(form.Edit2->text(), u"Они пьеса."_s);
+        form.tv1->setCurrentItem(play->child(1));
+        QTest::keyClick(form.tv1, Qt::Key_Return);
+        QCOMPARE(form.Edit2->text(), u"Они играют."_s);
+    }
+
+    // Without its morphology the window says so in one log line and translates word by word.
+    void missingMorphologyIsOneLogLine() {
+        FormFixture f;
+        f.writeFile(u"Dictionary/t.ini"_s, u"[th]\r\nthey=они\r\n"_s.toUtf8());
+        f.writeFile(u"Dictionary/k.ini"_s, u"[kn]\r\nknow=знать\r\n"_s.toUtf8());
+        f.writeFile(u"Dictionary/i.ini"_s, u"[it]\r\nit=это\r\n"_s.toUtf8());
+        glossaro::AppConfig config = FormFixture::testConfig();
+        config.morphologyDir = f.path(u"nowhere"_s).toStdString();
+        TForm1& form = f.open(config);
+        form.show();
+        const QStringList notes = f.logLines().filter(u"Согласование слов"_s);
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(notes.front(),
+                 u"Согласование слов выключено: "_s + f.path(u"nowhere/suffixes.json"_s) + u": missing"_s);
+        translate(form, u"They know it."_s);
+        QCOMPARE(form.Edit2->text(), u"Они знать это."_s);
     }
 };
 

@@ -72,6 +72,13 @@ bool RecordingDesktop::openFile(const QString& path) {
     return canOpenFiles;
 }
 
+bool RecordingDesktop::installPackage(const QString& path) {
+    installedPackages << path;
+    if (onInstallPackage)
+        onInstallPackage(path);
+    return canInstallPackages;
+}
+
 std::optional<std::string> MemoryKeyStore::readKey() {
     if (unavailable)
         throw glossaro::KeyStoreError("No key store");
@@ -124,6 +131,8 @@ glossaro::AppConfig FormFixture::testConfig() {
     config.apiKeyPageUrl = "https://127.0.0.1:9/keys";
     config.updateServerUrl = "https://127.0.0.1:9";
     config.extraCaFile.clear();
+    // The grammar stage only where a test gives the window the morphology.
+    config.morphologyDir.clear();
     config.keyStoreService = "GlossaroTest";
     return config;
 }

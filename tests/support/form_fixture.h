@@ -64,11 +64,15 @@ class RecordingDesktop final : public glossaro::Desktop {
 public:
     void openUrl(const QString& address) override;
     bool openFile(const QString& path) override;
+    bool installPackage(const QString& path) override;
 
     QStringList openedUrls;
     QStringList openedFiles;
     bool canOpenFiles = true; // false: the desktop has no program for them
     std::function<void(const QString&)> onOpenFile;
+    QStringList installedPackages;  // handed to the package installer
+    bool canInstallPackages = true; // false: the desktop has no package installer
+    std::function<void(const QString&)> onInstallPackage;
 };
 
 // A key store held in memory, for tests that are not about the key store itself.

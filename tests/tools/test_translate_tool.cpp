@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QUuid>
 #include <QtTest>
 
@@ -29,6 +30,9 @@ namespace {
 const QString Program = QStringLiteral(GLOSSARO_TRANSLATE_PROGRAM);
 const QString OnlineModule = QStringLiteral(GLOSSARO_ONLINE_MODULE);
 const QString ToolData = QStringLiteral(GLOSSARO_TEST_DATA_DIR "/translate_tool/");
+// Everyday sentences and the words they need; word_by_word.txt is what glossaro-translate made
+// of text.txt before it had a grammar stage.
+const QString GrammarData = QStringLiteral(GLOSSARO_TEST_DATA_DIR "/grammar/");
 const QString Endpoint = u"/api/v1.5/tr.json/translate"_s;
 
 struct Run {
@@ -116,6 +120,17 @@ bool windowTranslates(FormFixture& f, const QString& file, glossaro::AppConfig c
     return true;
 }
 
+// The everyday words of GrammarData with settings.ini [param] holding `param`.
+void makeGrammarFolder(const QString& folder, const QByteArray& param) {
+    const QDir source(GrammarData);
+    QDirIterator it(source.path(), {u"*.ini"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        writeBytes(QDir(folder).filePath(source.relativeFilePath(file)), fileBytes(file));
+    }
+    writeBytes(QDir(folder).filePath(u"settings.ini"_s), "[param]\r\n" + param + "\r\n");
+}
+
 // The tool beside its online module and its own glossaro.conf, as an installation configures it.
 QString installedTool(const QString& folder, const QByteArray& conf) {
     const QString copy = QDir(folder).filePath(u"glossaro-translate"_s);
@@ -148,7 +163,13 @@ private Q_SLOTS:
     void standardInputAndDefaultFolder();
     void onlineAndNewWordsAsWindow();
     void onlineSwitchedOffInSettings();
+    void serviceAnswersReachTheTerminalClean();
+    void deadServiceIsSkippedForTheRun();
     void offlineLoadsNoNetworkLibrary();
+    void grammarSwitch_data();
+    void grammarSwitch();
+    void grammarWithoutMorphology_data();
+    void grammarWithoutMorphology();
     void failures_data();
     void failures();
     void outputIntoPipeOrDevice_data();
@@ -351,6 +372,76 @@ void TestTranslateTool::onlineSwitchedOffInSettings() {
     QVERIFY(!failing.err.contains("oldkey"));
 }
 
+// A service's line breaks, NULs and escape sequences become blanks: one line per sentence, and
+// nothing that steers the terminal.
+void TestTranslateTool::serviceAnswersReachTheTerminalClean() {
+    QTemporaryDir certs;
+    TestCa ca;
+    TestCert cert;
+    QVERIFY2(ca.create(certs.path(), u"trusted"_s) && ca.issueLocalhost(&cert), qPrintable(ca.errorString()));
+    TestRoutes routes;
+    routes[Endpoint].body =
+        QByteArray("{\"text\":[\"\xD1\x81\xD0\xBB\xD0\xBE\x1B[31m\r\nINJECTED\x00\x07\"]}", 37);
+    TestHttpsServer server;
+    QVERIFY2(server.start(routes, cert), qPrintable(server.errorString()));
+    QTemporaryDir install;
+    const QString tool = installedTool(
+        install.path(), "[installation]\r\ntranslate-base-url=" + server.baseUrl().toUtf8() +
+                            "\r\nextra-ca-file=" + ca.caFile().toUtf8() +
+                            "\r\nkey-store-service=" + QUuid::createUuid().toByteArray() + "\r\n");
+    QVERIFY(!tool.isEmpty());
+    QTemporaryDir data;
+    makeDataFolder(data.path());
+    writeBytes(data.filePath(u"settings.ini"_s), "[param]\r\nonline=0\r\napi-key=oldkey\r\n");
+    const QString text = data.filePath(u"t.txt"_s);
+    writeBytes(text, "Hello helium.\n");
+
+    for (const QString& format : {u"text"_s, u"tsv"_s}) {
+        const Run run =
+            runTool({u"--data"_s, data.path(), u"--online"_s, u"--format"_s, format, text}, {}, tool);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(server.requestsTo(Endpoint).size() > 0, true);
+        const QByteArray expected = format == u"text"_s ? "Привет сло [31m  INJECTED  .\r\n"_ba
+                                                        : "Hello helium.\tПривет сло [31m  INJECTED  .\n"_ba;
+        QCOMPARE(run.out, expected);
+        for (const char c : {'\x1b', '\0', '\x07'})
+            QVERIFY(!run.err.contains(c) && !run.out.contains(c));
+    }
+}
+
+// A service that nobody answers for: three failed sentences, then the rest of the book goes
+// without asking it, told once.
+void TestTranslateTool::deadServiceIsSkippedForTheRun() {
+    QTemporaryDir certs;
+    TestCa ca;
+    TestCert cert;
+    QVERIFY2(ca.create(certs.path(), u"trusted"_s) && ca.issueLocalhost(&cert), qPrintable(ca.errorString()));
+    QTcpServer probe; // a port nobody listens on once it is closed
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const QByteArray dead = u"https://127.0.0.1:%1"_s.arg(probe.serverPort()).toUtf8();
+    probe.close();
+    QTemporaryDir install;
+    const QString tool = installedTool(
+        install.path(), "[installation]\r\ntranslate-base-url=" + dead +
+                            "\r\nextra-ca-file=" + ca.caFile().toUtf8() +
+                            "\r\nkey-store-service=" + QUuid::createUuid().toByteArray() + "\r\n");
+    QVERIFY(!tool.isEmpty());
+    QTemporaryDir data;
+    makeDataFolder(data.path());
+    writeBytes(data.filePath(u"settings.ini"_s), "[param]\r\nonline=0\r\napi-key=oldkey\r\n");
+    const QString text = data.filePath(u"t.txt"_s);
+    writeBytes(text, "Hello helium.\nHello hexagon.\nHello heron.\nHello hemp.\nHello herald.\n");
+
+    const Run run = runTool({u"--data"_s, data.path(), u"--online"_s, text}, {}, tool);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out,
+             "Привет helium.\r\nПривет hexagon.\r\nПривет heron.\r\nПривет hemp.\r\nПривет herald.\r\n"_ba);
+    QCOMPARE(run.err.count("yandex.translate error: Cannot connect"), 3);
+    QCOMPARE(run.err.count("3 requests in a row found no service; online translation is skipped for the "
+                           "rest of this run"),
+             1);
+}
+
 // An offline run starts without the libraries of the online part (several megabytes of
 // resident memory); the dynamic loader lists what the program loads at its start.
 void TestTranslateTool::offlineLoadsNoNetworkLibrary() {
@@ -361,6 +452,75 @@ void TestTranslateTool::offlineLoadsNoNetworkLibrary() {
     QVERIFY2(loaded.out.contains("libQt6Core.so"), loaded.out.constData());
     for (const char* library : {"libcurl", "libssl", "libcrypto", "libqt6keychain", "libQt6DBus", "libdbus"})
         QVERIFY2(!loaded.out.contains(library), qPrintable(QString::fromUtf8(library) + u" is loaded"_s));
+}
+
+void TestTranslateTool::grammarSwitch_data() {
+    QTest::addColumn<QByteArray>("param");
+    QTest::addColumn<bool>("agreed");
+    QTest::newRow("grammar=0: word by word, as before the stage") << QByteArray("grammar=0") << false;
+    QTest::newRow("no key: on") << QByteArray() << true;
+    QTest::newRow("grammar=1") << QByteArray("grammar=1") << true;
+}
+
+// settings.ini's switch: off, every byte as the translator gave it before the grammar stage;
+// on, verbs agree with their subjects and nouns take their case.
+void TestTranslateTool::grammarSwitch() {
+    QFETCH(QByteArray, param);
+    QFETCH(bool, agreed);
+    QTemporaryDir data;
+    makeGrammarFolder(data.path(), param);
+    const QByteArray wordByWord = fileBytes(GrammarData + u"word_by_word.txt"_s);
+    QVERIFY(wordByWord.contains("Они знать это."));
+
+    const Run run = runTool({u"--data"_s, data.path(), GrammarData + u"text.txt"_s});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(!run.err.contains("grammar"), run.err.constData());
+    if (!agreed) {
+        QCOMPARE(run.out, wordByWord);
+        return;
+    }
+    QCOMPARE(run.out.count("\r\n"), wordByWord.count("\r\n"));
+    for (const char* sentence : {"Он может плавать.", "Они знают это.", "Я живу в большом доме."})
+        QVERIFY2(run.out.contains(sentence), qPrintable(u"no \""_s + QString::fromUtf8(sentence) +
+                                                        u"\" in:\n"_s + QString::fromUtf8(run.out)));
+}
+
+void TestTranslateTool::grammarWithoutMorphology_data() {
+    QTest::addColumn<QByteArray>("damage");
+    QTest::addColumn<QString>("named"); // in the morphology folder
+    QTest::newRow("folder missing") << QByteArray("missing") << u"suffixes.json"_s;
+    QTest::newRow("words.dawg damaged") << QByteArray("damaged") << u"words.dawg"_s;
+}
+
+// Without its morphology the stage is off: one note naming the file, the text word by word.
+void TestTranslateTool::grammarWithoutMorphology() {
+    QFETCH(QByteArray, damage);
+    QFETCH(QString, named);
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    const QString morphology = d.filePath(u"morphology"_s);
+    if (damage == "damaged") {
+        QVERIFY(d.mkpath(u"morphology"_s));
+        for (const QString& file :
+             {u"suffixes.json"_s, u"gramtab-opencorpora-int.json"_s, u"paradigms.array"_s})
+            QVERIFY(QFile::copy(QStringLiteral(GLOSSARO_TEST_MORPHOLOGY_DIR "/") + file,
+                                QDir(morphology).filePath(file)));
+        writeBytes(QDir(morphology).filePath(u"words.dawg"_s), QByteArray(4096, '\x7f'));
+    }
+    QVERIFY(d.mkpath(u"lib"_s));
+    // A relative folder counts from glossaro.conf's own.
+    const QString tool =
+        installedTool(d.filePath(u"lib"_s), "[installation]\r\nmorphology-dir=../morphology\r\n");
+    QVERIFY(!tool.isEmpty());
+    makeGrammarFolder(d.filePath(u"data"_s), "grammar=1");
+
+    const Run run = runTool({u"--data"_s, d.filePath(u"data"_s), GrammarData + u"text.txt"_s}, {}, tool);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, fileBytes(GrammarData + u"word_by_word.txt"_s));
+    const QString note =
+        u"glossaro-translate: the grammar stage is off: "_s + QDir(morphology).filePath(named) + u": "_s;
+    QVERIFY2(QString::fromUtf8(run.err).startsWith(note), run.err.constData());
+    QCOMPARE(run.err.count("grammar stage"), 1);
 }
 
 enum class Failure {
@@ -374,6 +534,7 @@ enum class Failure {
     NoFile,
     UnknownOption,
     NoOnlineModule,
+    OtherOnlineModule,
     TextIsProgram,
     TextIsArchive,
     TextIsPipe,
@@ -409,6 +570,8 @@ void TestTranslateTool::failures_data() {
                                     << u"Unknown option 'frobnicate'"_s;
     QTest::newRow("--online without its module")
         << Failure::NoOnlineModule << 1 << u"lib/glossaro/glossaro-online.so"_s << u"not installed"_s;
+    QTest::newRow("--online with the module of another version")
+        << Failure::OtherOnlineModule << 1 << u"bin/glossaro-online.so"_s << u"another version of Glossaro"_s;
     QTest::newRow("text is a program")
         << Failure::TextIsProgram << 1 << u"in/program.txt"_s << u"not a text file"_s;
     QTest::newRow("text is a gzip archive")
@@ -542,6 +705,16 @@ void TestTranslateTool::failures() {
         program = d.filePath(u"bin/glossaro-translate"_s);
         QVERIFY(QFile::copy(Program, program));
         QVERIFY(QFile::setPermissions(program, QFile::permissions(Program)));
+        arguments << u"--online"_s;
+        break;
+    case Failure::OtherOnlineModule:
+        // Beside the program, a module that another version of it built.
+        QVERIFY(d.mkpath(u"bin"_s));
+        program = d.filePath(u"bin/glossaro-translate"_s);
+        QVERIFY(QFile::copy(Program, program));
+        QVERIFY(QFile::setPermissions(program, QFile::permissions(Program)));
+        QVERIFY(QFile::copy(QStringLiteral(GLOSSARO_OTHER_ONLINE_MODULE),
+                            d.filePath(u"bin/glossaro-online.so"_s)));
         arguments << u"--online"_s;
         break;
     case Failure::FullStdout:

@@ -95,6 +95,8 @@ private Q_SLOTS:
     void windowAnswersAndStopEndsTheRequest();
     void closingDuringARequest();
     void automaticModeWaitsForEachSentence();
+    void controlCharactersNeverReachTheOutput();
+    void deadServiceSkippedUntilTranslatePressed();
     void checkButtonLogsTheAnswer();
     void wholeSentenceNotOfferedForV15();
 
@@ -127,6 +129,8 @@ void TestOnlineWindow::initTestCase() {
 TForm1& TestOnlineWindow::open(FormFixture& f, const QString& service, bool sentenceMt) {
     f.writeFile(u"Dictionary/h.ini"_s, "[he]\r\nhello=привет\r\n");
     f.writeFile(u"Dictionary/c.ini"_s, "[ca]\r\ncar=машина\r\n");
+    // The capitalised words the service is asked here would otherwise be written as names.
+    f.writeFile(u"settings.ini"_s, "[param]\r\nnames=0\r\n");
     glossaro::AppConfig config = FormFixture::testConfig();
     const std::string base = m_server.baseUrl().toStdString();
     config.translateBaseUrl = config.libreTranslateBaseUrl = config.deeplBaseUrl = config.deeplFreeBaseUrl =
@@ -348,6 +352,60 @@ void TestOnlineWindow::automaticModeWaitsForEachSentence() {
     QCOMPARE(f.readFile(u"RU_text.txt"_s), "Травы.\r\nТравы\r\n"_ba);
     QCOMPARE(m_server.requests().size(), before + 2);
     QVERIFY(f.logLines().contains(u"libretranslate: травы"_s));
+}
+
+// A server's line break, NUL and escape sequence become blanks: RU_text.txt keeps one line per
+// sentence.
+void TestOnlineWindow::controlCharactersNeverReachTheOutput() {
+    serve(u"deepl"_s, TestRoute::text(answerOf(u"deepl"_s, {u"ЗОРБ\r\nINJECTED LINE\u0000\u001b[31m"_s})));
+    FormFixture f;
+    TForm1& form = open(f, u"deepl"_s);
+    QGuiApplication::clipboard()->setText(u"Herbs."_s);
+    form.MenuItem6->trigger();
+    QTRY_COMPARE(form.Label2->text(), u"1"_s);
+    QTRY_VERIFY(form.jobs().runningCount() == 0);
+    form.cb1->setChecked(true);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTRY_COMPARE(f.logLines().constLast(), u"End!"_s);
+    QCOMPARE(f.readFile(u"RU_text.txt"_s), "ЗОРБ  INJECTED LINE  [31m.\r\n"_ba);
+    QCOMPARE(form.Edit2->text(), u"ЗОРБ  INJECTED LINE  [31m."_s);
+    QVERIFY(f.logLines().contains(u"deepl: ЗОРБ  INJECTED LINE  [31m"_s));
+}
+
+// A service that does not answer: after three sentences the automatic run goes on without it,
+// told in one red line; pressing "translate" asks it again.
+void TestOnlineWindow::deadServiceSkippedUntilTranslatePressed() {
+    TestRoute silent = TestRoute::text(answerOf(u"libretranslate"_s, {u"травы"_s}));
+    silent.delaySeconds = 5;
+    serve(u"libretranslate"_s, silent);
+    FormFixture f;
+    TForm1& form = open(f, u"libretranslate"_s);
+    // The window's own client, with a time-out a test can wait for.
+    glossaro::HttpSettings quick = form.httpClient().settings();
+    quick.textTimeoutMs = 400;
+    form.httpClient().setSettings(quick);
+    const qsizetype before = m_server.requests().size();
+    QGuiApplication::clipboard()->setText(u"Herbs. Herbs. Herbs. Herbs. Herbs."_s);
+    form.MenuItem6->trigger();
+    QTRY_COMPARE(form.Label2->text(), u"5"_s);
+    QTRY_VERIFY(form.jobs().runningCount() == 0);
+    form.cb1->setChecked(true);
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.logLines().isEmpty() && f.logLines().constLast() == u"End!"_s, 20000);
+
+    QCOMPARE(m_server.requests().size(), before + 3);
+    QCOMPARE(f.readFile(u"RU_text.txt"_s).count("\r\n"), 5);
+    const QString skipped =
+        u"libretranslate error: 3 requests in a row found no service; online translation is "
+        u"skipped for 5 min or until \"translate\" is pressed"_s;
+    const QStringList log = f.logLines();
+    QCOMPARE(log.count(skipped), 1);
+    QCOMPARE(f.logColours().at(log.indexOf(skipped)), LogRed);
+
+    form.cb1->setChecked(false);
+    translate(form, u"Herbs."_s);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requests().size() == before + 4, 5000);
+    QTRY_VERIFY(form.Button2->isEnabled());
 }
 
 void TestOnlineWindow::checkButtonLogsTheAnswer() {

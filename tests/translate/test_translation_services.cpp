@@ -7,11 +7,17 @@
 #include "translate/online_translator.h"
 #include "translate/word_translation.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <chrono>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using glossaro::ServiceKind;
@@ -140,8 +146,18 @@ private Q_SLOTS:
     void answers_data();
     void answers();
     void retryAfterHoldsRequestsBack();
+    void retryAfterAsADate_data();
+    void retryAfterAsADate();
     void libreTranslateWithoutKey();
     void controlCharactersInAKeyAreNotSent();
+    void echoedKeyIsMasked_data();
+    void echoedKeyIsMasked();
+    void controlCharactersInAnswers_data();
+    void controlCharactersInAnswers();
+    void requestsCarryTheProductLimits_data();
+    void requestsCarryTheProductLimits();
+    void deadServiceIsSkipped_data();
+    void deadServiceIsSkipped();
 
 private:
     Online online(ServiceKind kind, const std::string& key = FakeKey) {
@@ -374,6 +390,250 @@ void TestTranslationServices::controlCharactersInAKeyAreNotSent() {
     QVERIFY(o.lines[0].startsWith(u"red:deepl error: "_s));
     QVERIFY(!o.lines[0].contains(u"Injected"_s));
     QCOMPARE(m_server.requests().size(), before);
+}
+
+// A Retry-After given as an HTTP-date holds requests back until then; one over an hour away is
+// told in its own red line.
+void TestTranslationServices::retryAfterAsADate_data() {
+    QTest::addColumn<int>("seconds"); // from now
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<bool>("longBlockTold");
+    QTest::newRow("two minutes ahead") << 120 << true << false;
+    QTest::newRow("two hours ahead") << 7200 << true << true;
+    QTest::newRow("in the past") << -600 << false << false;
+}
+
+void TestTranslationServices::retryAfterAsADate() {
+    QFETCH(int, seconds);
+    QFETCH(bool, held);
+    QFETCH(bool, longBlockTold);
+    const ServiceKind kind = ServiceKind::DeepL;
+    TestRoute busy = TestRoute::text(R"({"message":"slow down"})", 429);
+    const QString date = QLocale::c().toString(QDateTime::currentDateTimeUtc().addSecs(seconds),
+                                               u"ddd, dd MMM yyyy hh:mm:ss 'GMT'"_s);
+    busy.headers << std::pair(u"Retry-After"_s, date);
+    setAnswer(kind, busy);
+    Online o = online(kind);
+    o.translate({u"herbs"_s});
+    QVERIFY2(o.lines.value(0).startsWith(u"red:deepl error: HTTP error 429"_s),
+             qPrintable(o.lines.join(u'\n')));
+    QCOMPARE(o.lines.size(), longBlockTold ? 2 : 1);
+    if (longBlockTold)
+        QVERIFY2(o.lines[1].startsWith(u"red:deepl error: the service asks for no request for 2 h 0 min"_s),
+                 qPrintable(o.lines[1]));
+
+    setAnswer(kind, TestRoute::text(answerOf(kind, {u"травы"_s})));
+    const qsizetype before = m_server.requests().size();
+    const glossaro::OnlineOutcome next = o.translate({u"herbs"_s});
+    QCOMPARE(m_server.requests().size(), before + (held ? 0 : 1));
+    QCOMPARE(variantsOf(next), QStringList{held ? u"herbs"_s : u"травы"_s});
+}
+
+// A server that echoes the request in its error (here in the reason phrase, as some proxies
+// do) shows the key in no message, in whatever form the request carried it.
+void TestTranslationServices::echoedKeyIsMasked_data() {
+    QTest::addColumn<ServiceKind>("kind");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("echo"); // what the server sends back of the request
+    const QString key = u"SECRETKEY-7f3a9c"_s;
+    QTest::newRow("libretranslate, key in the body")
+        << ServiceKind::LibreTranslate << key << uR"({"api_key":"SECRETKEY-7f3a9c","q":["herbs"]})"_s;
+    QTest::newRow("libretranslate, key escaped in the body")
+        << ServiceKind::LibreTranslate << uR"(SECRET"KEY\7f3a)"_s << uR"({"api_key":"SECRET\"KEY\\7f3a"})"_s;
+    QTest::newRow("deepl, key in a header")
+        << ServiceKind::DeepL << key << u"DeepL-Auth-Key SECRETKEY-7f3a9c"_s;
+    QTest::newRow("google, key in a header") << ServiceKind::Google << key << u"key SECRETKEY-7f3a9c"_s;
+    QTest::newRow("yandex cloud, key in a header")
+        << ServiceKind::YandexCloud << key << u"Api-Key SECRETKEY-7f3a9c"_s;
+    QTest::newRow("v1.5, key in the address") << ServiceKind::V15 << key << u"key=SECRETKEY-7f3a9c"_s;
+    QTest::newRow("v1.5, key percent-encoded in the address")
+        << ServiceKind::V15 << u"SECRET KEY/7f3a"_s << u"key=SECRET%20KEY%2F7f3a and SECRET KEY/7f3a"_s;
+}
+
+void TestTranslationServices::echoedKeyIsMasked() {
+    QFETCH(ServiceKind, kind);
+    QFETCH(QString, key);
+    QFETCH(QString, echo);
+    TestRoute failing = TestRoute::text(echo.toUtf8(), 500);
+    failing.reason = u"Internal error for "_s + echo;
+    setAnswer(kind, failing);
+    Online o = online(kind, key.toStdString());
+    const qsizetype before = m_server.requests().size();
+    o.translate({u"herbs"_s});
+    QCOMPARE(m_server.requests().size(), before + 1);
+    QCOMPARE(o.lines.size(), 1);
+    const QString line = o.lines.constFirst();
+    QVERIFY2(line.startsWith(u"red:"_s + logName(kind) + u" error: HTTP error 500 Internal error for"_s),
+             qPrintable(line));
+    QVERIFY2(line.contains(u"***"_s), qPrintable(line));
+    for (const QString& part : {key, u"SECRETKEY"_s, u"7f3a"_s})
+        QVERIFY2(!line.contains(part), qPrintable(line));
+}
+
+// Line breaks, NULs, escape sequences, C1 controls, DEL and the Unicode line and paragraph
+// separators in an answer become blanks before they reach a variant, the log or the sentence.
+void TestTranslationServices::controlCharactersInAnswers_data() {
+    QTest::addColumn<ServiceKind>("kind");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("variant");
+    const QString dirty = u"ЗОРБ\r\nINJECTED LINE\u0000\u001b[31m\u0085\u007f\u2028\u2029x"_s;
+    const QString clean = u"ЗОРБ  INJECTED LINE  [31m    x"_s;
+    for (const ServiceKind kind : ListServices)
+        QTest::newRow(qPrintable(logName(kind))) << kind << answerOf(kind, {dirty, dirty}) << clean;
+    // v1.5's answer is cut, not decoded: raw control bytes between the quotes.
+    QTest::newRow("yandex.translate")
+        << ServiceKind::V15 << QByteArray("{\"code\":200,\"text\":[\"") + dirty.toUtf8() + "\"]}" << clean;
+}
+
+void TestTranslationServices::controlCharactersInAnswers() {
+    QFETCH(ServiceKind, kind);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, variant);
+    TestRoute route;
+    route.body = answer;
+    setAnswer(kind, route);
+    Online o = online(kind);
+    o.translator.setSentenceMt(true);
+    const glossaro::OnlineOutcome outcome = o.translate({u"herbs"_s}, "Herbs.");
+    QCOMPARE(variantsOf(outcome), QStringList{variant});
+    QCOMPARE(o.lines, block(u"herbs"_s, kind, variant));
+    if (kind != ServiceKind::V15)
+        QCOMPARE(QString::fromStdString(outcome.sentenceTranslation.value_or("?")), variant);
+}
+
+namespace {
+
+// Sees what each request would carry to the network, and answers nothing.
+class LimitsTransport final : public glossaro::HttpTransport {
+public:
+    explicit LimitsTransport(glossaro::HttpSettings* seen) : m_seen(seen) {}
+    void perform(const glossaro::HttpSettings& settings, const std::string&, Kind, const std::string*,
+                 std::string&, const glossaro::HttpClient::Hooks&,
+                 const glossaro::HttpClient::PostOptions*) override {
+        *m_seen = settings;
+        throw glossaro::HttpError("not sent");
+    }
+
+private:
+    glossaro::HttpSettings* m_seen;
+};
+
+} // namespace
+
+// The online step holds its own limits, whatever the client allows: 5 s to connect and 15 s in
+// all, so that a dead service costs a sentence no more.
+void TestTranslationServices::requestsCarryTheProductLimits_data() {
+    QTest::addColumn<ServiceKind>("kind");
+    for (const ServiceKind kind : glossaro::AllServices)
+        QTest::newRow(qPrintable(logName(kind))) << kind;
+}
+
+void TestTranslationServices::requestsCarryTheProductLimits() {
+    QFETCH(ServiceKind, kind);
+    glossaro::HttpSettings seen;
+    seen.connectTimeoutMs = seen.textTimeoutMs = -1;
+    glossaro::HttpClient http(glossaro::HttpSettings{}, std::make_unique<LimitsTransport>(&seen));
+    RecordingLog log;
+    glossaro::OnlineTranslator translator(http, "https://127.0.0.1:9", log);
+    translator.setService(kind);
+    translator.setApiKey(FakeKey);
+    glossaro::OnlineStep step = translator.begin({{"herbs", 0, "herbs", "herbs"}}, {});
+    QVERIFY(step.send);
+    glossaro::OnlineTranslator::run(step, http, {});
+    QCOMPARE(seen.connectTimeoutMs, 5000L);
+    QCOMPARE(seen.textTimeoutMs, 15000L);
+}
+
+// Three sentences in a row whose request finds no service (a time-out, a refused connection)
+// and the online step is skipped, said in one red line; any answer in between starts the count
+// again; an error status is an answer. A pause that is over, or the user, lets it ask again.
+void TestTranslationServices::deadServiceIsSkipped_data() {
+    QTest::addColumn<ServiceKind>("kind");
+    QTest::addColumn<QStringList>("script"); // per sentence: silent, refused, ok, 503; or an action
+    QTest::addColumn<QStringList>("seen");   // per sentence: fail, ok, skip (no line), trip (fail + line)
+    const QStringList threeSilent{u"silent"_s, u"silent"_s, u"silent"_s, u"ok"_s, u"ok"_s};
+    const QStringList tripped{u"fail"_s, u"fail"_s, u"trip"_s, u"skip"_s, u"skip"_s};
+    QTest::newRow("v1.5: three silent sentences, then none sent")
+        << ServiceKind::V15 << threeSilent << tripped;
+    QTest::newRow("deepl: three silent sentences, then none sent")
+        << ServiceKind::DeepL << threeSilent << tripped;
+    QTest::newRow("three refused connections")
+        << ServiceKind::LibreTranslate << QStringList{u"refused"_s, u"refused"_s, u"refused"_s, u"ok"_s}
+        << QStringList{u"fail"_s, u"fail"_s, u"trip"_s, u"skip"_s};
+    QTest::newRow("silent and refused mixed")
+        << ServiceKind::V15 << QStringList{u"refused"_s, u"silent"_s, u"refused"_s, u"ok"_s}
+        << QStringList{u"fail"_s, u"fail"_s, u"trip"_s, u"skip"_s};
+    QTest::newRow("an answer between failures starts the count again")
+        << ServiceKind::V15
+        << QStringList{u"silent"_s, u"silent"_s, u"ok"_s, u"silent"_s, u"silent"_s, u"ok"_s}
+        << QStringList{u"fail"_s, u"fail"_s, u"ok"_s, u"fail"_s, u"fail"_s, u"ok"_s};
+    QTest::newRow("error statuses are answers")
+        << ServiceKind::Google << QStringList{u"503"_s, u"503"_s, u"503"_s, u"503"_s, u"ok"_s}
+        << QStringList{u"fail"_s, u"fail"_s, u"fail"_s, u"fail"_s, u"ok"_s};
+    QTest::newRow("resumed: asked again")
+        << ServiceKind::V15
+        << QStringList{u"silent"_s, u"silent"_s, u"silent"_s, u"ok"_s, u"resume"_s, u"ok"_s}
+        << QStringList{u"fail"_s, u"fail"_s, u"trip"_s, u"skip"_s, u"ok"_s};
+    QTest::newRow("pause over: asked again")
+        << ServiceKind::V15 << QStringList{u"no pause"_s, u"silent"_s, u"silent"_s, u"silent"_s, u"ok"_s}
+        << QStringList{u"fail"_s, u"fail"_s, u"trip"_s, u"ok"_s};
+}
+
+void TestTranslationServices::deadServiceIsSkipped() {
+    QFETCH(ServiceKind, kind);
+    QFETCH(QStringList, script);
+    QFETCH(QStringList, seen);
+    QTcpServer probe; // a port nobody listens on once it is closed
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const std::string refused = u"https://127.0.0.1:%1"_s.arg(probe.serverPort()).toStdString();
+    probe.close();
+    Online o = online(kind);
+    glossaro::HttpSettings quick = o.http.settings();
+    quick.textTimeoutMs = 400;
+    o.http.setSettings(quick);
+    const glossaro::ServiceAddresses live = o.translator.addresses();
+    const glossaro::ServiceAddresses dead{refused, refused, refused, refused, refused, refused};
+
+    QStringList got;
+    qsizetype sentences = 0;
+    for (const QString& what : script) {
+        if (what == u"resume"_s) {
+            o.translator.resumeOnline();
+            continue;
+        }
+        if (what == u"no pause"_s) {
+            o.translator.setSkipPause(std::chrono::seconds(0));
+            continue;
+        }
+        TestRoute route = TestRoute::text(answerOf(kind, {u"травы"_s}));
+        if (kind == ServiceKind::V15)
+            route = TestRoute::text(R"({"code":200,"text":["травы"]})");
+        if (what == u"silent"_s)
+            route.delaySeconds = 3;
+        else if (what == u"503"_s)
+            route = TestRoute::text("busy", 503);
+        setAnswer(kind, route);
+        o.translator.setAddresses(what == u"refused"_s ? dead : live);
+        ++sentences;
+        const glossaro::OnlineOutcome outcome = o.translate({u"herbs"_s});
+        QString kindSeen;
+        if (o.lines.isEmpty())
+            kindSeen = u"skip"_s;
+        else if (o.lines.size() == 1 && o.lines[0].startsWith(u"red:"_s + logName(kind) + u" error: "_s))
+            kindSeen = u"fail"_s;
+        else if (o.lines.size() == 2 &&
+                 o.lines[1].startsWith(u"red:"_s + logName(kind) +
+                                       u" error: 3 requests in a row found no service; online translation is "
+                                       u"skipped for "_s))
+            kindSeen = u"trip"_s;
+        else if (o.lines == block(u"herbs"_s, kind, u"травы"_s))
+            kindSeen = u"ok"_s;
+        else
+            kindSeen = o.lines.join(u" | "_s);
+        got << kindSeen;
+        QCOMPARE(variantsOf(outcome), QStringList{kindSeen == u"ok"_s ? u"травы"_s : u"herbs"_s});
+    }
+    QCOMPARE(got, seen);
 }
 
 QTEST_GUILESS_MAIN(TestTranslationServices)

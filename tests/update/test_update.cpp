@@ -9,7 +9,9 @@
 #include "update/signature.h"
 #include "window/jobs.h"
 
+#include <QCryptographicHash>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -18,6 +20,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTcpServer>
+#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
@@ -31,6 +34,10 @@ namespace {
 constexpr int DownloadTimeoutMs = 30000;
 const QString NoUpdateNeeded = u"Обновление не требуется!"_s;
 const QString ClosingForUpdate = u"Приложение будет закрыто для обновления!"_s;
+const QString InstallerMismatch =
+    u"Установщик не совпадает с подписанным описанием обновления: файл изменён или подменён."_s;
+// What a download of version 1.0.1.0 leaves in the working folder.
+const QString NewInstaller = u"glossaro_1.0.1.0_amd64.deb"_s;
 
 QString problemText(glossaro::SignatureStatus status) {
     return QString::fromStdString(glossaro::signatureProblemText(status));
@@ -74,6 +81,16 @@ private:
     bool m_ok = false;
 };
 
+QByteArray manifestOf(const QByteArray& version, const QByteArray& installer) {
+    return "version=" + version + "\nsize=" + QByteArray::number(installer.size()) +
+           "\nsha256=" + QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex() + "\n";
+}
+
+// Waits for a manual check to end: the button comes back.
+bool checkEnded(TForm1& form) {
+    return QTest::qWaitFor([&] { return form.Button14->isEnabled(); }, 20000);
+}
+
 bool idle(TForm1& form) {
     return !form.updatePage().Downloading && form.jobs().runningCount() == 0 && form.Button16->isEnabled();
 }
@@ -93,6 +110,8 @@ private Q_SLOTS:
     void checkFailure();
     void answerNotAVersion_data();
     void answerNotAVersion();
+    void checkLeavesTheWindowAnswering();
+    void silentServerEndsTheCheck();
 
     void downloadVerifyAndInstall_data();
     void downloadVerifyAndInstall();
@@ -100,6 +119,7 @@ private Q_SLOTS:
     void downloadRefused();
     void installRefused_data();
     void installRefused();
+    void failedHandoverKeepsTheWindow();
     void cancelAndShowAgainDuringDownload();
     void versionCheckDuringDownloadLeavesTheBar();
     void closingDuringDownload();
@@ -107,6 +127,8 @@ private Q_SLOTS:
 
 private:
     bool openssl(const QStringList& arguments);
+    // Writes name and name.sig: a manifest signed by signer ("signer" or "other").
+    bool signedManifest(const QString& name, const QByteArray& manifest, const QString& signer = u"signer"_s);
     QString file(const QString& name) const { return m_dir.filePath(name); }
     TestRoutes standardRoutes(const QByteArray& version = "1.0.1.0") const;
     glossaro::AppConfig config(const QString& publicKey) const;
@@ -151,6 +173,7 @@ void TestUpdate::initTestCase() {
     QByteArray tampered = m_installer;
     tampered[tampered.size() / 2] = static_cast<char>(tampered[tampered.size() / 2] ^ 0x20);
     QVERIFY(writeBytes(file(u"setup.tampered"_s), tampered));
+    QVERIFY(writeBytes(file(u"setup.longer"_s), m_installer + "MZ"));
     // What an earlier download left: a smaller installer, signed by the same key.
     QVERIFY(writeBytes(file(u"setup.earlier"_s), m_installer.left(1000)));
 
@@ -169,7 +192,22 @@ void TestUpdate::initTestCase() {
     QCOMPARE(readBytes(file(u"signer.sig"_s)).size(), 64);
     QVERIFY(writeBytes(file(u"short.sig"_s), readBytes(file(u"signer.sig"_s)).left(63)));
 
+    QVERIFY(signedManifest(u"manifest"_s, manifestOf("1.0.1.0", m_installer)));
+    QVERIFY(signedManifest(u"manifest.other"_s, manifestOf("1.0.1.0", m_installer), u"other"_s));
+    QVERIFY(writeBytes(file(u"manifest.short.sig"_s), readBytes(file(u"manifest.sig"_s)).left(63)));
+    // A release older than the running one, and the running one itself, validly signed.
+    QVERIFY(signedManifest(u"manifest.old"_s, manifestOf("1.0.0.1", readBytes(file(u"setup.earlier"_s)))));
+    QVERIFY(signedManifest(u"manifest.same"_s, manifestOf("1.0.0.9", m_installer)));
+    QVERIFY(
+        signedManifest(u"manifest.earlier"_s, manifestOf("1.0.0.10", readBytes(file(u"setup.earlier"_s)))));
+
     QVERIFY2(m_server.start(standardRoutes(), m_cert), qPrintable(m_server.errorString()));
+}
+
+bool TestUpdate::signedManifest(const QString& name, const QByteArray& manifest, const QString& signer) {
+    return writeBytes(file(name), manifest) &&
+           openssl({u"pkeyutl"_s, u"-sign"_s, u"-rawin"_s, u"-inkey"_s, signer + u".pem"_s, u"-in"_s, name,
+                    u"-out"_s, name + u".sig"_s});
 }
 
 void TestUpdate::init() {
@@ -181,6 +219,8 @@ TestRoutes TestUpdate::standardRoutes(const QByteArray& version) const {
     routes[u"/Glossaro/versioninfo.txt"_s] = TestRoute::text(version);
     routes[u"/Glossaro/setup"_s] = fileRoute(file(u"setup"_s));
     routes[u"/Glossaro/setup.sig"_s] = fileRoute(file(u"signer.sig"_s));
+    routes[u"/Glossaro/manifest"_s] = fileRoute(file(u"manifest"_s));
+    routes[u"/Glossaro/manifest.sig"_s] = fileRoute(file(u"manifest.sig"_s));
     return routes;
 }
 
@@ -210,6 +250,7 @@ TForm1& TestUpdate::openAnnounced(FormFixture& f, const glossaro::AppConfig& cfg
     form.show();
     form.showPage(2);
     QTest::mouseClick(form.Button14, Qt::LeftButton);
+    [&] { QVERIFY(checkEnded(form)); }();
     return form;
 }
 
@@ -232,8 +273,17 @@ void TestUpdate::versionCheck_data() {
     QTest::newRow("newer version, manual") << QByteArray("1.0.1.0") << false << true << QStringList();
     QTest::newRow("newer version, automatic") << QByteArray("1.0.1.0") << true << true << QStringList();
     QTest::newRow("same version and a line break")
-        << QByteArray("1.0.0.9\n") << false << true << QStringList();
-    QTest::newRow("older version, automatic") << QByteArray("1.0.0.8") << true << true << QStringList();
+        << QByteArray("1.0.0.9\n") << false << false << QStringList{NoUpdateNeeded};
+    QTest::newRow("same version and CR LF, automatic")
+        << QByteArray("1.0.0.9\r\n") << true << false << QStringList();
+    QTest::newRow("same version, a group more")
+        << QByteArray("1.0.0.9.0") << false << false << QStringList{NoUpdateNeeded};
+    QTest::newRow("older version, automatic") << QByteArray("1.0.0.8") << true << false << QStringList();
+    QTest::newRow("older version, manual")
+        << QByteArray("1.0.0.1") << false << false << QStringList{NoUpdateNeeded};
+    QTest::newRow("higher by number, lower as text")
+        << QByteArray("1.0.0.10") << false << true << QStringList();
+    QTest::newRow("leading zeros") << QByteArray("1.0.0.09") << false << false << QStringList{NoUpdateNeeded};
     QTest::newRow("longest version, 32 bytes")
         << QByteArray("1234567890.1234567890.1234567890") << false << true << QStringList();
     QTest::newRow("version and CR LF, automatic")
@@ -261,6 +311,7 @@ void TestUpdate::versionCheck() {
     } else {
         form.showPage(startPage);
         QTest::mouseClick(form.Button14, Qt::LeftButton);
+        QVERIFY(checkEnded(form));
     }
 
     QCOMPARE(f.dialogs->messages, messages);
@@ -273,7 +324,7 @@ void TestUpdate::versionCheck() {
     const glossaro::IniStore settings(f.path(u"settings.ini"_s).toStdString());
     if (announced) {
         QCOMPARE(form.pc1->currentIndex(), 3);
-        QCOMPARE(form.Label10->text(), QString::fromUtf8(version));
+        QCOMPARE(form.Label10->text(), QString::fromUtf8(version).trimmed());
         QCOMPARE(form.Label10->textFormat(), Qt::PlainText);
         QCOMPARE(settings.readInteger("param", "month", 0), QDate::currentDate().month());
         QVERIFY(form.Button16->isEnabled());
@@ -334,6 +385,7 @@ void TestUpdate::checkFailure() {
     } else {
         form.showPage(2);
         QTest::mouseClick(form.Button14, Qt::LeftButton);
+        QVERIFY(checkEnded(form));
     }
 
     QCOMPARE(f.dialogs->messages, automatic ? QStringList() : QStringList{expected});
@@ -364,6 +416,8 @@ void TestUpdate::answerNotAVersion_data() {
     QTest::newRow("two lines") << QByteArray("1.0.1.0\n1.0.1.1\n") << false << false;
     QTest::newRow("two line breaks") << QByteArray("1.0.1.0\n\n") << false << false;
     QTest::newRow("letters") << QByteArray("1.0.1.0-beta") << false << false;
+    QTest::newRow("a letter after the last group") << QByteArray("1.0.1.0b") << false << false;
+    QTest::newRow("letters inside a group") << QByteArray("2.0rc1") << false << false;
     QTest::newRow("blank before") << QByteArray(" 1.0.1.0") << false << false;
     QTest::newRow("empty group") << QByteArray("1..0") << false << false;
     QTest::newRow("dot at the end") << QByteArray("1.0.") << false << false;
@@ -391,6 +445,7 @@ void TestUpdate::answerNotAVersion() {
     } else {
         form.showPage(2);
         QTest::mouseClick(form.Button14, Qt::LeftButton);
+        QVERIFY(checkEnded(form));
     }
 
     QCOMPARE(m_server.requestsTo(u"/Glossaro/versioninfo.txt"_s).size(), checksBefore + 1);
@@ -406,6 +461,68 @@ void TestUpdate::answerNotAVersion() {
     QVERIFY(form.Button14->isEnabled());
     QVERIFY(!form.updatePage().UpdateCheckDue);
     QVERIFY(!glossaro::IniStore(f.path(u"settings.ini"_s).toStdString()).valueExists("param", "month"));
+}
+
+// The check runs beside the window: the click returns at once, the window goes on answering,
+// and closing it meanwhile ends the check.
+void TestUpdate::checkLeavesTheWindowAnswering() {
+    TestRoutes routes = standardRoutes();
+    routes[u"/Glossaro/versioninfo.txt"_s].delaySeconds = 2;
+    QVERIFY(m_server.setRoutes(routes));
+
+    FormFixture f;
+    TForm1& form = f.open(config(m_publicKey));
+    form.show();
+    form.showPage(2);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(form.Button14, Qt::LeftButton);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!form.Button14->isEnabled());
+    bool answered = false;
+    QTimer::singleShot(100, &form, [&] { answered = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 1500);
+    QVERIFY(!form.Button14->isEnabled());
+    // A second press while it runs asks nothing more.
+    form.Button14Click();
+    QVERIFY(checkEnded(form));
+    QCOMPARE(form.pc1->currentIndex(), 3);
+    QCOMPARE(form.Label10->text(), u"1.0.1.0"_s);
+    QCOMPARE(m_server.requestsTo(u"/Glossaro/versioninfo.txt"_s).size() > 0, true);
+
+    // Closed in the middle of the next check: nothing is shown and no job is left.
+    const qsizetype before = m_server.requestsTo(u"/Glossaro/versioninfo.txt"_s).size();
+    form.showPage(2);
+    QTest::mouseClick(form.Button14, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestsTo(u"/Glossaro/versioninfo.txt"_s).size() == before + 1, 5000);
+    clock.restart();
+    f.closeWindow();
+    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(form.jobs().runningCount(), 0);
+    QVERIFY(f.dialogs->messages.isEmpty());
+}
+
+// A server that never answers costs the check its own limit of 15 s, not the client's longer
+// one (this test waits those 15 s).
+void TestUpdate::silentServerEndsTheCheck() {
+    TestRoutes routes = standardRoutes();
+    routes[u"/Glossaro/versioninfo.txt"_s].delaySeconds = 40;
+    QVERIFY(m_server.setRoutes(routes));
+
+    FormFixture f;
+    TForm1& form = f.open(config(m_publicKey));
+    form.show();
+    form.showPage(2);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(form.Button14, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return form.Button14->isEnabled(); }, 25000));
+    const qint64 took = clock.elapsed();
+    QVERIFY2(took >= 14000 && took < 20000, qPrintable(QString::number(took)));
+    QCOMPARE(f.dialogs->messages.size(), 1);
+    QVERIFY2(f.dialogs->messages.constFirst().startsWith(u"Time-out waiting for "_s),
+             qPrintable(f.dialogs->messages.constFirst()));
+    QCOMPARE(form.pc1->currentIndex(), 2);
 }
 
 // --- download and installation ------------------------------------------------------------
@@ -440,7 +557,9 @@ void TestUpdate::downloadVerifyAndInstall() {
     QTRY_VERIFY_WITH_TIMEOUT(idle(form), DownloadTimeoutMs);
 
     const int n = int(m_installer.size());
-    QCOMPARE(f.readFile(u"update.exe"_s), m_installer);
+    QCOMPARE(f.readFile(NewInstaller), m_installer);
+    QCOMPARE(f.readFile(u"update.manifest"_s), readBytes(file(u"manifest"_s)));
+    QVERIFY(!QFile::exists(f.path(u"update.exe"_s)));
     QCOMPARE(form.pb1->maximum(), n);
     QCOMPARE(form.pb1->value(), n);
     QList<int> values;
@@ -456,18 +575,19 @@ void TestUpdate::downloadVerifyAndInstall() {
     QVERIFY(form.Button16->isEnabled());
     QVERIFY(form.Button17->isEnabled());
     QVERIFY(f.dialogs->messages.isEmpty());
-    QVERIFY(f.desktop->openedFiles.isEmpty());
+    QVERIFY(f.desktop->installedPackages.isEmpty());
     QCOMPARE(m_server.requestsTo(u"/Glossaro/setup"_s).size(), downloadsBefore + 1);
 
     QStringList events;
     f.dialogs->onMessage = [&](const QString& text) { events << u"box: "_s + text; };
-    f.desktop->onOpenFile = [&](const QString& path) {
-        events << u"open: "_s + path;
-        // The installer is started with the bytes that were verified.
+    f.desktop->onInstallPackage = [&](const QString& path) {
+        events << u"install: "_s + path;
+        // The package is handed over with the bytes that were verified.
         QCOMPARE(readBytes(path), m_installer);
     };
     QTest::mouseClick(form.Button17, Qt::LeftButton);
-    QCOMPARE(events, (QStringList{u"box: "_s + ClosingForUpdate, u"open: "_s + f.path(u"update.exe"_s)}));
+    QCOMPARE(events, (QStringList{u"box: "_s + ClosingForUpdate, u"install: "_s + f.path(NewInstaller)}));
+    QVERIFY(f.desktop->openedFiles.isEmpty());
     QVERIFY(form.isClosed());
     QVERIFY(!form.isVisible());
 }
@@ -475,37 +595,58 @@ void TestUpdate::downloadVerifyAndInstall() {
 void TestUpdate::downloadRefused_data() {
     QTest::addColumn<QString>("setupFile");     // empty: the installer answers with status 503
     QTest::addColumn<qint64>("truncateTo");     // below 0: the whole installer
-    QTest::addColumn<QString>("signatureFile"); // empty: no signature on the server
+    QTest::addColumn<QString>("manifest");      // empty: none on the server
+    QTest::addColumn<QString>("signatureFile"); // of the manifest; empty: none on the server
     QTest::addColumn<QString>("publicKey");
     QTest::addColumn<QString>("expected"); // "client:PATH" for the client's own text
 
     using glossaro::SignatureStatus;
     const QString setup = file(u"setup"_s);
-    const QString sig = file(u"signer.sig"_s);
+    const QString manifest = file(u"manifest"_s);
+    const QString sig = file(u"manifest.sig"_s);
+    const QString notReceived = u"Подпись обновления не получена: "_s;
     QTest::newRow("installer answers 503")
-        << QString() << qint64(-1) << sig << m_publicKey << u"client:/Glossaro/setup"_s;
+        << QString() << qint64(-1) << manifest << sig << m_publicKey << u"client:/Glossaro/setup"_s;
     QTest::newRow("installer cut short")
-        << setup << qint64(100 * 1024) << sig << m_publicKey << u"client:/Glossaro/setup"_s;
-    QTest::newRow("tampered installer") << file(u"setup.tampered"_s) << qint64(-1) << sig << m_publicKey
-                                        << problemText(SignatureStatus::Mismatch);
-    QTest::newRow("signature by another key") << setup << qint64(-1) << file(u"other.sig"_s) << m_publicKey
-                                              << problemText(SignatureStatus::Mismatch);
-    QTest::newRow("checked against another key")
-        << setup << qint64(-1) << sig << m_otherPublicKey << problemText(SignatureStatus::Mismatch);
-    QTest::newRow("signature of 63 bytes") << setup << qint64(-1) << file(u"short.sig"_s) << m_publicKey
-                                           << problemText(SignatureStatus::MalformedSignature);
-    QTest::newRow("no signature published")
-        << setup << qint64(-1) << QString() << m_publicKey
-        << u"Подпись обновления не получена: "_s + u"client:/Glossaro/setup.sig"_s;
+        << setup << qint64(100 * 1024) << manifest << sig << m_publicKey << u"client:/Glossaro/setup"_s;
+    QTest::newRow("tampered installer")
+        << file(u"setup.tampered"_s) << qint64(-1) << manifest << sig << m_publicKey << InstallerMismatch;
+    QTest::newRow("an older installer the same key signed")
+        << file(u"setup.earlier"_s) << qint64(-1) << manifest << sig << m_publicKey << InstallerMismatch;
+    QTest::newRow("installer longer than the manifest says")
+        << file(u"setup.longer"_s) << qint64(-1) << manifest << sig << m_publicKey
+        << u"The answer from %1/Glossaro/setup is larger than %2 bytes"_s.arg(m_server.baseUrl())
+               .arg(m_installer.size());
+    QTest::newRow("manifest signed by another key")
+        << setup << qint64(-1) << manifest << file(u"manifest.other.sig"_s) << m_publicKey
+        << problemText(SignatureStatus::Mismatch);
+    QTest::newRow("checked against another key") << setup << qint64(-1) << manifest << sig << m_otherPublicKey
+                                                 << problemText(SignatureStatus::Mismatch);
+    QTest::newRow("signature of 63 bytes") << setup << qint64(-1) << manifest << file(u"manifest.short.sig"_s)
+                                           << m_publicKey << problemText(SignatureStatus::MalformedSignature);
+    QTest::newRow("old release, validly signed")
+        << file(u"setup.earlier"_s) << qint64(-1) << file(u"manifest.old"_s) << file(u"manifest.old.sig"_s)
+        << m_publicKey << u"Обновление отклонено: версия 1.0.0.1 не новее установленной 1.0.0.9."_s;
+    QTest::newRow("the running release, validly signed")
+        << setup << qint64(-1) << file(u"manifest.same"_s) << file(u"manifest.same.sig"_s) << m_publicKey
+        << u"Обновление отклонено: версия 1.0.0.9 не новее установленной 1.0.0.9."_s;
+    QTest::newRow("no manifest signature published")
+        << setup << qint64(-1) << manifest << QString() << m_publicKey
+        << notReceived + u"client:/Glossaro/manifest.sig"_s;
+    // The installer's own signature (still on the server) is no longer enough.
+    QTest::newRow("only the installer's signature published")
+        << setup << qint64(-1) << QString() << QString() << m_publicKey
+        << notReceived + u"client:/Glossaro/manifest"_s;
     QTest::newRow("no public key configured")
-        << setup << qint64(-1) << sig << QString() << problemText(SignatureStatus::NoPublicKey);
-    QTest::newRow("public key not usable")
-        << setup << qint64(-1) << sig << u"c2hvcnQ="_s << problemText(SignatureStatus::BadPublicKey);
+        << setup << qint64(-1) << manifest << sig << QString() << problemText(SignatureStatus::NoPublicKey);
+    QTest::newRow("public key not usable") << setup << qint64(-1) << manifest << sig << u"c2hvcnQ="_s
+                                           << problemText(SignatureStatus::BadPublicKey);
 }
 
 void TestUpdate::downloadRefused() {
     QFETCH(QString, setupFile);
     QFETCH(qint64, truncateTo);
+    QFETCH(QString, manifest);
     QFETCH(QString, signatureFile);
     QFETCH(QString, publicKey);
     QFETCH(QString, expected);
@@ -514,32 +655,43 @@ void TestUpdate::downloadRefused() {
     routes[u"/Glossaro/setup"_s] =
         setupFile.isEmpty() ? TestRoute::text("maintenance", 503) : fileRoute(setupFile);
     routes[u"/Glossaro/setup"_s].truncateTo = truncateTo;
-    if (signatureFile.isEmpty())
-        routes.remove(u"/Glossaro/setup.sig"_s);
+    if (manifest.isEmpty())
+        routes.remove(u"/Glossaro/manifest"_s);
     else
-        routes[u"/Glossaro/setup.sig"_s] = fileRoute(signatureFile);
+        routes[u"/Glossaro/manifest"_s] = fileRoute(manifest);
+    if (signatureFile.isEmpty())
+        routes.remove(u"/Glossaro/manifest.sig"_s);
+    else
+        routes[u"/Glossaro/manifest.sig"_s] = fileRoute(signatureFile);
     QVERIFY(m_server.setRoutes(routes));
     const qsizetype client = expected.indexOf(u"client:"_s);
     if (client >= 0)
         expected = expected.left(client) + clientError(expected.mid(client + 7));
     const qsizetype requestsBefore = m_server.requests().size();
+    const qsizetype installersBefore = m_server.requestsTo(u"/Glossaro/setup"_s).size();
 
     FormFixture f;
     // An installer from an earlier download stays as it was.
-    f.writeFile(u"update.exe"_s, "earlier installer");
+    f.writeFile(NewInstaller, "earlier installer");
     TForm1& form = openAnnounced(f, config(publicKey));
     QCOMPARE(form.pc1->currentIndex(), 3);
     download(form);
 
     QCOMPARE(f.dialogs->messages, QStringList{expected});
     QVERIFY(f.dialogs->errors.isEmpty());
-    QCOMPARE(f.readFile(u"update.exe"_s), QByteArray("earlier installer"));
-    QVERIFY(!QFile::exists(f.path(u"update.exe.sig"_s)));
+    QCOMPARE(f.readFile(NewInstaller), QByteArray("earlier installer"));
+    for (const QString& name : {u"update.manifest"_s, u"update.manifest.sig"_s, u"update.exe"_s,
+                                u"glossaro_1.0.0.1_amd64.deb"_s, u"glossaro_1.0.0.9_amd64.deb"_s})
+        QVERIFY2(!QFile::exists(f.path(name)), qPrintable(name));
     QVERIFY(form.Button16->isEnabled());
     QVERIFY(!form.Button17->isEnabled());
+    QVERIFY(f.desktop->installedPackages.isEmpty());
     QVERIFY(f.desktop->openedFiles.isEmpty());
     if (publicKey.isEmpty()) // refused before anything is fetched
         QCOMPARE(m_server.requests().size(), requestsBefore + 1);
+    // Nothing is fetched of an installer no newer signed manifest names.
+    if (expected.startsWith(u"Обновление отклонено"_s) || manifest.isEmpty() || signatureFile.isEmpty())
+        QCOMPARE(m_server.requestsTo(u"/Glossaro/setup"_s).size(), installersBefore);
 }
 
 void TestUpdate::installRefused_data() {
@@ -547,16 +699,24 @@ void TestUpdate::installRefused_data() {
     QTest::addColumn<QStringList>("messages");
 
     using glossaro::SignatureStatus;
-    const QStringList mismatch{problemText(SignatureStatus::Mismatch)};
+    const QStringList mismatch{InstallerMismatch};
     QTest::newRow("installer changed on disk") << u"flip"_s << mismatch;
     QTest::newRow("installer grew on disk") << u"append"_s << mismatch;
-    QTest::newRow("signature replaced by another key's") << u"other signature"_s << mismatch;
+    QTest::newRow("signature replaced by another key's")
+        << u"other signature"_s << QStringList{problemText(SignatureStatus::Mismatch)};
+    QTest::newRow("manifest names another version")
+        << u"edit manifest"_s << QStringList{problemText(SignatureStatus::Mismatch)};
+    QTest::newRow("an old signed release put in place")
+        << u"old release"_s
+        << QStringList{u"Обновление отклонено: версия 1.0.0.1 не новее установленной 1.0.0.9."_s};
     QTest::newRow("signature file removed")
         << u"remove signature"_s
-        << QStringList{u"Подпись обновления не прошла проверку: файл подписи update.exe.sig не найден."_s};
+        << QStringList{
+               u"Подпись обновления не прошла проверку: файл подписи update.manifest.sig не найден."_s};
     QTest::newRow("installer removed") << u"remove installer"_s << QStringList();
+    QTest::newRow("manifest removed") << u"remove manifest"_s << QStringList();
     QTest::newRow("installer changed while the closing box is open")
-        << u"during box"_s << QStringList{ClosingForUpdate, problemText(SignatureStatus::Mismatch)};
+        << u"during box"_s << QStringList{ClosingForUpdate, InstallerMismatch};
 }
 
 void TestUpdate::installRefused() {
@@ -572,25 +732,57 @@ void TestUpdate::installRefused() {
     QByteArray installer = m_installer;
     if (change == u"flip"_s) {
         installer[7] = static_cast<char>(installer[7] ^ 0x01);
-        f.writeFile(u"update.exe"_s, installer);
+        f.writeFile(NewInstaller, installer);
     } else if (change == u"append"_s) {
-        f.writeFile(u"update.exe"_s, installer + "MZ");
+        f.writeFile(NewInstaller, installer + "MZ");
     } else if (change == u"other signature"_s) {
-        f.writeFile(u"update.exe.sig"_s, readBytes(file(u"other.sig"_s)));
+        f.writeFile(u"update.manifest.sig"_s, readBytes(file(u"manifest.other.sig"_s)));
+    } else if (change == u"edit manifest"_s) {
+        f.writeFile(u"update.manifest"_s, manifestOf("9.9.9.9", m_installer));
+    } else if (change == u"old release"_s) {
+        f.writeFile(u"update.manifest"_s, readBytes(file(u"manifest.old"_s)));
+        f.writeFile(u"update.manifest.sig"_s, readBytes(file(u"manifest.old.sig"_s)));
+        f.writeFile(u"glossaro_1.0.0.1_amd64.deb"_s, readBytes(file(u"setup.earlier"_s)));
     } else if (change == u"remove signature"_s) {
-        QVERIFY(QFile::remove(f.path(u"update.exe.sig"_s)));
+        QVERIFY(QFile::remove(f.path(u"update.manifest.sig"_s)));
+    } else if (change == u"remove manifest"_s) {
+        QVERIFY(QFile::remove(f.path(u"update.manifest"_s)));
     } else if (change == u"during box"_s) {
         installer[7] = static_cast<char>(installer[7] ^ 0x01);
-        f.dialogs->onMessage = [&](const QString&) { f.writeFile(u"update.exe"_s, installer); };
+        f.dialogs->onMessage = [&](const QString&) { f.writeFile(NewInstaller, installer); };
     } else {
-        QVERIFY(QFile::remove(f.path(u"update.exe"_s)));
+        QVERIFY(QFile::remove(f.path(NewInstaller)));
     }
 
     QTest::mouseClick(form.Button17, Qt::LeftButton);
     QCOMPARE(f.dialogs->messages, messages);
+    QVERIFY(f.desktop->installedPackages.isEmpty());
     QVERIFY(f.desktop->openedFiles.isEmpty());
     QVERIFY(!form.isClosed());
     QVERIFY(form.isVisible());
+}
+
+// With no package installer on the desktop the user is told the command and the program
+// stays open.
+void TestUpdate::failedHandoverKeepsTheWindow() {
+    FormFixture f;
+    TForm1& form = openAnnounced(f, config(m_publicKey));
+    QCOMPARE(form.pc1->currentIndex(), 3);
+    download(form);
+    QVERIFY(form.Button17->isEnabled());
+    f.desktop->canInstallPackages = false;
+
+    QTest::mouseClick(form.Button17, Qt::LeftButton);
+    QCOMPARE(f.desktop->installedPackages, QStringList{f.path(NewInstaller)});
+    QCOMPARE(f.dialogs->messages.size(), 2);
+    QCOMPARE(f.dialogs->messages.at(0), ClosingForUpdate);
+    const QString told = f.dialogs->messages.at(1);
+    QVERIFY2(told.contains(u"sudo apt install ./"_s + NewInstaller) && told.contains(f.path(NewInstaller)) &&
+                 told.contains(u"cd "_s + f.dir()),
+             qPrintable(told));
+    QVERIFY(!form.isClosed());
+    QVERIFY(form.isVisible());
+    QCOMPARE(f.readFile(NewInstaller), m_installer);
 }
 
 void TestUpdate::cancelAndShowAgainDuringDownload() {
@@ -616,7 +808,7 @@ void TestUpdate::cancelAndShowAgainDuringDownload() {
     QCOMPARE(form.pc1->currentIndex(), 0);
 
     QTRY_VERIFY_WITH_TIMEOUT(idle(form), DownloadTimeoutMs);
-    QCOMPARE(f.readFile(u"update.exe"_s), m_installer);
+    QCOMPARE(f.readFile(NewInstaller), m_installer);
     QCOMPARE(form.pc1->currentIndex(), 0);
     QVERIFY(form.Button17->isEnabled());
     QVERIFY(f.dialogs->messages.isEmpty());
@@ -644,6 +836,7 @@ void TestUpdate::versionCheckDuringDownloadLeavesTheBar() {
     const int reached = form.pb1->value();
     form.showPage(2);
     QTest::mouseClick(form.Button14, Qt::LeftButton);
+    QVERIFY(checkEnded(form));
     QCOMPARE(f.dialogs->messages, QStringList{NoUpdateNeeded});
     QVERIFY(form.updatePage().Downloading);
     // The check's own transfer neither resized nor reset the download's bar.
@@ -653,7 +846,7 @@ void TestUpdate::versionCheckDuringDownloadLeavesTheBar() {
     QTRY_VERIFY_WITH_TIMEOUT(idle(form), DownloadTimeoutMs);
     QCOMPARE(form.pb1->maximum(), int(m_installer.size()));
     QCOMPARE(form.pb1->value(), int(m_installer.size()));
-    QCOMPARE(f.readFile(u"update.exe"_s), m_installer);
+    QCOMPARE(f.readFile(NewInstaller), m_installer);
 }
 
 void TestUpdate::closingDuringDownload() {
@@ -673,17 +866,19 @@ void TestUpdate::closingDuringDownload() {
     QVERIFY(f.dialogs->errors.isEmpty());
     QVERIFY(f.desktop->openedFiles.isEmpty());
     // The user left: the answer that came after the close is not saved.
-    QVERIFY(!QFile::exists(f.path(u"update.exe"_s)));
+    QVERIFY(!QFile::exists(f.path(NewInstaller)));
+    QVERIFY(!QFile::exists(f.path(u"update.manifest"_s)));
 }
 
-// The disk fills while the new pair is saved: the signature would fit, the installer does not.
-// The earlier installer and its signature stay a pair that "Обновить" still starts.
+// The disk fills while the new installer is saved. The earlier installer and its signed
+// manifest stay a set that "Обновить" still hands over.
 void TestUpdate::fullDiskKeepsTheEarlierPair() {
     const QByteArray earlier = readBytes(file(u"setup.earlier"_s));
-    const QByteArray earlierSignature = readBytes(file(u"earlier.sig"_s));
+    const QString earlierName = u"glossaro_1.0.0.10_amd64.deb"_s;
     FormFixture f;
-    f.writeFile(u"update.exe"_s, earlier);
-    f.writeFile(u"update.exe.sig"_s, earlierSignature);
+    f.writeFile(earlierName, earlier);
+    f.writeFile(u"update.manifest"_s, readBytes(file(u"manifest.earlier"_s)));
+    f.writeFile(u"update.manifest.sig"_s, readBytes(file(u"manifest.earlier.sig"_s)));
     TForm1& form = openAnnounced(f, config(m_publicKey));
     QCOMPARE(form.pc1->currentIndex(), 3);
     {
@@ -694,16 +889,19 @@ void TestUpdate::fullDiskKeepsTheEarlierPair() {
 
     QCOMPARE(f.dialogs->messages.size(), 1);
     const QString& shown = f.dialogs->messages.constFirst();
-    QVERIFY2(shown.startsWith(u"Cannot write file "_s) && shown.contains(u"update.exe"_s), qPrintable(shown));
-    QCOMPARE(f.readFile(u"update.exe"_s), earlier);
-    QCOMPARE(f.readFile(u"update.exe.sig"_s), earlierSignature);
+    QVERIFY2(shown.startsWith(u"Cannot write file "_s) && shown.contains(NewInstaller), qPrintable(shown));
+    QVERIFY(!QFile::exists(f.path(NewInstaller)));
+    QCOMPARE(f.readFile(earlierName), earlier);
+    QCOMPARE(f.readFile(u"update.manifest"_s), readBytes(file(u"manifest.earlier"_s)));
+    QCOMPARE(f.readFile(u"update.manifest.sig"_s), readBytes(file(u"manifest.earlier.sig"_s)));
     QVERIFY(!form.Button17->isEnabled());
 
-    // The earlier pair still passes the check at "Обновить" and is started.
+    // The earlier set still passes the check at "Обновить" and is handed over.
     f.dialogs->messages.clear();
     form.Button17Click();
     QCOMPARE(f.dialogs->messages, QStringList{ClosingForUpdate});
-    QCOMPARE(f.desktop->openedFiles, QStringList{f.path(u"update.exe"_s)});
+    QCOMPARE(f.desktop->installedPackages, QStringList{f.path(earlierName)});
+    QVERIFY(form.isClosed());
 }
 
 QTEST_MAIN(TestUpdate)

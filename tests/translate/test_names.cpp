@@ -1,0 +1,490 @@
+// Names written in Cyrillic, words kept as written, and the other shapes an unknown word is
+// tried in (spellings, derivations, hyphenated parts, archaic forms), each with its switch.
+#include "dictionary/letter_dicts.h"
+#include "platform/http_client.h"
+#include "platform/ini_store.h"
+#include "tests/support/recording_log.h"
+#include "translate/ending_rules.h"
+#include "translate/names.h"
+#include "translate/online_translator.h"
+#include "translate/sentence_translator.h"
+#include "translate/word_forms.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <map>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char* const Files[][2] = {
+    {"Dictionary/a.ini", "[a]\r\na=\r\n"},
+    {"Dictionary/b.ini", "[bu]\r\nbuilt=построенный\r\n"},
+    {"Dictionary/c.ini",
+     "[ca]\r\ncatalogue=каталог\r\n\r\n[ce]\r\ncentre=центр\r\n\r\n[ch]\r\nchina=фарфор\r\n\r\n"
+     "[co]\r\ncolour=цвет\r\ncome=прийти\r\ncomparable=сравнимый\r\n\r\n[cu]\r\ncurse=проклинать\r\n"},
+    {"Dictionary/d.ini", "[de]\r\ndefence=защита\r\n\r\n[du]\r\ndull=скучный\r\n"},
+    {"Dictionary/f.ini", "[fr]\r\nfrom=из\r\n"},
+    {"Dictionary/g.ini", "[gn]\r\ngnu=гну\r\n"},
+    {"Dictionary/h.ini", "[ha]\r\nhappy=счастливый\r\n"},
+    {"Dictionary/i.ini", "[i]\r\ni=я\r\n\r\n[in]\r\nin=в\r\ninstall=установить\r\n\r\n[is]\r\nis=есть\r\n"},
+    {"Dictionary/l.ini", "[la]\r\nlanguage=язык\r\n"},
+    {"Dictionary/m.ini",
+     "[ma]\r\nmark=отметка\r\n\r\n[me]\r\nmet=встретил\r\n\r\n[mo]\r\nmount=взбираться\r\n"},
+    {"Dictionary/n.ini", "[ni]\r\nnice=хороший\r\n"},
+    {"Dictionary/o.ini", "[ol]\r\nold=старый\r\n\r\n[or]\r\nor=или\r\n"},
+    {"Dictionary/q.ini", "[qu]\r\nquick=быстрый\r\n"},
+    {"Dictionary/r.ini", "[re]\r\nrealise=понимать\r\n\r\n[ru]\r\nrunner=бегун\r\n"},
+    {"Dictionary/s.ini",
+     "[sa]\r\nsaw=видел\r\n\r\n[se]\r\nsee=видеть\r\n\r\n[sm]\r\nsmile=улыбаться\r\nsmith=кузнец\r\n"},
+    {"Dictionary/t.ini", "[th]\r\nthe=\r\n\r\n[tr]\r\ntravelled=путешествовал\r\n"},
+    {"Dictionary/u.ini", "[un]\r\nunder=под\r\n\r\n[up]\r\nup=вверх\r\n"},
+    {"Dictionary/w.ini", "[we]\r\nwell=хорошо\r\nwell-built=статный\r\n\r\n[wi]\r\nwill=будет\r\n"},
+    {"Dictionary/x.ini", "[x-]\r\nx-ray=рентген\r\n"},
+    {"Dictionary/y.ini", "[yo]\r\nyou=ты\r\n"},
+    {"Dictionary/z.ini", "[zo]\r\nzoo=зоопарк\r\n"},
+    {"words.ini", "[ending]\r\ning=процесс\r\ned=прошедшее\r\ns=мн. ч.\r\n"},
+};
+
+// The Russian forms of a few adjectives, as the morphology would give them.
+class FewDerivations final : public glossaro::RussianDerivations {
+public:
+    std::optional<std::string> negated(std::string_view word) const override {
+        return find({{"сравнимый", "несравнимый"}}, word);
+    }
+    std::optional<std::string> adverb(std::string_view adjective) const override {
+        return find({{"быстрый", "быстро"}, {"несравнимый", "несравнимо"}}, adjective);
+    }
+    std::optional<std::string> quality(std::string_view adjective) const override {
+        return find({{"скучный", "скучность"}}, adjective);
+    }
+
+private:
+    static std::optional<std::string> find(const std::map<std::string_view, std::string_view>& forms,
+                                           std::string_view word) {
+        const auto it = forms.find(word);
+        return it == forms.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+};
+
+struct Engine {
+    explicit Engine(glossaro::TranslationOptions options) {
+        for (const auto& [name, text] : Files) {
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(text) != qint64(qstrlen(text)))
+                qFatal("cannot write %s", qPrintable(path));
+        }
+        dicts = std::make_unique<glossaro::LetterDicts>(dir.filePath(u"Dictionary"_s).toStdString());
+        words = std::make_unique<glossaro::IniStore>(dir.filePath(u"words.ini"_s).toStdString());
+        newWords = std::make_unique<glossaro::IniStore>(dir.filePath(u"new.ini"_s).toStdString());
+        endings.setStore(words.get());
+        endings.ReadEndings();
+        online.setNewWordsStore(newWords.get());
+        translator.setDictionaries(dicts.get());
+        translator.setOptions(options);
+        translator.setDerivations(&derivations);
+    }
+
+    QString translate(const QString& sentence) {
+        last = translator.TranslateSentence(sentence.toStdString(), 0);
+        return QString::fromStdString(last.sentence);
+    }
+    // The tokens written as names, by their text without trailing blanks.
+    QStringList names() const {
+        QStringList out;
+        for (const glossaro::TranslatedToken& token : last.tokens)
+            if (token.isName)
+                out << QString::fromStdString(token.token).trimmed();
+        return out;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<glossaro::LetterDicts> dicts;
+    std::unique_ptr<glossaro::IniStore> words;
+    std::unique_ptr<glossaro::IniStore> newWords;
+    RecordingLog log;
+    glossaro::HttpClient http;
+    glossaro::EndingRules endings;
+    glossaro::OnlineTranslator online{http, "https://127.0.0.1:9", log};
+    glossaro::SentenceTranslator translator{endings, online, log};
+    FewDerivations derivations;
+    glossaro::SentenceTranslation last;
+};
+
+constexpr glossaro::TranslationOptions AllOn{true, true, true};
+
+} // namespace
+
+class TestNames : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void names_data() {
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("translated");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("list hit inside a sentence")
+            << u"I met Alice in London."_s << u"Я встретил Алиса в Лондон."_s
+            << QStringList{u"Alice"_s, u"London."_s};
+        QTest::newRow("list wins over the dictionary inside a sentence")
+            << u"I met Smith in China."_s << u"Я встретил Смит в Китай."_s
+            << QStringList{u"Smith"_s, u"China."_s};
+        QTest::newRow("possessive and hyphenated name")
+            << u"I met Alice's Jean-Paul."_s << u"Я встретил Алиса Жан-Пол."_s
+            << QStringList{u"Alice's"_s, u"Jean-Paul."_s};
+        QTest::newRow("unknown name inside a sentence is transcribed")
+            << u"I met Chadwick."_s << u"Я встретил Чадуик."_s << QStringList{u"Chadwick."_s};
+        QTest::newRow("initials") << u"I met J. R. R. Tolkien."_s << u"Я встретил Дж. Р. Р. Толкин."_s
+                                  << QStringList{u"J."_s, u"R."_s, u"R."_s, u"Tolkien."_s};
+        QTest::newRow("letter with a full stop at the end is no initial")
+            << u"I met Tolkien in B."_s << u"Я встретил Толкин в B."_s << QStringList{u"Tolkien"_s};
+        QTest::newRow("Roman numerals stay")
+            << u"I met Henry VIII and Louis XIV."_s << u"Я встретил Генри VIII and Луи XIV."_s
+            << QStringList{u"Henry"_s, u"Louis"_s};
+        QTest::newRow("abbreviations stay")
+            << u"I met NASA in HTML."_s << u"Я встретил NASA в HTML."_s << QStringList{};
+        QTest::newRow("unknown name at a sentence's start")
+            << u"Zorbin met you."_s << u"Зорбин встретил ты."_s << QStringList{u"Zorbin"_s};
+        QTest::newRow("listed name at the start wins where the text never writes the word small")
+            << u"China is old."_s << u"Китай есть старый."_s << QStringList{u"China"_s};
+        QTest::newRow("listed surname at a sentence's start")
+            << u"Smith met you."_s << u"Смит встретил ты."_s << QStringList{u"Smith"_s};
+        QTest::newRow("common word at a sentence's start keeps its sense")
+            << u"Come in."_s << u"Прийти в."_s << QStringList{};
+        QTest::newRow("name that is a common word keeps its sense at the start")
+            << u"Will you come?"_s << u"Будет ты прийти?"_s << QStringList{};
+        QTest::newRow("same word inside the sentence is the name")
+            << u"Mark met Will."_s << u"Отметка встретил Уилл."_s << QStringList{u"Will."_s};
+        QTest::newRow("a quote starts a sentence inside one")
+            << u"I met you: \"Nice is old.\""_s << u"Я встретил ты: \"Хороший есть старый.\""_s
+            << QStringList{};
+        QTest::newRow("an all-capital sentence has no names and keeps no word")
+            << u"I MET ZORBIN"_s << u"Я Встретил ZORBIN"_s << QStringList{};
+    }
+    void names() {
+        QFETCH(QString, sentence);
+        QFETCH(QString, translated);
+        QFETCH(QStringList, names);
+        Engine e(AllOn);
+        QCOMPARE(e.translate(sentence), translated);
+        QCOMPARE(e.names(), names);
+        // A name never reaches the online step.
+        QVERIFY(e.newWords->readSection("words").empty());
+    }
+
+    // The same word seen in small letters earlier in the text is no name at a sentence's start.
+    void smallLettersEarlierMakeNoName() {
+        Engine e(AllOn);
+        e.translator.noteText("the zorbin is old");
+        QCOMPARE(e.translate(u"Zorbin met you."_s), u"Zorbin встретил ты."_s);
+        QVERIFY(e.names().isEmpty());
+        QCOMPARE(e.newWords->readString("words", "zorbin", ""), "zorbin");
+    }
+
+    // A form of a known word (its base form not looked up, as with base forms off) is no name
+    // at a sentence's start: it goes on as an unknown word does.
+    void inflectedAtStartIsNoName() {
+        Engine e({false, false, true});
+        QCOMPARE(e.translate(u"Smiling met you."_s), u"Smiling встретил ты."_s);
+        QVERIFY(e.names().isEmpty());
+        QCOMPARE(e.translate(u"Zorbing met you."_s), u"Зорбинг встретил ты."_s);
+    }
+
+    void transcription_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("russian");
+        QTest::newRow("sh") << u"Sheldon"_s << u"Шелдон"_s;
+        QTest::newRow("ch, wi, ck") << u"Chadwick"_s << u"Чадуик"_s;
+        QTest::newRow("th") << u"Thornton"_s << u"Торнтон"_s;
+        QTest::newRow("j, double n, final er") << u"Jenner"_s << u"Дженнер"_s;
+        QTest::newRow("w before a vowel, final ow") << u"Winslow"_s << u"Уинслоу"_s;
+        QTest::newRow("ee, woo") << u"Greenwood"_s << u"Гринвуд"_s;
+        QTest::newRow("oo") << u"Goodman"_s << u"Гудман"_s;
+        QTest::newRow("silent final e") << u"Lacombe"_s << u"Лакомб"_s;
+        QTest::newRow("a before a consonant and final e") << u"Crane"_s << u"Крейн"_s;
+        QTest::newRow("final y") << u"Kimberly"_s << u"Кимберли"_s;
+        QTest::newRow("soft c") << u"Cedric"_s << u"Седрик"_s;
+        QTest::newRow("soft g, double m") << u"Gemma"_s << u"Джемма"_s;
+        QTest::newRow("zh") << u"Zhukov"_s << u"Жуков"_s;
+        QTest::newRow("final sky") << u"Sikorsky"_s << u"Сикорский"_s;
+        QTest::newRow("qu") << u"Quinton"_s << u"Квинтон"_s;
+        QTest::newRow("x") << u"Baxter"_s << u"Бакстер"_s;
+        QTest::newRow("ph") << u"Phelps"_s << u"Фелпс"_s;
+        QTest::newRow("eigh") << u"Leighton"_s << u"Лейтон"_s;
+        QTest::newRow("wh") << u"Whitaker"_s << u"Уитакер"_s;
+        QTest::newRow("Mc") << u"McAllister"_s << u"Макаллистер"_s;
+        QTest::newRow("initial h, final ey") << u"Hadley"_s << u"Хадли"_s;
+        QTest::newRow("ay") << u"Clayton"_s << u"Клейтон"_s;
+        QTest::newRow("u in a closed syllable") << u"Buckley"_s << u"Бакли"_s;
+        QTest::newRow("ou") << u"Gould"_s << u"Гулд"_s;
+        QTest::newRow("apostrophe stays") << u"O'Hara"_s << u"О'Хара"_s;
+    }
+    void transcription() {
+        QFETCH(QString, name);
+        QFETCH(QString, russian);
+        QCOMPARE(QString::fromStdString(glossaro::transcribeName(name.toStdString())), russian);
+    }
+
+    void romanNumerals_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("numeral");
+        QTest::newRow("II") << u"II"_s << true;
+        QTest::newRow("XIV") << u"XIV"_s << true;
+        QTest::newRow("MCMXC") << u"MCMXC"_s << true;
+        QTest::newRow("I alone is a pronoun") << u"I"_s << false;
+        QTest::newRow("IIII is not written") << u"IIII"_s << false;
+        QTest::newRow("DID") << u"DID"_s << false;
+        QTest::newRow("small letters") << u"ii"_s << false;
+    }
+    void romanNumerals() {
+        QFETCH(QString, word);
+        QFETCH(bool, numeral);
+        QCOMPARE(glossaro::isRomanNumeral(word.toStdString()), numeral);
+    }
+
+    void keptAsWritten_data() {
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("translated");
+        QTest::newRow("path") << u"install from /usr/local."_s << u"установить из /usr/local."_s;
+        QTest::newRow("file names") << u"see README.md or CONTRIBUTING."_s
+                                    << u"видеть README.md или CONTRIBUTING."_s;
+        QTest::newRow("address") << u"see https://example.org/a or www.example.org"_s
+                                 << u"видеть https://example.org/a или www.example.org"_s;
+        QTest::newRow("identifiers") << u"see x86_64 or utf8 or os.path"_s
+                                     << u"видеть x86_64 или utf8 или os.path"_s;
+        QTest::newRow("options") << u"install with --prefix or -v"_s << u"установить with --prefix или -v"_s;
+        QTest::newRow("all capitals inside a sentence")
+            << u"install GNU from INSTALL"_s << u"установить GNU из INSTALL"_s;
+        QTest::newRow("a capital after a small letter")
+            << u"see GitHub or iPhone"_s << u"видеть GitHub или iPhone"_s;
+        QTest::newRow("single capital letter as a name")
+            << u"the C language is old"_s << u"C язык есть старый"_s;
+        QTest::newRow("the article A at the start is translated")
+            << u"A language is old"_s << u"язык есть старый"_s;
+        QTest::newRow("ordinal number") << u"the 19th language"_s << u"19-й язык"_s;
+        QTest::newRow("Latin abbreviation") << u"see (e.g. GNU)"_s << u"видеть (напр. GNU)"_s;
+        QTest::newRow("he/she is words") << u"see well/up"_s << u"видеть хорошо/up"_s;
+    }
+    void keptAsWritten() {
+        QFETCH(QString, sentence);
+        QFETCH(QString, translated);
+        Engine e(AllOn);
+        QCOMPARE(e.translate(sentence), translated);
+        QVERIFY(e.newWords->readSection("words").empty() || sentence.contains(u"with"_s));
+    }
+
+    void compounds_data() {
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("translated");
+        QTest::newRow("whole wins") << u"well-built"_s << u"статный"_s;
+        QTest::newRow("part by part") << u"runner-up"_s << u"бегун-вверх"_s;
+        QTest::newRow("parts through their base forms") << u"smiling-happy"_s << u"улыбаться-счастливый"_s;
+        QTest::newRow("a part nothing knows sends the whole online") << u"runner-zzz"_s << u"runner-zzz"_s;
+        QTest::newRow("capital part by part") << u"Runner-Up"_s << u"Бегун-вверх"_s;
+    }
+    void compounds() {
+        QFETCH(QString, sentence);
+        QFETCH(QString, translated);
+        Engine e(AllOn);
+        QCOMPARE(e.translate(sentence), translated);
+    }
+
+    void spellings_data() {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("or -> our") << u"colors"_s << u"colours"_s;
+        QTest::newRow("our -> or") << u"honour"_s << u"honor"_s;
+        QTest::newRow("ize -> ise") << u"realized"_s << u"realised"_s;
+        QTest::newRow("ization -> isation") << u"organization"_s << u"organisation"_s;
+        QTest::newRow("yze -> yse") << u"analyze"_s << u"analyse"_s;
+        QTest::newRow("er -> re") << u"centers"_s << u"centres"_s;
+        QTest::newRow("ered -> red") << u"centered"_s << u"centred"_s;
+        QTest::newRow("l -> ll") << u"traveled"_s << u"travelled"_s;
+        QTest::newRow("ll -> l") << u"cancelling"_s << u"canceling"_s;
+        QTest::newRow("og -> ogue") << u"catalog"_s << u"catalogue"_s;
+        QTest::newRow("ense -> ence") << u"defense"_s << u"defence"_s;
+    }
+    void spellings() {
+        QFETCH(QString, word);
+        QFETCH(QString, other);
+        QStringList got;
+        for (const std::string& s : glossaro::otherSpellings(word.toStdString()))
+            got << QString::fromStdString(s);
+        QVERIFY2(got.contains(other), qPrintable(got.join(u' ')));
+    }
+
+    void spellingsTranslate_data() {
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<bool>("baseForms");
+        QTest::addColumn<QString>("translated");
+        QTest::newRow("other spelling") << u"center"_s << true << u"центр"_s;
+        QTest::newRow("other spelling, then its base form") << u"colored"_s << true << u"цвет"_s;
+        QTest::newRow("double l") << u"traveled"_s << true << u"путешествовал"_s;
+        QTest::newRow("ogue") << u"catalog"_s << true << u"каталог"_s;
+        QTest::newRow("ence") << u"defense"_s << true << u"защита"_s;
+        QTest::newRow("ise") << u"realize"_s << true << u"понимать"_s;
+        QTest::newRow("base forms off") << u"center"_s << false << u"center"_s;
+    }
+    void spellingsTranslate() {
+        QFETCH(QString, sentence);
+        QFETCH(bool, baseForms);
+        QFETCH(QString, translated);
+        Engine e({false, baseForms, true});
+        QCOMPARE(e.translate(sentence), translated);
+    }
+
+    void derived_data() {
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("translated");
+        QTest::newRow("un- and a known word") << u"unhappy"_s << u"не счастливый"_s;
+        QTest::newRow("un- and a base form") << u"unsmiling"_s << u"не улыбаться"_s;
+        QTest::newRow("in- with a one-word negation") << u"incomparable"_s << u"несравнимый"_s;
+        QTest::newRow("-ly") << u"quickly"_s << u"быстро"_s;
+        QTest::newRow("-ly on a negation") << u"incomparably"_s << u"несравнимо"_s;
+        QTest::newRow("-ness") << u"dullness"_s << u"скучность"_s;
+        QTest::newRow("-ly without an adverb goes on") << u"happily"_s << u"happily"_s;
+        QTest::newRow("unknown base goes on") << u"unzorbish"_s << u"unzorbish"_s;
+        QTest::newRow("derived at the start is no name") << u"Unhappily"_s << u"Unhappily"_s;
+    }
+    void derived() {
+        QFETCH(QString, sentence);
+        QFETCH(QString, translated);
+        Engine e(AllOn);
+        QCOMPARE(e.translate(sentence), translated);
+        const bool wentOnline = !e.newWords->readSection("words").empty();
+        QCOMPARE(wentOnline,
+                 translated.startsWith(u'h') || translated.startsWith(u'u') || translated.startsWith(u'U'));
+    }
+
+    void archaic_data() {
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("translated");
+        QTest::newRow("-eth") << u"mounteth"_s << u"взбираться"_s;
+        QTest::newRow("-'d") << u"curs'd"_s << u"проклинать"_s;
+        QTest::newRow("-\u2019d") << u"curs\u2019d"_s << u"проклинать"_s;
+        QTest::newRow("-'st") << u"saw'st"_s << u"видел"_s;
+    }
+    void archaic() {
+        QFETCH(QString, sentence);
+        QFETCH(QString, translated);
+        Engine e(AllOn);
+        QCOMPARE(e.translate(sentence), translated);
+    }
+
+    // With every switch off the sentence is what word-by-word translation always gave.
+    void switchesOff_data() {
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("classic");
+        QTest::addColumn<QString>("withNames");
+        QTest::newRow("names") << u"I met Smith in China."_s << u"Я встретил Кузнец в Фарфор."_s
+                               << u"Я встретил Смит в Китай."_s;
+        QTest::newRow("kept words") << u"install GNU from /usr/local"_s << u"установить Гну из /usr/local"_s
+                                    << u"установить GNU из /usr/local"_s;
+        QTest::newRow("a lone capital") << u"the C language"_s << u"C язык"_s << u"C язык"_s;
+        QTest::newRow("initials and an unknown name")
+            << u"I met J. Zorbin."_s << u"Я встретил J. Zorbin."_s << u"Я встретил Дж. Зорбин."_s;
+    }
+    void switchesOff() {
+        QFETCH(QString, sentence);
+        QFETCH(QString, classic);
+        QFETCH(QString, withNames);
+        Engine off({false, false, false});
+        QCOMPARE(off.translate(sentence), classic);
+        for (const glossaro::TranslatedToken& token : off.last.tokens)
+            QVERIFY(!token.isName);
+        Engine on({false, false, true});
+        QCOMPARE(on.translate(sentence), withNames);
+    }
+
+    // The list is reviewed like code: one name a line, sorted, none twice, a Russian form (or
+    // the name itself, kept in Latin letters), and "common" as the only mark.
+    void namesListIsWellFormed() {
+        QFile f(QStringLiteral(GLOSSARO_SOURCE_DIR "/dist/data/names.tsv"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+        QString previous;
+        int entries = 0;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString& line = lines[i];
+            if (line.isEmpty() || line.startsWith(u'#'))
+                continue;
+            const QString where = u"names.tsv line "_s + QString::number(i + 1) + u": "_s + line;
+            const QStringList fields = line.split(u'\t');
+            QVERIFY2(fields.size() == 2 || (fields.size() == 3 && fields[2] == u"common"_s),
+                     qPrintable(where));
+            QVERIFY2(fields[0].toUtf8() > previous.toUtf8(), qPrintable(where + u" (order)"_s));
+            QVERIFY2(fields[0].at(0).isUpper(), qPrintable(where));
+            const bool cyrillic =
+                fields[1].contains(QRegularExpression(u"^[\\x{0400}-\\x{04FF}][\\x{0400}-\\x{04FF} -]*$"_s));
+            QVERIFY2(cyrillic || fields[1].at(0).isLetter(), qPrintable(where));
+            QVERIFY2(fields[1].trimmed() == fields[1], qPrintable(where));
+            // The list and the built-in table are the same.
+            const auto listed = glossaro::listedName(fields[0].toStdString());
+            QVERIFY2(listed && QString::fromStdString(std::string(listed->russian)) == fields[1],
+                     qPrintable(where));
+            previous = fields[0];
+            ++entries;
+        }
+        QVERIFY(entries >= 1500);
+    }
+
+    // The core's sections of archaic forms and of documentation vocabulary are kept sorted, and
+    // no word of the core is given twice.
+    void coreSectionsAreSorted() {
+        QFile f(QStringLiteral(GLOSSARO_SOURCE_DIR "/dist/data/core.tsv"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QSet<QString> seen;
+        QString section, previous;
+        int documentation = 0;
+        for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+            if (line.startsWith(u"# "_s) && !line.startsWith(u"#  "_s) && line.size() > 2 &&
+                line.at(2).isUpper()) {
+                section = line;
+                previous.clear();
+                continue;
+            }
+            if (line.isEmpty() || line.startsWith(u'#'))
+                continue;
+            const QString key = line.section(u'\t', 0, 0);
+            QVERIFY2(!seen.contains(key), qPrintable(u"twice: "_s + key));
+            seen.insert(key);
+            if (section.startsWith(u"# Archaic"_s) || section.startsWith(u"# Software documentation"_s)) {
+                QVERIFY2(key.toUtf8() > previous.toUtf8(), qPrintable(u"order: "_s + key));
+                previous = key;
+                documentation += section.startsWith(u"# Software"_s) ? 1 : 0;
+            }
+        }
+        QVERIFY(documentation >= 1500);
+    }
+
+    void switchRead_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("names");
+        QTest::newRow("missing: on") << QByteArray("[param]\r\n") << true;
+        QTest::newRow("0") << QByteArray("[param]\r\nnames=0\r\n") << false;
+        QTest::newRow("1") << QByteArray("[param]\r\nnames=1\r\n") << true;
+    }
+    void switchRead() {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, names);
+        QTemporaryDir dir;
+        QFile f(dir.filePath(u"settings.ini"_s));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(settings);
+        f.close();
+        const glossaro::IniStore store(f.fileName().toStdString());
+        QCOMPARE(glossaro::readTranslationOptions(store).names, names);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNames)
+#include "test_names.moc"

@@ -1,0 +1,23 @@
+#include "translate/grammar/grammar_data.h"
+
+#include "translate/grammar/grammar_stage.h"
+#include "translate/grammar/morphology.h"
+
+namespace glossaro::grammar {
+
+GrammarData::GrammarData(const std::string& folder) {
+    if (folder.empty())
+        return;
+    try {
+        m_morphology = Morphology::open(folder);
+        m_stage = std::make_unique<GrammarStage>(*m_morphology);
+    } catch (const std::exception& e) {
+        m_stage.reset();
+        m_morphology.reset();
+        m_error = e.what();
+    }
+}
+
+GrammarData::~GrammarData() = default;
+
+} // namespace glossaro::grammar
