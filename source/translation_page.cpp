@@ -649,6 +649,10 @@ void TranslationPage::textLoaded(const std::string& digest) {
     const int n = static_cast<int>(Sentences.size());
     Translations.assign(static_cast<std::size_t>(n), std::nullopt);
     m_translatedCount = 0;
+    if (!m_memory && m_memoryDeferred && n > 0) {
+        m_memoryDeferred = false;
+        createMemory();
+    }
     if (!m_memory || n == 0)
         return;
     std::optional<MemoryText> known;
@@ -690,7 +694,7 @@ void TranslationPage::remember(const std::function<void()>& write) {
     }
 }
 
-void TranslationPage::openMemory() {
+void TranslationPage::createMemory() {
     try {
         m_memory = std::make_unique<TranslationMemory>(u"memory.sqlite"_s);
     } catch (const std::exception& e) {
@@ -699,6 +703,17 @@ void TranslationPage::openMemory() {
     }
     if (const std::optional<QString> aside = m_memory->setAsideMessage())
         m_window.dialogs().showMessage(m_window.dialogParent(), *aside);
+}
+
+void TranslationPage::openMemory() {
+    // Start-up writes nothing: a memory that does not exist yet is made with the first text.
+    if (!QFileInfo::exists(u"memory.sqlite"_s)) {
+        m_memoryDeferred = true;
+        return;
+    }
+    createMemory();
+    if (!m_memory)
+        return;
     std::optional<MemoryText> last;
     remember([&] { last = m_memory->lastTextInProgress(); });
     if (!last || !QFileInfo(last->name).isAbsolute() || !QFileInfo(last->name).isFile())

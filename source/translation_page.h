@@ -113,6 +113,7 @@ public:
     // Start-up: opens the translation memory in the working directory; a file that was set
     // aside is reported, and a text left in progress is offered to be reopened.
     void openMemory();
+    void createMemory();
     TranslationMemory* memory() const { return m_memory.get(); }
 
     // Shutdown: a request under way is cancelled, the lists go.
@@ -221,6 +222,7 @@ private:
     std::unique_ptr<TranslationMemory> m_memory;
     std::optional<MemoryText> m_text; // the loaded text as the memory knows it
     bool m_memoryFailed = false;
+    bool m_memoryDeferred = false; // no memory.sqlite at start: made when a text is loaded
     int m_translatedCount = 0;
     int m_current = -1;
     // The sentence whose Edit2 came from the memory: "translate" on it again gives the

@@ -265,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(form.isClosed(), !cancel);
         QCOMPARE(form.isVisible(), cancel);
         if (unsaved && !cancel)
-            QCOMPARE(f.readFile(u"RU_text.txt"_s), "\r\n"_ba);
+            QCOMPARE(f.readFile(u"RU_text.txt"_s), "русский текст\r\n"_ba);
     }
 
     // Size, place and splitter come back at the next start, kept on the screen.

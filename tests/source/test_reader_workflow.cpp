@@ -289,13 +289,14 @@ private Q_SLOTS:
         QCOMPARE(f.readFile(u"RU_text.txt"_s), run);
         QVERIFY(!QFile::exists(f.path(u"RU_text.txt.bak"_s)));
 
+        // One translation per sentence: doing the first sentence again replaces its translation
+        // in the memory, and the file still holds the whole run, so no copy is needed.
         collectOne(form);
         QTest::mouseClick(form.Button5, Qt::LeftButton);
         QVERIFY(f.dialogs->errors.isEmpty());
-        QCOMPARE(f.readFile(u"RU_text.txt"_s), "Привет, мир.\r\n"_ba);
-        QCOMPARE(f.readFile(u"RU_text.txt.bak"_s), run);
+        QCOMPARE(f.readFile(u"RU_text.txt"_s), run);
+        QVERIFY(!QFile::exists(f.path(u"RU_text.txt.bak"_s)));
         QCOMPARE(f.logLines().constLast(), u"Show \"RU_text.txt\" file"_s);
-        QVERIFY(f.logLines().contains(u"The earlier \"RU_text.txt\" is kept as \"RU_text.txt.bak\""_s));
     }
 
     // A copy's name that is a link (to a file outside the data folder) is replaced by the copy;

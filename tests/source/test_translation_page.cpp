@@ -214,9 +214,12 @@ private Q_SLOTS:
             QCOMPARE(form.tv1->topLevelItemCount(), 0);
             QCOMPARE(form.Edit2->text(), QString());
         }
+        // With no sentence loaded "Append" keeps nothing, so there is nothing to write.
         QTest::mouseClick(form.Button19, Qt::LeftButton);
+        QCOMPARE(form.translationPage().translatedCount(), 0);
         QTest::mouseClick(form.Button5, Qt::LeftButton);
-        QCOMPARE(f.readFile(u"RU_text.txt"_s), "\r\n"_ba);
+        QCOMPARE(f.dialogs->messages.constLast(), u"No data!"_s);
+        QVERIFY(!QFile::exists(f.path(u"RU_text.txt"_s)));
     }
 
     // A word no dictionary knows goes to the service with the key from the key store; the
