@@ -31,7 +31,8 @@ const QString Program = QStringLiteral(GLOSSARO_TRANSLATE_PROGRAM);
 const QString OnlineModule = QStringLiteral(GLOSSARO_ONLINE_MODULE);
 const QString ToolData = QStringLiteral(GLOSSARO_TEST_DATA_DIR "/translate_tool/");
 // Everyday sentences and the words they need; word_by_word.txt is what glossaro-translate made
-// of text.txt before it had a grammar stage.
+// of text.txt before it had a grammar stage (since then a capitalised word at a sentence's start
+// finds its base form too: "Failed" reads "Не смочь").
 const QString GrammarData = QStringLiteral(GLOSSARO_TEST_DATA_DIR "/grammar/");
 const QString Endpoint = u"/api/v1.5/tr.json/translate"_s;
 
