@@ -18,7 +18,7 @@ GUI = ["app/", "window/", "source/translation_page.", "source/sentence_list_mode
        "dictionary/dictionary_page.", "settings/settings_page.", "update/update_page."]
 PLATFORM = "platform"
 # Plain logic and the programs, each a folder below the root.
-LOGIC = ["source", "translate", "dictionary", "settings", "update", "tools"]
+LOGIC = ["source", "memory", "translate", "dictionary", "settings", "update", "tools"]
 PRODUCT = ["app", "window"] + LOGIC + [PLATFORM]
 
 LOCAL = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"')
