@@ -48,7 +48,7 @@ QList<int> parseSizes(const std::string& text) {
 
 TForm1::TForm1(glossaro::AppConfig config, TForm1Services services, QWidget* parent)
     : QMainWindow(parent), m_config(std::move(config)), m_services(std::move(services)),
-      m_jobs(std::make_unique<JobRegistry>()),
+      m_jobs(std::make_unique<glossaro::JobRegistry>()),
       m_engine(m_config, m_log, glossaro::makeCurlTransport(), [this] { return windowRequestHooks(); }) {
     // A dead service is left alone for a while; pressing "translate" asks it again at once.
     m_engine.online().setSkipPause(std::chrono::minutes(5));

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-class JobRegistry;
 class QAction;
 class QDragEnterEvent;
 class QDragMoveEvent;
@@ -30,6 +29,7 @@ class QStackedWidget;
 class QTimer;
 
 namespace glossaro {
+class JobRegistry;
 class Desktop;
 class Dialogs;
 class KeyStore;
@@ -70,7 +70,7 @@ class TForm1 : public QMainWindow,
     glossaro::AppConfig m_config;
     TForm1Services m_services;
     // First in, last out: every job has ended before anything it uses goes.
-    std::unique_ptr<JobRegistry> m_jobs;
+    std::unique_ptr<glossaro::JobRegistry> m_jobs;
     Log m_log{*this};
     // The translator, its services and the grammar stage, over the stores the pages own.
     glossaro::TranslationEngine m_engine;
@@ -92,7 +92,7 @@ public:
     const glossaro::AppConfig& config() const override { return m_config; }
     glossaro::HttpClient& httpClient() override { return http; }
     glossaro::HttpClient::Hooks windowRequestHooks() override;
-    JobRegistry& jobs() override { return *m_jobs; }
+    glossaro::JobRegistry& jobs() override { return *m_jobs; }
     void setMainMenuEnabled(bool enabled) override;
     bool mainMenuEnabled() const override;
     void setPagesEnabled(bool enabled) override;

@@ -112,7 +112,7 @@ void BM_SilentServiceWindow(benchmark::State& state) {
         TForm1& form = f.open(config);
         form.show();
         form.MenuItem4->trigger();
-        form.ComboBox1->setCurrentIndex(form.ComboBox1->findData(service));
+        form.ServiceCombo->setCurrentIndex(form.ServiceCombo->findData(service));
         form.Edit5->setText(u"bench-key"_s);
         form.Button15->click();
 

@@ -104,16 +104,17 @@ SettingsPage::SettingsPage(WindowContext& window, OnlineTranslator& online, Endi
                                  {Button13, &SettingsPage::Button13Click},
                                  {Button15, &SettingsPage::Button15Click}});
     connectTriggers<SettingsPage>(m_window, this, {{MenuItem7, &SettingsPage::MenuItem7Click}});
-    connectClicks<SettingsPage>(m_window, this, {{Button20, &SettingsPage::Button20Click}});
-    connectGuarded(m_window, ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
+    connectClicks<SettingsPage>(m_window, this, {{CheckServiceButton, &SettingsPage::CheckServiceClick}});
+    connectGuarded(m_window, ServiceCombo, &QComboBox::currentIndexChanged, this,
+                   [this] { ServiceComboChange(); });
     // The switches apply at once: the split to the next load, the rest to the next sentence.
-    for (QCheckBox* box : {cb2, cb4, cbPhrases, cbBaseForms, cbGrammar, cbNames, cbProseSplit})
+    for (QCheckBox* box : {cb2, cbSentenceMt, cbPhrases, cbBaseForms, cbGrammar, cbNames, cbProseSplit})
         connect(box, &QCheckBox::toggled, this, [this] { applySwitches(); });
 }
 
 void SettingsPage::applySwitches() {
     m_applied.onlineOff = cb2->isChecked();
-    m_applied.sentenceMt = cb4->isChecked();
+    m_applied.sentenceMt = cbSentenceMt->isChecked();
     m_applied.phrases = cbPhrases->isChecked();
     m_applied.baseForms = cbBaseForms->isChecked();
     m_applied.grammar = cbGrammar->isChecked();
@@ -132,22 +133,22 @@ void SettingsPage::build() {
     Label7 = makeLabel(this, "Label7", u"api для яндекс переводчика"_s);
     Edit5 = makeEdit(this, "Edit5", QString());
     Edit5->setEchoMode(QLineEdit::Password);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(u"ComboBox1"_s);
-    ComboBox1->setAccessibleName(u"Сервис перевода"_s);
+    ServiceCombo = new QComboBox(this);
+    ServiceCombo->setObjectName(u"ServiceCombo"_s);
+    ServiceCombo->setAccessibleName(u"Сервис перевода"_s);
     for (const ServiceKind kind : AllServices)
-        ComboBox1->addItem(QString::fromStdString(serviceTitle(kind)),
-                           QString::fromStdString(serviceId(kind)));
-    Button20 = makeButton(this, "Button20", u"Проверить"_s);
-    Button20->setToolTip(u"Перевести «hello» выбранным сервисом; ответ — здесь и в журнале"_s);
+        ServiceCombo->addItem(QString::fromStdString(serviceTitle(kind)),
+                              QString::fromStdString(serviceId(kind)));
+    CheckServiceButton = makeButton(this, "CheckServiceButton", u"Проверить"_s);
+    CheckServiceButton->setToolTip(u"Перевести «hello» выбранным сервисом; ответ — здесь и в журнале"_s);
     CheckResult = makeLabel(this, "CheckResult", QString());
     CheckResult->setTextFormat(Qt::PlainText); // a server's words
     CheckResult->setWordWrap(true);
-    Edit6 = makeEdit(this, "Edit6", QString());
-    Edit6->setPlaceholderText(u"адрес сервера LibreTranslate (https://…)"_s);
-    Edit6->setAccessibleName(u"Адрес сервера LibreTranslate"_s);
-    cb4 = new QCheckBox(u"Переводить предложение целиком онлайн"_s, this);
-    cb4->setObjectName(u"cb4"_s);
+    LibreTranslateUrlEdit = makeEdit(this, "LibreTranslateUrlEdit", QString());
+    LibreTranslateUrlEdit->setPlaceholderText(u"адрес сервера LibreTranslate (https://…)"_s);
+    LibreTranslateUrlEdit->setAccessibleName(u"Адрес сервера LibreTranslate"_s);
+    cbSentenceMt = new QCheckBox(u"Переводить предложение целиком онлайн"_s, this);
+    cbSentenceMt->setObjectName(u"cbSentenceMt"_s);
     Button12 = makeButton(this, "Button12", u"yandex translate web site"_s);
     cb2 = new QCheckBox(u"Не использовать онлаин перевод"_s, this);
     cb2->setObjectName(u"cb2"_s);
@@ -188,14 +189,14 @@ void SettingsPage::build() {
     page->addWidget(Label7);
     auto* serviceRow = new QHBoxLayout();
     serviceRow->addWidget(Edit5, 1);
-    serviceRow->addWidget(ComboBox1);
-    serviceRow->addWidget(Button20);
+    serviceRow->addWidget(ServiceCombo);
+    serviceRow->addWidget(CheckServiceButton);
     page->addLayout(serviceRow);
     page->addWidget(CheckResult);
     auto* urlRow = new QHBoxLayout();
-    urlRow->addWidget(Edit6, 1);
+    urlRow->addWidget(LibreTranslateUrlEdit, 1);
     urlRow->addSpacing(12);
-    urlRow->addWidget(cb4);
+    urlRow->addWidget(cbSentenceMt);
     page->addLayout(urlRow);
     auto* keyRow = new QHBoxLayout();
     keyRow->addWidget(Button12);
@@ -300,13 +301,13 @@ bool SettingsPage::ReadSettings() {
     }
     {
         // Shown as read, then handed over once.
-        const QSignalBlocker quiet[] = {QSignalBlocker(cb2),         QSignalBlocker(cb4),
+        const QSignalBlocker quiet[] = {QSignalBlocker(cb2),         QSignalBlocker(cbSentenceMt),
                                         QSignalBlocker(cbPhrases),   QSignalBlocker(cbBaseForms),
                                         QSignalBlocker(cbGrammar),   QSignalBlocker(cbNames),
                                         QSignalBlocker(cbProseSplit)};
         cb2->setChecked(settings.onlineOff);
         cb3->setChecked(settings.updateCheck);
-        cb4->setChecked(settings.sentenceMt);
+        cbSentenceMt->setChecked(settings.sentenceMt);
         cbPhrases->setChecked(settings.phrases);
         cbBaseForms->setChecked(settings.baseForms);
         cbGrammar->setChecked(settings.grammar);
@@ -357,18 +358,18 @@ void SettingsPage::TabSheet3Show() {
         if (m_keyRead[kind])
             m_typedKeys[kind] = m_shownKeys[kind] = m_online.apiKey(kind);
     }
-    Edit6->setText(QString::fromStdString(m_online.serviceUrl()));
+    LibreTranslateUrlEdit->setText(QString::fromStdString(m_online.serviceUrl()));
     m_shown = m_online.service();
     {
-        const QSignalBlocker quiet(ComboBox1);
-        ComboBox1->setCurrentIndex(ComboBox1->findData(QString::fromStdString(serviceId(m_shown))));
+        const QSignalBlocker quiet(ServiceCombo);
+        ServiceCombo->setCurrentIndex(ServiceCombo->findData(QString::fromStdString(serviceId(m_shown))));
     }
     showService(m_shown);
     refillRulesList();
 }
 
 ServiceKind SettingsPage::shownService() const {
-    return serviceFromId(ComboBox1->currentData().toString().toStdString()).value_or(ServiceKind::V15);
+    return serviceFromId(ServiceCombo->currentData().toString().toStdString()).value_or(ServiceKind::V15);
 }
 
 void SettingsPage::showService(ServiceKind kind) {
@@ -386,14 +387,15 @@ void SettingsPage::showService(ServiceKind kind) {
                                                : u"Где взять ключ: "_s + title);
     Edit5->setText(QString::fromStdString(m_typedKeys[kind]));
     Edit5->setModified(false);
-    Edit6->setEnabled(kind == ServiceKind::LibreTranslate);
+    LibreTranslateUrlEdit->setEnabled(kind == ServiceKind::LibreTranslate);
     const bool lists = kind != ServiceKind::V15;
-    cb4->setEnabled(lists);
-    cb4->setToolTip(lists ? u"Весь текст предложения уходит сервису; перевод — в поле под русским текстом"_s
-                          : u"API v1.5 переводит только отдельные слова, не предложения"_s);
+    cbSentenceMt->setEnabled(lists);
+    cbSentenceMt->setToolTip(
+        lists ? u"Весь текст предложения уходит сервису; перевод — в поле под русским текстом"_s
+              : u"API v1.5 переводит только отдельные слова, не предложения"_s);
 }
 
-void SettingsPage::ComboBox1Change() {
+void SettingsPage::ServiceComboChange() {
     rememberTypedKey();
     showService(shownService());
 }
@@ -404,10 +406,11 @@ void SettingsPage::rememberTypedKey() {
         m_editedKeys[m_shown] = true;
 }
 
-void SettingsPage::Button20Click() {
+void SettingsPage::CheckServiceClick() {
     const ServiceKind kind = shownService();
-    OnlineStep step = m_online.beginCheck(kind, Edit5->text().toStdString(), Edit6->text().toStdString());
-    Button20->setEnabled(false);
+    OnlineStep step =
+        m_online.beginCheck(kind, Edit5->text().toStdString(), LibreTranslateUrlEdit->text().toStdString());
+    CheckServiceButton->setEnabled(false);
     CheckResult->setText(u"Проверка…"_s);
     CheckResult->setStyleSheet(QString());
     tcheck::start(m_window.jobs(), *this, std::move(step), m_window.httpClient());
@@ -417,7 +420,7 @@ void SettingsPage::checkDone(const std::string& text, bool isError) {
     m_window.addLogLine(QString::fromStdString(text), isError);
     CheckResult->setText(QString::fromStdString(text));
     CheckResult->setStyleSheet(isError ? u"color: #ff0000;"_s : u"color: #008000;"_s);
-    Button20->setEnabled(true);
+    CheckServiceButton->setEnabled(true);
 }
 
 void SettingsPage::Button12Click() {
@@ -454,7 +457,7 @@ void SettingsPage::Button15Click() {
         m_editedKeys[kind] = false;
     }
     m_applied.onlineService = serviceId(m_shown);
-    m_applied.onlineUrl = Edit6->text().trimmed().toStdString();
+    m_applied.onlineUrl = LibreTranslateUrlEdit->text().trimmed().toStdString();
     m_handOver(m_applied);
     if (!saveRulesList())
         return;

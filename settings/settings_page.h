@@ -30,10 +30,10 @@ struct SettingsControls {
     QLabel* Label7 = nullptr;
     QLabel* CheckResult = nullptr; // the answer of "Проверить", beside the button
     QLineEdit* Edit5 = nullptr;
-    QComboBox* ComboBox1 = nullptr;  // the translation service; Edit5 shows its key
-    QPushButton* Button20 = nullptr; // "Проверить": "hello" through the chosen service
-    QLineEdit* Edit6 = nullptr;      // the user's LibreTranslate address
-    QCheckBox* cb4 = nullptr; // "Переводить предложение целиком онлайн"
+    QComboBox* ServiceCombo = nullptr;          // the translation service; Edit5 shows its key
+    QPushButton* CheckServiceButton = nullptr;  // "Проверить": "hello" through the chosen service
+    QLineEdit* LibreTranslateUrlEdit = nullptr; // the user's LibreTranslate address
+    QCheckBox* cbSentenceMt = nullptr; // "Переводить предложение целиком онлайн"
     QPushButton* Button12 = nullptr;
     QCheckBox* cb2 = nullptr;
     QLabel* Label8 = nullptr;
@@ -84,8 +84,8 @@ public:
     void Button12Click();
     void Button13Click();
     void Button15Click();
-    void Button20Click();
-    void ComboBox1Change();
+    void CheckServiceClick();
+    void ServiceComboChange();
     // The check's answer or error, on the window's thread.
     void checkDone(const std::string& text, bool isError);
     void ListView2MouseDown(Qt::MouseButton button, const QPoint& globalPos);

@@ -230,14 +230,15 @@ TranslationPage::TranslationPage(WindowContext& window, SentenceTranslator& tran
     setObjectName(u"TabSheet1"_s);
     setAutoFillBackground(true);
     build();
-    connectClicks<TranslationPage>(m_window, this,
-                                   {{Button1, &TranslationPage::Button1Click},
-                                    {Button2, &TranslationPage::Button2Click},
-                                    {Button3, &TranslationPage::Button3Click},
-                                    {Button4, &TranslationPage::Button4Click},
-                                    {Button5, &TranslationPage::Button5Click},
-                                    {Button19, &TranslationPage::Button19Click},
-                                    {Button21, &TranslationPage::Button21Click}});
+    connectClicks<TranslationPage>(
+        m_window, this,
+        {{Button1, &TranslationPage::Button1Click},
+         {Button2, &TranslationPage::Button2Click},
+         {Button3, &TranslationPage::Button3Click},
+         {Button4, &TranslationPage::Button4Click},
+         {Button5, &TranslationPage::Button5Click},
+         {Button19, &TranslationPage::Button19Click},
+         {TakeMachineTranslationButton, &TranslationPage::TakeMachineTranslationClick}});
     addKeys();
     connect(lv1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         m_window.guarded([this, index] { lv1RowChosen(index.row()); });
@@ -364,12 +365,13 @@ void TranslationPage::build() {
     Label12 = makeLabel(this, "Label12", u"//записано"_s);
     Button2 = makeButton(this, "Button2", u"translate"_s);
     Edit2 = makeEdit(this, "Edit2", u"русский текст"_s);
-    Edit7 = makeEdit(this, "Edit7", QString());
-    Edit7->setReadOnly(true);
-    Edit7->setAccessibleName(u"Машинный перевод"_s);
-    Edit7->setPlaceholderText(u"машинный перевод предложения"_s);
-    Button21 = makeButton(this, "Button21", u"Взять машинный перевод"_s);
-    Button21->setEnabled(false);
+    MachineTranslationEdit = makeEdit(this, "MachineTranslationEdit", QString());
+    MachineTranslationEdit->setReadOnly(true);
+    MachineTranslationEdit->setAccessibleName(u"Машинный перевод"_s);
+    MachineTranslationEdit->setPlaceholderText(u"машинный перевод предложения"_s);
+    TakeMachineTranslationButton =
+        makeButton(this, "TakeMachineTranslationButton", u"Взять машинный перевод"_s);
+    TakeMachineTranslationButton->setEnabled(false);
     Button5 = makeButton(this, "Button5", u"Save now"_s);
     Button19 = makeButton(this, "Button19", u"Append"_s);
 
@@ -386,8 +388,8 @@ void TranslationPage::build() {
     grid->addWidget(Edit2, 4, 2, 1, 2);
     grid->addWidget(Button5, 4, 0, Qt::AlignLeft);
     grid->addWidget(Button19, 4, 1, Qt::AlignLeft);
-    grid->addWidget(Button21, 5, 1, Qt::AlignLeft);
-    grid->addWidget(Edit7, 5, 2, 1, 2);
+    grid->addWidget(TakeMachineTranslationButton, 5, 1, Qt::AlignLeft);
+    grid->addWidget(MachineTranslationEdit, 5, 2, 1, 2);
     grid->setColumnMinimumWidth(0, 160);
     grid->setColumnMinimumWidth(1, 150);
     grid->setColumnStretch(2, 1);
@@ -1110,9 +1112,9 @@ void TranslationPage::TranslateSentence() {
 }
 
 void TranslationPage::translateText(std::string text) {
-    if (!Edit7->text().isEmpty())
-        Edit7->clear();
-    Button21->setEnabled(false);
+    if (!MachineTranslationEdit->text().isEmpty())
+        MachineTranslationEdit->clear();
+    TakeMachineTranslationButton->setEnabled(false);
     m_translating = std::move(text);
     PendingSentence pending = m_translator.beginSentence(m_translating, SentenceIndex);
     OnlineTranslator& online = m_translator.online();
@@ -1199,9 +1201,9 @@ void TranslationPage::completeSentence(PendingSentence pending, const OnlineOutc
     else
         m_displayPending = true;
     if (outcome.sentenceTranslation) {
-        Edit7->setText(QString::fromStdString(*outcome.sentenceTranslation));
-        Edit7->setCursorPosition(0);
-        Button21->setEnabled(true);
+        MachineTranslationEdit->setText(QString::fromStdString(*outcome.sentenceTranslation));
+        MachineTranslationEdit->setCursorPosition(0);
+        TakeMachineTranslationButton->setEnabled(true);
     }
     if (automatic) {
         // What the field would give back, shown or not.
@@ -1257,8 +1259,8 @@ void TranslationPage::showSentence(bool automatic) {
     }
 }
 
-void TranslationPage::Button21Click() {
-    Edit2->setText(Edit7->text());
+void TranslationPage::TakeMachineTranslationClick() {
+    Edit2->setText(MachineTranslationEdit->text());
 }
 
 QString TranslationPage::nodeText(const std::string& text) {

@@ -50,8 +50,10 @@ struct TranslationControls {
     QLabel* Label12 = nullptr;
     QPushButton* Button2 = nullptr;
     QLineEdit* Edit2 = nullptr;
-    QLineEdit* Edit7 = nullptr; // "Машинный перевод": the service's translation of the sentence
-    QPushButton* Button21 = nullptr; // "Взять машинный перевод": Edit7 into Edit2
+    QLineEdit* MachineTranslationEdit =
+        nullptr; // "Машинный перевод": the service's translation of the sentence
+    QPushButton* TakeMachineTranslationButton =
+        nullptr; // "Взять машинный перевод": MachineTranslationEdit into Edit2
     QPushButton* Button5 = nullptr;
     QPushButton* Button19 = nullptr;
     QFrame* Panel1 = nullptr;
@@ -96,7 +98,7 @@ public:
     void Button4Click();
     void Button5Click();
     void Button19Click();
-    void Button21Click();
+    void TakeMachineTranslationClick();
     void TabSheet1Show() {}
     void TranslateSentence();
     QString lv1Data(int row) const;
@@ -189,7 +191,7 @@ private:
     void continueRun();
     // A new text: the queued step of the old one must not run on it.
     void dropLoop();
-    // The sentence's end: the answers put in, the tree, Edit2 and Edit7 written, then the
+    // The sentence's end: the answers put in, the tree, Edit2 and MachineTranslationEdit written, then the
     // automatic loop goes on or "translate" is given back.
     void completeSentence(PendingSentence pending, const OnlineOutcome& outcome);
     void startOnline(PendingSentence pending, OnlineStep step);
@@ -215,8 +217,8 @@ private:
     // next start of automatic mode translates that sentence first.
     bool m_resumeSentence = false;
     bool m_unsaved = false; // translations were set that RU_text.txt does not have yet
-    QString m_sourcePath; // the loaded file; empty for the clipboard
-    QString m_lastFolder; // where the last file came from, while the clipboard's text is loaded
+    QString m_sourcePath;   // the loaded file; empty for the clipboard
+    QString m_lastFolder;   // where the last file came from, while the clipboard's text is loaded
     // The translated sentence behind tv1, so that a chosen variant can rebuild Edit2.
     SentenceTranslation m_shown;
     std::unique_ptr<TranslationMemory> m_memory;

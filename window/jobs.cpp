@@ -3,6 +3,8 @@
 #include <chrono>
 #include <exception>
 
+namespace glossaro {
+
 struct JobRegistry::HandOver {
     enum class State { Waiting, Running, Done, Refused };
     std::function<void()> work;
@@ -155,3 +157,5 @@ void Job::run() {
 void Job::RunOnWindowThread(const std::function<void()>& work) {
     m_registry.handOver(work);
 }
+
+} // namespace glossaro

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace glossaro {
+
 class Job;
 
 // The window's background jobs. Closing it refuses every later hand-over, wakes the jobs
@@ -89,3 +91,5 @@ public:
 protected:
     Page& m_page;
 };
+
+} // namespace glossaro

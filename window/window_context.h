@@ -11,11 +11,11 @@
 #include <initializer_list>
 #include <memory>
 
-class JobRegistry;
 class QWidget;
 
 namespace glossaro {
 
+class JobRegistry;
 class Desktop;
 class Dialogs;
 class IniStore;

@@ -32,14 +32,14 @@ namespace {
 
 // A job that hands its steps to the window and records what happened, to check the
 // hand-over's order, its failures and the close of the window under a running job.
-class ProbeJob final : public Job {
+class ProbeJob final : public glossaro::Job {
 public:
     static ProbeJob* start(TForm1& form, std::function<void(ProbeJob&)> body) {
         auto* job = new ProbeJob(form, std::move(body));
         job->begin();
         return job;
     }
-    using Job::RunOnWindowThread;
+    using glossaro::Job::RunOnWindowThread;
 
     std::atomic<bool>* reachedEnd = nullptr;
 
@@ -365,7 +365,7 @@ void TestWindow::closingWhileAJobRunsIsSafe() {
         try {
             // The stores are released by now; this must not run.
             job.RunOnWindowThread([&] { afterClose += int(form.translationPage().Sentences.size()) + 1; });
-        } catch (const Job::WindowGone&) {
+        } catch (const glossaro::Job::WindowGone&) {
             windowGone = true;
             throw;
         }

@@ -235,10 +235,10 @@ void TestSettingsPage::captionsFollowTheService() {
     form.show();
     form.MenuItem4->trigger();
     // Away and back, so that the captions must follow each change.
-    form.ComboBox1->setCurrentIndex(
-        form.ComboBox1->findData(service == u"deepl"_s ? u"google"_s : u"deepl"_s));
-    form.ComboBox1->setCurrentIndex(form.ComboBox1->findData(service));
-    const QString title = form.ComboBox1->currentText();
+    form.ServiceCombo->setCurrentIndex(
+        form.ServiceCombo->findData(service == u"deepl"_s ? u"google"_s : u"deepl"_s));
+    form.ServiceCombo->setCurrentIndex(form.ServiceCombo->findData(service));
+    const QString title = form.ServiceCombo->currentText();
     QVERIFY2(caption.contains(title) || service == u"v1.5"_s, qPrintable(title));
     QCOMPARE(form.Label7->text(), caption);
     QCOMPARE(form.Button12->text(), button);

@@ -10,7 +10,7 @@
 namespace {
 
 // Waits for something that never comes and never asks whether the window has closed.
-class StuckJob final : public PageJob<StuckJob, glossaro::TranslationPage> {
+class StuckJob final : public glossaro::PageJob<StuckJob, glossaro::TranslationPage> {
 public:
     using PageJob::PageJob;
 
