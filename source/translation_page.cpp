@@ -1,11 +1,8 @@
 #include "source/translation_page.h"
 
-#include "memory/translation_export.h"
 #include "platform/desktop.h"
 #include "platform/save_file.h"
 #include "platform/version.h"
-#include "source/output_copies.h"
-#include "source/output_target.h"
 #include "source/sentence_list_model.h"
 #include "source/source_text.h"
 #include "translate/online_translator.h"
@@ -57,107 +54,8 @@ namespace glossaro {
 
 namespace {
 
-constexpr const char* OutputFile = "RU_text.txt";
 // The tooltip of a name's word node and of its Cyrillic form.
 const QString NameNodeTip = QStringLiteral("Имя, записанное по-русски");
-
-bool isPlainReturn(const QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const auto* key = static_cast<const QKeyEvent*>(event);
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-// Gives Button1 back when a load from a file does not get as far as the split.
-class Button1Back {
-public:
-    explicit Button1Back(QPushButton* button) : m_button(button) {}
-    ~Button1Back() {
-        if (!started)
-            m_button->setEnabled(true);
-    }
-    Button1Back(const Button1Back&) = delete;
-    Button1Back& operator=(const Button1Back&) = delete;
-    bool started = false;
-
-private:
-    QPushButton* m_button;
-};
-
-// The whole text of a word or variant that the tree's column cuts off, as plain text.
-void showCutOffText(QTreeWidget* tree, const QPoint& pos, const QPoint& globalPos) {
-    const QTreeWidgetItem* item = tree->itemAt(pos);
-    if (!item) {
-        QToolTip::hideText();
-        return;
-    }
-    const QString text = item->text(0);
-    const QRect cell = tree->visualItemRect(item).intersected(tree->viewport()->rect());
-    // The item's text keeps this margin on either side, as the style draws it.
-    const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
-    if (tree->fontMetrics().horizontalAdvance(text) <= cell.width() - 2 * margin) {
-        QToolTip::hideText();
-        return;
-    }
-    QToolTip::showText(globalPos, Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap), tree->viewport(),
-                       cell);
-}
-
-// The tree and the log are drawn once, when the whole sentence is in; also after a failure.
-class UpdatesPaused {
-public:
-    UpdatesPaused(QWidget* a, QWidget* b) : m_a(a), m_b(b) {
-        m_a->setUpdatesEnabled(false);
-        m_b->setUpdatesEnabled(false);
-    }
-    ~UpdatesPaused() {
-        m_a->setUpdatesEnabled(true);
-        m_b->setUpdatesEnabled(true);
-    }
-    UpdatesPaused(const UpdatesPaused&) = delete;
-    UpdatesPaused& operator=(const UpdatesPaused&) = delete;
-
-private:
-    QWidget* m_a;
-    QWidget* m_b;
-};
-
-// While a request runs the window paints and answers the desktop, but takes no input except
-// STOP (its button or Esc) and closing.
-class InputBlocker final : public QObject {
-public:
-    InputBlocker(QWidget* stop, QObject* parent) : QObject(parent), m_stop(stop) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // A window passes input on to its widgets, where it is judged.
-        if (watched && watched->isWindowType())
-            return false;
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-            return !isStop(watched);
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-            return static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape && !isStop(watched);
-        case QEvent::Shortcut:
-            return static_cast<QShortcutEvent*>(event)->key() != QKeySequence(Qt::Key_Escape);
-        default:
-            return false;
-        }
-    }
-
-private:
-    bool isStop(QObject* watched) const {
-        return watched == m_stop || (watched && watched->parent() == m_stop);
-    }
-    QWidget* m_stop;
-};
 
 } // namespace
 
@@ -211,12 +109,12 @@ protected:
 class tread final : public PageJob<tread, TranslationPage> {
 public:
     tread(JobRegistry& jobs, TranslationPage& page)
-        : PageJob(jobs, page), m_generation(page.m_loopGeneration) {}
+        : PageJob(jobs, page), m_generation(page.m_loop.generation()) {}
 
 protected:
     void Execute() override {
         RunOnWindowThread([this] {
-            if (m_generation == m_page.m_loopGeneration)
+            if (m_generation == m_page.m_loop.generation())
                 m_page.readStep();
         });
     }
@@ -278,7 +176,7 @@ bool TranslationPage::eventFilter(QObject* watched, QEvent* event) {
         }
         if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
             m_window.guarded([this, row] {
-                if (row >= 0 && !m_loading && !m_stepQueued && Button1->isEnabled())
+                if (row >= 0 && !m_loading && !m_loop.queued() && Button1->isEnabled())
                     setTranslation(row, std::nullopt);
             });
             return true;
@@ -483,7 +381,7 @@ void TranslationPage::MenuItem5Click() {
     if (m_loading)
         return; // one load at a time
     Button1->setEnabled(false);
-    Button1Back back(Button1);
+    ButtonBackUnlessStarted back(Button1);
     // The folder the last text came from, else the home folder: never the data folder, whose
     // own files are no texts to translate.
     const QString folder = m_sourcePath.isEmpty() ? m_lastFolder : QFileInfo(m_sourcePath).absolutePath();
@@ -498,7 +396,7 @@ void TranslationPage::loadTextFile(const QString& path) {
     if (m_loading)
         return;
     Button1->setEnabled(false);
-    Button1Back back(Button1);
+    ButtonBackUnlessStarted back(Button1);
     back.started = loadChosenFile(path);
 }
 
@@ -538,8 +436,8 @@ void TranslationPage::startNewText(const QString& sourcePath) {
     Edit1->clear();
     Edit2->clear();
     m_sourcePath = sourcePath;
-    m_unsaved = false;
-    m_resumeSentence = false;
+    m_output.newText();
+    m_loop.forgetResume();
 }
 
 bool TranslationPage::keepTranslation() {
@@ -588,13 +486,10 @@ void TranslationPage::startSplit() {
 }
 
 void TranslationPage::dropLoop() {
-    ++m_loopGeneration;
-    if (!m_stepQueued)
+    if (!m_loop.dropText())
         return;
     // The dropped step would have run STOP; what it would have given back comes back now. The
     // load decides about Button1 and the menus itself.
-    m_stepQueued = false;
-    m_continuation = false;
     m_window.holdLog(false);
     Panel1->setEnabled(true);
     Button2->setEnabled(true);
@@ -743,7 +638,7 @@ void TranslationPage::setTranslation(int sentence, std::optional<std::string> te
     std::optional<std::string>& slot = Translations[static_cast<std::size_t>(sentence)];
     m_translatedCount += (text ? 1 : 0) - (slot ? 1 : 0);
     slot = std::move(text);
-    m_unsaved = true;
+    m_output.changed();
     if (m_text) {
         remember([&] {
             if (slot)
@@ -766,7 +661,7 @@ QString TranslationPage::lv1Translation(int row) const {
 }
 
 void TranslationPage::editTranslation(int row) {
-    if (row < 0 || row >= static_cast<int>(Sentences.size()) || m_loading || m_stepQueued ||
+    if (row < 0 || row >= static_cast<int>(Sentences.size()) || m_loading || m_loop.queued() ||
         !Button1->isEnabled())
         return;
     const QModelIndex cell = m_lv1Model->index(row, 1);
@@ -797,12 +692,10 @@ void TranslationPage::setLv1ColumnCaption(const QString& caption) {
 
 void TranslationPage::Button1Click() {
     // During a split the old sentences are on their way out; a queued step is a chain already.
-    if (Sentences.empty() || m_loading || m_stepQueued)
+    if (Sentences.empty() || m_loading || m_loop.queued())
         return;
     // The sentence that STOP left loaded but untranslated comes first.
-    if (m_resumeSentence && cb1->isChecked() && SentenceIndex > 0)
-        --SentenceIndex;
-    m_resumeSentence = false;
+    SentenceIndex = m_loop.startIndex(SentenceIndex, cb1->isChecked());
     loopControlsOff();
     Edit2->clear();
     startStep();
@@ -817,20 +710,14 @@ void TranslationPage::loopControlsOff() {
 }
 
 void TranslationPage::startStep() {
-    if (m_stepQueued)
+    if (!m_loop.queueStep(cb1->isChecked()))
         return;
-    m_stepQueued = true;
-    m_stepAuto = cb1->isChecked();
     tread::Create(m_window.jobs(), *this);
 }
 
 void TranslationPage::continueRun() {
-    if (m_stepQueued)
+    if (!m_loop.queueBurst())
         return;
-    m_stepQueued = true;
-    m_stepAuto = true;
-    m_continuation = true;
-    m_runGeneration = m_loopGeneration;
     // The next burst is a zero timer, not a posted call: it comes after the input and painting
     // that wait, and beside the window's other timers, which a stream of posted calls would
     // starve. No thread per burst: a hand-over costs more than a burst on a busy machine.
@@ -839,9 +726,8 @@ void TranslationPage::continueRun() {
         m_runTimer->setSingleShot(true);
         m_runTimer->setInterval(0);
         connect(m_runTimer, &QTimer::timeout, this, [this] {
-            if (!m_continuation || m_runGeneration != m_loopGeneration || m_window.jobs().closed())
+            if (m_window.jobs().closed() || !m_loop.takeBurst())
                 return;
-            m_continuation = false;
             m_window.guarded([this] { readStep(); });
         });
     }
@@ -849,7 +735,7 @@ void TranslationPage::continueRun() {
 }
 
 void TranslationPage::readStep() {
-    m_stepQueued = false;
+    m_loop.stepRuns();
     if (SentenceIndex >= static_cast<int>(Sentences.size())) {
         endOfText();
         return;
@@ -871,7 +757,7 @@ void TranslationPage::readStep() {
             showCurrentRow();
             if (m_text)
                 remember([&] { m_memory->setPosition(m_text->id, SentenceIndex); });
-            m_resumeSentence = m_stepAuto;
+            m_loop.loadedWithoutTranslation();
             Button4Click();
             ProgressBar1->setValue(SentenceIndex);
             break;
@@ -889,7 +775,7 @@ void TranslationPage::readStep() {
     }
     if (batch)
         remember([&] { m_memory->endBatch(); });
-    if (!m_stepQueued || m_lastDisplay.hasExpired(DisplayIntervalMs))
+    if (!m_loop.queued() || m_lastDisplay.hasExpired(DisplayIntervalMs))
         m_window.holdLog(false);
 }
 
@@ -908,10 +794,9 @@ void TranslationPage::endOfText() {
 
 void TranslationPage::Button4Click() {
     cb1->setChecked(false);
-    if (m_continuation) {
+    if (m_loop.takeBackBurst()) {
         // The run's next step is queued: it runs now, loads the next sentence without
         // translating it and stops, so that STOP is over when the click returns.
-        m_continuation = false;
         readStep();
         return;
     }
@@ -939,11 +824,8 @@ void TranslationPage::Button5Click() {
 }
 
 void TranslationPage::saveOutput() {
-    // Lines from another text, another session or an earlier pass are never replaced without a
-    // copy; a file this text only adds to needs none.
-    if (saveOutputKeepingCopies(OutputFile, outputFileText(collectedLines())))
+    if (m_output.save(collectedLines()))
         m_window.addLogLine(u"The earlier \"RU_text.txt\" is kept as \"RU_text.txt.bak\""_s, false);
-    m_unsaved = false;
 }
 
 void TranslationPage::saveUnasked() {
@@ -957,8 +839,7 @@ void TranslationPage::saveUnasked() {
     }
     // Nobody is there to see an error box: the lines go where the next start points to them.
     try {
-        const std::string name = writeRecoveryFile(OutputFile, outputFileText(collectedLines()));
-        m_unsaved = false;
+        const std::string name = m_output.saveToRecoveryFile(collectedLines());
         qWarning("The collected translations are kept in %s", name.c_str());
     } catch (const std::exception& e) {
         qWarning("The collected translations are lost: %s", e.what());
@@ -966,7 +847,7 @@ void TranslationPage::saveUnasked() {
 }
 
 void TranslationPage::reportRecoveryFiles() {
-    for (const std::string& name : recoveryFiles(OutputFile))
+    for (const std::string& name : TranslationOutput::recoveryFiles())
         m_window.addLogLine(
             u"Translations that could not be saved at a close are kept in \""_s +
                 QDir::toNativeSeparators(QFileInfo(QString::fromStdString(name)).absoluteFilePath()) + u'"',
@@ -978,38 +859,18 @@ void TranslationPage::saveTranslationAs() {
         m_window.dialogs().showMessage(m_window.dialogParent(), u"No data!"_s);
         return;
     }
-    const QFileInfo source(m_sourcePath);
-    const QString proposed = m_sourcePath.isEmpty()
-                                 ? QDir::current().absoluteFilePath(u"clipboard.ru.txt"_s)
-                                 : source.dir().absoluteFilePath(source.completeBaseName() + u".ru.txt"_s);
+    const QString proposed = QString::fromStdString(
+        TranslationOutput::proposedName(m_sourcePath.toStdString(), QDir::currentPath().toStdString()));
     const std::optional<QString> chosen =
         m_window.dialogs().chooseSaveFile(m_window.dialogParent(), proposed);
     if (!chosen)
         return;
     const QString path = QFileInfo(*chosen).absoluteFilePath();
-    // The window must not wait for a pipe's reader; the loaded text is never written over.
-    OutputRules rules;
-    rules.source = m_sourcePath.isEmpty() ? FileIdentity{} : fileIdentity(m_sourcePath.toStdString());
-    rules.createFolder = true;
-    rules.waitForReader = false;
-    refuseSourceFile(path.toStdString(), rules.source);
-    if (path == QFileInfo(QString::fromLatin1(OutputFile)).absoluteFilePath()) {
-        saveOutput(); // the usual output file keeps its copy of other texts' lines
-    } else {
-        const QString suffix = QFileInfo(path).suffix().toLower();
-        if (suffix == u"tsv"_s || suffix == u"tmx"_s) {
-            // The exchange forms pair every sentence with its translation; RU_text.txt stays
-            // what it was, so the work is still unsaved there.
-            const std::vector<std::string_view> sources(Sentences.begin(), Sentences.end());
-            const AlignedText aligned{sources, &Translations};
-            writeOutputFile(path.toStdString(),
-                            suffix == u"tsv"_s ? bilingualTsv(aligned) : tmxDocument(aligned, ProgramVersion),
-                            rules);
-        } else {
-            writeOutputFile(path.toStdString(), outputFileText(collectedLines()), rules);
-            m_unsaved = false;
-        }
-    }
+    const std::vector<std::string_view> sources(Sentences.begin(), Sentences.end());
+    const TranslationOutput::SavedAs saved = m_output.saveAs(path.toStdString(), m_sourcePath.toStdString(),
+                                                             sources, Translations, ProgramVersion);
+    if (saved.copyKept)
+        m_window.addLogLine(u"The earlier \"RU_text.txt\" is kept as \"RU_text.txt.bak\""_s, false);
     m_window.addLogLine(u"Saved to \""_s + path + u'"', false);
 }
 
@@ -1023,10 +884,10 @@ void TranslationPage::showCurrentRow() {
 
 void TranslationPage::lv1RowChosen(int row) {
     // Only between steps: a running loop or split owns the position.
-    if (row < 0 || row >= static_cast<int>(Sentences.size()) || m_loading || m_stepQueued ||
+    if (row < 0 || row >= static_cast<int>(Sentences.size()) || m_loading || m_loop.queued() ||
         !Button1->isEnabled())
         return;
-    m_resumeSentence = false;
+    m_loop.forgetResume();
     Edit1->setText(sentenceText(static_cast<std::size_t>(row)));
     // A sentence translated before shows its translation, to be corrected and appended again.
     Edit2->setText(lv1Translation(row));
@@ -1065,7 +926,7 @@ void TranslationPage::tv1VariantChosen(QTreeWidgetItem* item) {
 }
 
 void TranslationPage::Button19Click() {
-    m_resumeSentence = false;
+    m_loop.forgetResume();
     if (m_current < 0) {
         m_window.dialogs().showMessage(
             m_window.dialogParent(),
@@ -1077,7 +938,7 @@ void TranslationPage::Button19Click() {
 }
 
 void TranslationPage::MenuItem3Click() {
-    const QFileInfo file(QString::fromLatin1(OutputFile));
+    const QFileInfo file(QString::fromLatin1(TranslationOutput::FileName));
     if (!file.isFile())
         return;
     bool opened = false;
@@ -1097,7 +958,7 @@ void TranslationPage::MenuItem3Click() {
 void TranslationPage::Button2Click() {
     // With cb1 checked this starts the automatic loop: everything a step of it turns off is off
     // from here, as after "load next string".
-    m_resumeSentence = false; // the sentence in Edit1 is translated now
+    m_loop.forgetResume(); // the sentence in Edit1 is translated now
     // The user asks for this sentence: a service skipped after failing is asked again.
     m_translator.online().resumeOnline();
     if (cb1->isChecked())

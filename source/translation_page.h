@@ -1,7 +1,9 @@
 #pragma once
 
 #include "memory/translation_memory.h"
+#include "source/sentence_loop.h"
 #include "source/split_mode.h"
+#include "source/translation_output.h"
 #include "translate/sentence_translator.h"
 
 #include <QElapsedTimer>
@@ -134,7 +136,7 @@ public:
     // Before the collected translation is dropped (a close, a new text): asks whether to save it
     // when it is not saved. False when the user cancels; a failed save leaves by exception.
     bool keepTranslation();
-    bool unsavedTranslation() const { return m_unsaved && m_translatedCount > 0; }
+    bool unsavedTranslation() const { return m_output.unsaved() && m_translatedCount > 0; }
     // A close nobody can answer (the session ends): unsaved lines go to RU_text.txt, else to a
     // recovery file beside it. Never throws.
     void saveUnasked();
@@ -202,23 +204,17 @@ private:
     WindowContext& m_window;
     SentenceTranslator& m_translator;
     SentenceListModel* m_lv1Model = nullptr;
-    // Raised by every load; a step queued before it finds a different number and does nothing.
-    int m_loopGeneration = 0;
-    bool m_stepQueued = false; // a step of the loop waits for its turn on the window's thread
-    bool m_loading = false;    // a text is being split
+    SentenceLoop m_loop;
+    bool m_loading = false; // a text is being split
     SplitMode m_splitMode = SplitMode::Prose;
     SplitMode m_sourceMode = SplitMode::Prose; // the form SourceLines were taken in
     std::shared_ptr<OnlineRun> m_online;       // the request under way
     QObject* m_inputBlocker = nullptr;
     int m_barMaximum = 100;
     int m_barValue = 0;
-    bool m_stepAuto = false; // the queued step was started in automatic mode
-    // STOP ended automatic mode after a step loaded a sentence without translating it: the
-    // next start of automatic mode translates that sentence first.
-    bool m_resumeSentence = false;
-    bool m_unsaved = false; // translations were set that RU_text.txt does not have yet
-    QString m_sourcePath;   // the loaded file; empty for the clipboard
-    QString m_lastFolder;   // where the last file came from, while the clipboard's text is loaded
+    TranslationOutput m_output; // RU_text.txt and the lines it does not have yet
+    QString m_sourcePath;       // the loaded file; empty for the clipboard
+    QString m_lastFolder;       // where the last file came from, while the clipboard's text is loaded
     // The translated sentence behind tv1, so that a chosen variant can rebuild Edit2.
     SentenceTranslation m_shown;
     std::unique_ptr<TranslationMemory> m_memory;
@@ -238,8 +234,6 @@ private:
     static constexpr int BurstMs = 8;
     static constexpr int DisplayIntervalMs = 33;
     bool m_inBurst = false;
-    bool m_continuation = false; // the next burst is queued (continueRun)
-    int m_runGeneration = 0;
     QTimer* m_runTimer = nullptr;
     bool m_continueBurst = false;
     bool m_displayPending = false;

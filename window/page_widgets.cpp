@@ -1,11 +1,17 @@
 #include "window/page_widgets.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QShortcutEvent>
+#include <QStyle>
 #include <QTableWidget>
+#include <QTextDocument>
+#include <QToolTip>
+#include <QTreeWidget>
 
 #include <limits>
 
@@ -62,6 +68,73 @@ void addClickKeys(QAbstractButton* button, const QList<QKeySequence>& keys) {
     QObject::connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
     button->setToolTip(button->text() + QStringLiteral(" (") +
                        keys.constFirst().toString(QKeySequence::NativeText) + QLatin1Char(')'));
+}
+
+bool isPlainReturn(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+void showCutOffText(QTreeWidget* tree, const QPoint& pos, const QPoint& globalPos) {
+    const QTreeWidgetItem* item = tree->itemAt(pos);
+    if (!item) {
+        QToolTip::hideText();
+        return;
+    }
+    const QString text = item->text(0);
+    const QRect cell = tree->visualItemRect(item).intersected(tree->viewport()->rect());
+    // The item's text keeps this margin on either side, as the style draws it.
+    const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+    if (tree->fontMetrics().horizontalAdvance(text) <= cell.width() - 2 * margin) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(globalPos, Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap), tree->viewport(),
+                       cell);
+}
+
+ButtonBackUnlessStarted::~ButtonBackUnlessStarted() {
+    if (!started)
+        m_button->setEnabled(true);
+}
+
+UpdatesPaused::UpdatesPaused(QWidget* a, QWidget* b) : m_a(a), m_b(b) {
+    m_a->setUpdatesEnabled(false);
+    m_b->setUpdatesEnabled(false);
+}
+
+UpdatesPaused::~UpdatesPaused() {
+    m_a->setUpdatesEnabled(true);
+    m_b->setUpdatesEnabled(true);
+}
+
+bool InputBlocker::eventFilter(QObject* watched, QEvent* event) {
+    // A window passes input on to its widgets, where it is judged.
+    if (watched && watched->isWindowType())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return !isStop(watched);
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        return static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape && !isStop(watched);
+    case QEvent::Shortcut:
+        return static_cast<QShortcutEvent*>(event)->key() != QKeySequence(Qt::Key_Escape);
+    default:
+        return false;
+    }
+}
+
+bool InputBlocker::isStop(QObject* watched) const {
+    return watched == m_stop || (watched && watched->parent() == m_stop);
 }
 
 } // namespace glossaro
