@@ -14,12 +14,11 @@ import sys
 
 # What holds widgets: folders, or files by the start of their path. The one list to change when
 # files move.
-GUI = ["app/", "window/", "source/translation_page.", "source/sentence_list_model.",
-       "dictionary/dictionary_page.", "settings/settings_page.", "update/update_page."]
+GUI = ["gui/"]
 PLATFORM = "platform"
 # Plain logic and the programs, each a folder below the root.
-LOGIC = ["source", "memory", "translate", "dictionary", "settings", "update", "tools"]
-PRODUCT = ["app", "window"] + LOGIC + [PLATFORM]
+LOGIC = ["text", "memory", "translate", "dictionary", "settings", "update", "tools"]
+PRODUCT = ["gui"] + LOGIC + [PLATFORM]
 
 LOCAL = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/([^"]+)"')
 SYSTEM = re.compile(r'^\s*#\s*include\s+<([^>]+)>')

@@ -3,7 +3,7 @@
 #include "dictionary/letter_dicts.h"
 #include "platform/ini_store.h"
 #include "settings/key_store.h"
-#include "source/source_text.h"
+#include "text/source_text.h"
 #include "translate/word_cut.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "platform/app_config.h"
 #include "platform/http_client.h"
 #include "settings/app_settings.h"
-#include "source/split_mode.h"
+#include "text/split_mode.h"
 #include "translate/ending_rules.h"
 #include "translate/grammar/grammar_data.h"
 #include "translate/online_translator.h"

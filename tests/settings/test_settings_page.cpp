@@ -1,6 +1,6 @@
 // The settings page in the real window: settings.ini at start-up and close, the key field,
 // the key page, and the ending-rules editor with its save into words.ini.
-#include "app/tform1.h"
+#include "gui/tform1.h"
 #include "platform/ini_store.h"
 #include "tests/support/form_fixture.h"
 

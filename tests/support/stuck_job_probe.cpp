@@ -1,7 +1,7 @@
 // A window test whose background job never ends, run as a process of its own by
 // test_form_fixture: the fixture must fail that test within seconds and go on with the next.
+#include "gui/support/jobs.h"
 #include "tests/support/form_fixture.h"
-#include "window/jobs.h"
 
 #include <QtTest>
 

@@ -1,12 +1,12 @@
 // The online step in the real window against local HTTPS services shaped like each: a sentence
 // through the chosen service, the machine translation of the whole sentence, failures, and a
 // window that keeps answering while a request runs and lets STOP and closing end it at once.
-#include "app/tform1.h"
+#include "gui/pages/translation_page.h"
+#include "gui/support/jobs.h"
+#include "gui/tform1.h"
 #include "platform/ini_store.h"
-#include "source/translation_page.h"
 #include "tests/support/form_fixture.h"
 #include "tests/support/https_server.h"
-#include "window/jobs.h"
 
 #include <QAccessible>
 #include <QCheckBox>
