@@ -1,5 +1,8 @@
 #pragma once
 
+// prose_split.cpp runs past 800 lines: the abbreviation, number and list rules read in the
+// order they apply to one byte stream, and split apart each would need the scanner's state.
+
 #include "text/sentence_list.h"
 
 #include <functional>
