@@ -189,6 +189,9 @@ private:
     void continueRun();
     // A new text: the queued step of the old one must not run on it.
     void dropLoop();
+    // The counters' captions: their words, then the number.
+    void showPosition();
+    void showWritten();
     // The sentence's end: the answers put in, the tree, Edit2 and Edit7 written, then the
     // automatic loop goes on or "translate" is given back.
     void completeSentence(PendingSentence pending, const OnlineOutcome& outcome);
