@@ -231,6 +231,16 @@ std::optional<MemoryText> TranslationMemory::lastTextInProgress() const {
     return t;
 }
 
+std::optional<QString> TranslationMemory::lastFileName() const {
+    QSqlQuery q = prepared(m_connection,
+                           u"SELECT name FROM texts WHERE name <> 'clipboard' ORDER BY opened DESC, id DESC LIMIT 1"_s,
+                           m_path);
+    run(q, m_path);
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString();
+}
+
 void TranslationMemory::setPosition(std::int64_t textId, int position) {
     QSqlQuery q = prepared(m_connection, u"UPDATE texts SET position = ? WHERE id = ?"_s, m_path);
     q.addBindValue(position);

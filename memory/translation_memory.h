@@ -57,6 +57,8 @@ public:
     MemoryText openText(const std::string& digest, const QString& name, int sentenceCount);
     // The text worked on last, if it is not finished: its position is short of its end.
     std::optional<MemoryText> lastTextInProgress() const;
+    // The file opened last (a text from the clipboard has no file), finished or not.
+    std::optional<QString> lastFileName() const;
 
     void setPosition(std::int64_t textId, int position);
     // The changes between these two are one transaction: a burst of an automatic run, where a

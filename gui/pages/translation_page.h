@@ -193,8 +193,11 @@ private:
     void continueRun();
     // A new text: the queued step of the old one must not run on it.
     void dropLoop();
-    // The sentence's end: the answers put in, the tree, Edit2 and MachineTranslationEdit written, then the
-    // automatic loop goes on or "translate" is given back.
+    // The counters' captions: their words, then the number.
+    void showPosition();
+    void showWritten();
+    // The sentence's end: the answers put in, the tree, Edit2 and MachineTranslationEdit written,
+    // then the automatic loop goes on or "translate" is given back.
     void completeSentence(PendingSentence pending, const OnlineOutcome& outcome);
     void startOnline(PendingSentence pending, OnlineStep step);
     // STOP or closing: the request is dropped; the sentence ends without its answers.

@@ -182,8 +182,8 @@ void TranslationPage::Button4Click() {
     Button1->setEnabled(true);
     Button2->setEnabled(true);
     Button19->setEnabled(true);
-    Label3->setText(QString::number(SentenceIndex));
-    Label12->setText(QString::number(m_translatedCount));
+    showPosition();
+    showWritten();
 }
 
 void TranslationPage::showCurrentRow() {
@@ -207,7 +207,7 @@ void TranslationPage::lv1RowChosen(int row) {
     SentenceIndex = row + 1;
     if (m_text)
         remember([&] { m_memory->setPosition(m_text->id, SentenceIndex); });
-    Label3->setText(QString::number(SentenceIndex));
+    showPosition();
     ProgressBar1->setValue(SentenceIndex);
     showCurrentRow();
 }
@@ -424,8 +424,8 @@ void TranslationPage::showSentence(bool automatic) {
     Edit2->setText(QString::fromStdString(m_shownText));
     tv1->expandAll();
     if (automatic) {
-        Label3->setText(QString::number(SentenceIndex));
-        Label12->setText(QString::number(m_translatedCount));
+        showPosition();
+        showWritten();
         ProgressBar1->setValue(SentenceIndex);
     }
 }

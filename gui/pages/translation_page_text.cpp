@@ -54,6 +54,29 @@ using namespace Qt::StringLiterals;
 
 namespace glossaro {
 
+namespace {
+
+// "3 957": grouped by thousands, as a Russian reader writes a number.
+QString groupedNumber(qint64 n) {
+    QString digits = QString::number(n);
+    for (qsizetype at = digits.size() - 3; at > (digits.startsWith(u'-') ? 1 : 0); at -= 3)
+        digits.insert(at, u' ');
+    return digits;
+}
+
+// 1 байт, 2–4 байта, 5–20 байт, 21 байт, 22 байта …
+QString bytesCaption(const QString& what, qint64 bytes) {
+    const qint64 lastTwo = bytes % 100, last = bytes % 10;
+    const bool few = last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14);
+    return what + u": "_s + groupedNumber(bytes) + (few ? u" байта"_s : u" байт"_s);
+}
+
+QString sentenceCountCaption(qint64 n) {
+    return u"Всего предложений: "_s + groupedNumber(n);
+}
+
+} // namespace
+
 void TranslationPage::MenuItem5Click() {
     if (m_loading)
         return; // one load at a time
@@ -91,12 +114,12 @@ bool TranslationPage::loadChosenFile(const QString& chosen) {
     dropLoop();
     startNewText(path);
     SentenceIndex = 0;
-    Label3->setText(u"0"_s);
+    showPosition();
     setLv1ColumnCaption(path);
     m_sourceMode = mode;
     SourceLines = std::move(lines);
-    Label1->setText(QString::number(textSize(SourceLines, m_sourceMode)));
-    Label12->setText(QString::number(m_translatedCount));
+    Label1->setText(bytesCaption(u"Размер файла"_s, static_cast<qint64>(bytes.size())));
+    showWritten();
     startSplit();
     return true;
 }
@@ -147,12 +170,21 @@ void TranslationPage::MenuItem6Click() {
     startNewText(QString());
     setLv1ColumnCaption(u"clipboard"_s);
     m_sourceMode = m_splitMode;
-    SourceLines = unicodeTextLines(text.toStdString(), m_sourceMode);
-    Label1->setText(QString::number(textSize(SourceLines, m_sourceMode)));
+    const std::string utf8 = text.toStdString();
+    SourceLines = unicodeTextLines(utf8, m_sourceMode);
+    Label1->setText(bytesCaption(u"Размер текста"_s, static_cast<qint64>(utf8.size())));
     SentenceIndex = 0;
-    Label3->setText(u"0"_s);
-    Label12->setText(QString::number(m_translatedCount));
+    showPosition();
+    showWritten();
     startSplit();
+}
+
+void TranslationPage::showPosition() {
+    Label3->setText(u"Позиция: "_s + groupedNumber(SentenceIndex));
+}
+
+void TranslationPage::showWritten() {
+    Label12->setText(u"Записано: "_s + groupedNumber(m_translatedCount));
 }
 
 void TranslationPage::startSplit() {
@@ -208,7 +240,7 @@ void tload::Execute() {
         p.Sentences = std::move(sentences);
         const int n = static_cast<int>(p.Sentences.size());
         p.setLv1RowCount(n);
-        p.Label2->setText(QString::number(n));
+        p.Label2->setText(sentenceCountCaption(static_cast<qint64>(n)));
         // A range of 0..0 would turn the bar into a busy indicator; an empty text shows an
         // empty bar instead.
         p.ProgressBar1->setRange(0, n > 0 ? n : 1);
@@ -238,7 +270,7 @@ void TranslationPage::textLoaded(const std::string& digest) {
     });
     m_translatedCount = static_cast<int>(
         std::count_if(Translations.begin(), Translations.end(), [](const auto& t) { return t.has_value(); }));
-    Label12->setText(QString::number(m_translatedCount));
+    showWritten();
     m_lv1Model->refreshAll();
     const bool reopened = m_reopenDigest == digest;
     m_reopenDigest.clear();
@@ -248,7 +280,7 @@ void TranslationPage::textLoaded(const std::string& digest) {
                                                  u"Продолжить с предложения %1?"_s.arg(known->position + 1)))
         return;
     SentenceIndex = known->position;
-    Label3->setText(QString::number(SentenceIndex));
+    showPosition();
     ProgressBar1->setValue(SentenceIndex);
     const QModelIndex row = m_lv1Model->index(SentenceIndex, 0);
     lv1->setCurrentIndex(row);
@@ -289,7 +321,12 @@ void TranslationPage::openMemory() {
     if (!m_memory)
         return;
     std::optional<MemoryText> last;
-    remember([&] { last = m_memory->lastTextInProgress(); });
+    remember([&] {
+        // The Open dialog starts where the last sitting's text came from.
+        if (const std::optional<QString> file = m_memory->lastFileName())
+            m_lastFolder = QFileInfo(*file).absolutePath();
+        last = m_memory->lastTextInProgress();
+    });
     if (!last || !QFileInfo(last->name).isAbsolute() || !QFileInfo(last->name).isFile())
         return;
     if (!m_window.dialogs().confirm(
@@ -327,7 +364,7 @@ void TranslationPage::setTranslation(int sentence, std::optional<std::string> te
     }
     m_lv1Model->refreshRow(sentence);
     if (!m_inBurst) // a burst shows its counters with its sentence
-        Label12->setText(QString::number(m_translatedCount));
+        showWritten();
 }
 
 void TranslationPage::Button5Click() {

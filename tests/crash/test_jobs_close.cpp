@@ -111,7 +111,7 @@ void TestJobsClose::whileAJobRuns() {
         QTRY_VERIFY_WITH_TIMEOUT(idle(form), 120000);
         QVERIFY(form.MenuItem1->isEnabled());
         QCOMPARE(int(form.translationPage().Sentences.size()), LoadSentences);
-        QCOMPARE(form.Label2->text(), QString::number(LoadSentences));
+        QCOMPARE(shownNumber(form.Label2), QString::number(LoadSentences));
         break;
     case Kind::AutomaticMode:
         QTest::mouseClick(form.Button1, Qt::LeftButton);

@@ -109,7 +109,7 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(f.dialogs->fileAnswers.empty());
-        QTRY_COMPARE(form.Label2->text(), u"3"_s);
+        QTRY_COMPARE(shownNumber(form.Label2), u"3"_s);
         QCOMPARE(lv1Caption(form), QFileInfo(f.path(u"three.txt"_s)).absoluteFilePath());
         QVERIFY(f.desktop->openedFiles.isEmpty());
     }
@@ -150,7 +150,7 @@ private Q_SLOTS:
             QCOMPARE(form.Label2->text(), u"//всего предложений"_s);
             return;
         }
-        QTRY_COMPARE(form.Label2->text(), u"3"_s);
+        QTRY_COMPARE(shownNumber(form.Label2), u"3"_s);
         QTRY_VERIFY(idle(form));
         QCOMPARE(lv1Caption(form), QFileInfo(paths.constFirst()).absoluteFilePath());
         QCOMPARE(form.translationPage().Sentences.size(), std::size_t(3));
@@ -178,7 +178,7 @@ private Q_SLOTS:
         TForm1& form = openActive(f);
         f.dialogs->fileAnswers.push_back(f.path(u"three.txt"_s));
         form.MenuItem5->trigger();
-        QTRY_VERIFY(idle(form) && form.Label2->text() == u"3"_s);
+        QTRY_VERIFY(idle(form) && shownNumber(form.Label2) == u"3"_s);
         const QString path = f.path(u"other.txt"_s);
         const QByteArray name = QFile::encodeName(path);
         if (kind == u"program"_s)
@@ -213,7 +213,7 @@ private Q_SLOTS:
         const QString shown = f.dialogs->errors.constFirst();
         QVERIFY2(shown.contains(path) && shown.contains(reason), qPrintable(shown));
         QCOMPARE(form.jobs().runningCount(), 0);
-        QCOMPARE(form.Label2->text(), u"3"_s);
+        QCOMPARE(shownNumber(form.Label2), u"3"_s);
         QCOMPARE(lv1Caption(form), QFileInfo(f.path(u"three.txt"_s)).absoluteFilePath());
         QCOMPARE(form.translationPage().Sentences.size(), std::size_t(3));
     }
@@ -223,7 +223,7 @@ private Q_SLOTS:
         FormFixture f;
         TForm1& form = openActive(f);
         QVERIFY(dropFiles(form, {f.path(u"three.txt"_s)}));
-        QTRY_VERIFY(idle(form) && form.Label2->text() == u"3"_s);
+        QTRY_VERIFY(idle(form) && shownNumber(form.Label2) == u"3"_s);
         QTest::mouseClick(form.Button1, Qt::LeftButton);
         QTRY_VERIFY(idle(form));
         QTest::mouseClick(form.Button19, Qt::LeftButton);
@@ -232,7 +232,7 @@ private Q_SLOTS:
         dropFiles(form, {f.path(u"other.txt"_s)});
         QCOMPARE(f.dialogs->questions, QStringList{u"Сохранить перевод?"_s});
         QCOMPARE(form.translationPage().translatedCount(), 1);
-        QCOMPARE(form.Label2->text(), u"3"_s);
+        QCOMPARE(shownNumber(form.Label2), u"3"_s);
         QVERIFY(form.Button1->isEnabled());
     }
 
@@ -252,7 +252,7 @@ private Q_SLOTS:
         if (unsaved) {
             QGuiApplication::clipboard()->setText(u"One."_s);
             form.MenuItem6->trigger();
-            QTRY_VERIFY(idle(form) && form.Label2->text() == u"1"_s);
+            QTRY_VERIFY(idle(form) && shownNumber(form.Label2) == u"1"_s);
             QTest::mouseClick(form.Button1, Qt::LeftButton);
             QTRY_VERIFY(idle(form));
             form.Edit2->setText(u"русский текст"_s);
@@ -364,7 +364,7 @@ private Q_SLOTS:
         FormFixture f;
         TForm1& form = openActive(f);
         QVERIFY(dropFiles(form, {f.path(u"three.txt"_s)}));
-        QTRY_VERIFY(idle(form) && form.Label2->text() == u"3"_s);
+        QTRY_VERIFY(idle(form) && shownNumber(form.Label2) == u"3"_s);
         form.lv1->setCurrentIndex(form.lv1->model()->index(1, 0));
         auto* start = form.findChild<QWidget*>(from);
         QVERIFY(start);

@@ -45,7 +45,7 @@ TForm1& openWindow(FormFixture& f) {
 void loadFile(FormFixture& f, TForm1& form, const QString& path, int sentences) {
     f.dialogs->fileAnswers.push_back(path);
     form.MenuItem5->trigger();
-    QTRY_VERIFY(idle(form) && form.Label2->text() == QString::number(sentences));
+    QTRY_VERIFY(idle(form) && shownNumber(form.Label2) == QString::number(sentences));
 }
 
 // "load next string", "translate", then the user's own words in Edit2 and "Append".
@@ -89,7 +89,7 @@ private Q_SLOTS:
         form.Edit2->setText(u"Строка 2, вторая."_s);
         QTest::mouseClick(form.Button19, Qt::LeftButton); // replaces, adds nothing
         translateNext(form, u"Строка 3."_s);
-        QCOMPARE(form.Label12->text(), u"3"_s);
+        QCOMPARE(shownNumber(form.Label12), u"3"_s);
         QCOMPARE(lv1Translation(form, 1), u"Строка 2, вторая."_s);
         QCOMPARE(lv1Translation(form, 3), QString());
 
@@ -110,7 +110,7 @@ private Q_SLOTS:
         form.lv1->setCurrentIndex(form.lv1->model()->index(2, 0));
         QTest::keyClick(form.lv1, Qt::Key_Delete);
         QCOMPARE(lv1Translation(form, 2), QString());
-        QCOMPARE(form.Label12->text(), u"2"_s);
+        QCOMPARE(shownNumber(form.Label12), u"2"_s);
 
         QTest::mouseClick(form.Button5, Qt::LeftButton);
         QCOMPARE(f.readFile(u"RU_text.txt"_s), lines({u"Первая строка."_s, u"Строка 2, вторая."_s}));
@@ -124,7 +124,7 @@ private Q_SLOTS:
         f.close();
         TForm1& again = openWindow(f);
         loadFile(f, again, f.path(u"text.txt"_s), 20);
-        QCOMPARE(again.Label12->text(), u"2"_s);
+        QCOMPARE(shownNumber(again.Label12), u"2"_s);
         QCOMPARE(lv1Translation(again, 0), u"Первая строка."_s);
         QCOMPARE(lv1Translation(again, 1), u"Строка 2, вторая."_s);
         QCOMPARE(lv1Translation(again, 2), QString());
@@ -176,9 +176,9 @@ private Q_SLOTS:
         const QString question = u"Продолжить с предложения 5?"_s;
         QCOMPARE(f.dialogs->questions.contains(question), asked);
         QCOMPARE(form.translationPage().SentenceIndex, index);
-        QCOMPARE(form.Label3->text(), QString::number(index));
+        QCOMPARE(shownNumber(form.Label3), QString::number(index));
         QCOMPARE(form.ProgressBar1->value(), index);
-        QCOMPARE(form.Label12->text(), QString::number(translated));
+        QCOMPARE(shownNumber(form.Label12), QString::number(translated));
         QCOMPARE(lv1Translation(form, 3), translated ? u"Строка 4."_s : QString());
         // The next sentence is the one after the position.
         QTest::mouseClick(form.Button1, Qt::LeftButton);
@@ -197,7 +197,7 @@ private Q_SLOTS:
         loadFile(f, form, f.path(u"a.txt"_s), 1);
         translateNext(form, u"Кошка гуляет."_s);
         loadFile(f, form, f.path(u"b.txt"_s), 2);
-        QCOMPARE(form.Label12->text(), u"0"_s); // another text: nothing of it is translated
+        QCOMPARE(shownNumber(form.Label12), u"0"_s); // another text: nothing of it is translated
 
         // A sentence the memory does not know: word by word.
         QTest::mouseClick(form.Button1, Qt::LeftButton);
@@ -299,10 +299,10 @@ private Q_SLOTS:
             const QString offer = u"Продолжить перевод \"%1\" с предложения 14?"_s.arg(
                 QFileInfo(f.path(u"moved/book.txt"_s)).absoluteFilePath());
             QVERIFY2(f.dialogs->questions.contains(offer), qPrintable(f.dialogs->questions.join(u'|')));
-            QTRY_VERIFY(idle(form) && form.Label2->text() == u"20"_s);
+            QTRY_VERIFY(idle(form) && shownNumber(form.Label2) == u"20"_s);
             QCOMPARE(f.dialogs->questions.size(), 1); // reopened: not asked again
             QCOMPARE(form.translationPage().SentenceIndex, 13);
-            QCOMPARE(form.Label12->text(), u"13"_s);
+            QCOMPARE(shownNumber(form.Label12), u"13"_s);
             for (int i = 14; i <= 15; ++i) {
                 translateNext(form, u"Строка %1."_s.arg(i));
                 expected << u"Строка %1."_s.arg(i);
@@ -313,7 +313,7 @@ private Q_SLOTS:
     }
 
     // The open dialog starts in the home folder, then where the last text came from (also
-    // while the clipboard's text is loaded), never in the data folder.
+    // while the clipboard's text is loaded, and in the next sitting), never in the data folder.
     void openDialogFolder() {
         FormFixture f;
         f.copyData(u"engine"_s);
@@ -328,8 +328,13 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs->textFileFolders.constLast(), texts);
         QGuiApplication::clipboard()->setText(u"Clip."_s);
         form.MenuItem6->trigger();
-        QTRY_VERIFY(idle(form) && form.Label2->text() == u"1"_s);
+        QTRY_VERIFY(idle(form) && shownNumber(form.Label2) == u"1"_s);
         form.MenuItem5->trigger();
+        QCOMPARE(f.dialogs->textFileFolders.constLast(), texts);
+        // The next sitting starts there too.
+        f.close();
+        TForm1& again = openWindow(f);
+        again.MenuItem5->trigger();
         QCOMPARE(f.dialogs->textFileFolders.constLast(), texts);
     }
 

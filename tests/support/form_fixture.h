@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QLabel>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -26,6 +27,23 @@ class QTableWidget;
 // The colours of the event log's lines.
 inline const QColor LogGreen(0x00, 0x80, 0x00);
 inline const QColor LogRed(0xFF, 0x00, 0x00);
+
+// The number a counter's caption shows ("Размер файла: 3 957 байт" → "3957"); a caption without
+// a number (the design-time one) comes back whole, so that a comparison with a number fails.
+inline QString shownNumber(const QLabel* label) {
+    const QString text = label->text();
+    const qsizetype colon = text.indexOf(u": ");
+    if (colon < 0)
+        return text;
+    QString digits;
+    for (const QChar c : text.mid(colon + 2)) {
+        if (c.isDigit())
+            digits += c;
+        else if (c != u' ')
+            break;
+    }
+    return digits;
+}
 
 // Answers the window's boxes and dialog the way a test says, and remembers what was shown.
 class RecordingDialogs final : public glossaro::Dialogs {

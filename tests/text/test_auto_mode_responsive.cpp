@@ -35,7 +35,7 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->setText(text.join(u"\n"_s));
         form.MenuItem6->trigger();
         const auto idle = [&] { return form.jobs().runningCount() == 0 && form.Button1->isEnabled(); };
-        QTRY_VERIFY_WITH_TIMEOUT(idle() && form.Label2->text() == QString::number(Count), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(idle() && shownNumber(form.Label2) == QString::number(Count), 20000);
 
         QTimer tick;
         tick.setInterval(10);
@@ -46,8 +46,8 @@ private Q_SLOTS:
         connect(&tick, &QTimer::timeout, this, [&] {
             longestGap = std::max(longestGap, sinceTick.restart());
             ++ticks;
-            positions << form.Label3->text();
-            written << form.Label12->text();
+            positions << shownNumber(form.Label3);
+            written << shownNumber(form.Label12);
         });
         form.cb1->setChecked(true);
         sinceTick.start();
@@ -64,8 +64,8 @@ private Q_SLOTS:
         QVERIFY2(form.translationPage().SentenceIndex <= atStop + 1,
                  qPrintable(u"%1 after %2"_s.arg(form.translationPage().SentenceIndex).arg(atStop)));
         QVERIFY(atStop < Count);
-        QCOMPARE(form.Label3->text(), QString::number(form.translationPage().SentenceIndex));
-        QCOMPARE(form.Label12->text(), QString::number(form.translationPage().translatedCount()));
+        QCOMPARE(shownNumber(form.Label3), QString::number(form.translationPage().SentenceIndex));
+        QCOMPARE(shownNumber(form.Label12), QString::number(form.translationPage().translatedCount()));
         // The window's thread kept coming back to its events (loosely: no second-long freeze).
         QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
         QVERIFY(ticks >= 3);

@@ -69,8 +69,8 @@ private Q_SLOTS:
                 u"1. Load the text from a file or from the clipboard."_s,
                 u"2. Step through the sentences one by one."_s,
             }));
-        QCOMPARE(form.Label2->text(), u"9"_s);
-        QCOMPARE(form.Label1->text(), u"510"_s); // 12 lines of ASCII, each with CR LF
+        QCOMPARE(shownNumber(form.Label2), u"9"_s);
+        QCOMPARE(shownNumber(form.Label1), u"498"_s); // the file's own size
         QVERIFY(form.translationPage().SourceLines.empty());
 
         // Stepping gives the whole first sentence.
@@ -80,7 +80,7 @@ private Q_SLOTS:
     }
 
     // Clipboard text with characters the code page lacks keeps them, and no "?" ends a
-    // sentence; Label1 counts one byte per character, as the code page would.
+    // sentence; Label1 counts the text's bytes in UTF-8.
     void clipboardKeepsCharactersOutsideTheCodePage_data() {
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<QStringList>("rows");
@@ -88,11 +88,11 @@ private Q_SLOTS:
         QTest::newRow("prose split") << QByteArray()
                                      << QStringList{u"Le café crème costs 5€ in the U.K. shop."_s,
                                                     u"Naïve?"_s, u"No."_s}
-                                     << u"54"_s;
+                                     << u"56"_s;
         QTest::newRow("line split") << QByteArray("[param]\r\nprose-split=0\r\n")
                                     << QStringList{u"Le caf? cr?me costs 5€ in the U.K."_s, u" shop."_s,
                                                    u"Na?ve?"_s, u" No."_s}
-                                    << u"54"_s;
+                                    << u"56"_s;
     }
     void clipboardKeepsCharactersOutsideTheCodePage() {
         QFETCH(QByteArray, settings);
@@ -106,7 +106,41 @@ private Q_SLOTS:
         loadClipboard(form, u"Le café crème costs 5€ in the U.K. shop.\nNaïve? No."_s);
         QTRY_VERIFY(idle(form));
         QCOMPARE(lv1Rows(form), rows);
+        QCOMPARE(shownNumber(form.Label1), size);
+    }
+
+    // The counters keep their words beside the numbers, and the size is the file's own, with
+    // thousands apart and the word agreeing with the number.
+    void countersSayWhatTheyCount_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("3 957") << QByteArray("A cat sat. ").repeated(359) + "The end." << u"Размер файла: 3 957 байт"_s;
+        QTest::newRow("2 002") << QByteArray("Go on. ").repeated(286) << u"Размер файла: 2 002 байта"_s;
+        QTest::newRow("4, line break") << QByteArray("Hi.\n") << u"Размер файла: 4 байта"_s;
+        QTest::newRow("13") << QByteArray("Hello world.\n") << u"Размер файла: 13 байт"_s;
+        QTest::newRow("21, CR LF") << QByteArray("The cat is here no.\r\n") << u"Размер файла: 21 байт"_s;
+        QTest::newRow("1") << QByteArray("A") << u"Размер файла: 1 байт"_s;
+    }
+    void countersSayWhatTheyCount() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, size);
+        FormFixture f;
+        f.writeFile(u"counted.txt"_s, text);
+        TForm1& form = f.open();
+        form.show();
+        f.dialogs->fileAnswers.push_back(f.path(u"counted.txt"_s));
+        form.MenuItem5->trigger();
+        QTRY_VERIFY(idle(form));
         QCOMPARE(form.Label1->text(), size);
+        const int sentences = int(form.translationPage().Sentences.size());
+        QCOMPARE(form.Label2->text(), u"Всего предложений: "_s + QString::number(sentences));
+        QCOMPARE(form.Label3->text(), u"Позиция: 0"_s);
+        QCOMPARE(form.Label12->text(), u"Записано: 0"_s);
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QTRY_VERIFY(idle(form));
+        QCOMPARE(form.Label3->text(), u"Позиция: 1"_s);
+        QTest::mouseClick(form.Button19, Qt::LeftButton); // Append
+        QCOMPARE(form.Label12->text(), u"Записано: 1"_s);
     }
 
     // The check box on the settings page: read from settings.ini, applied to the next load

@@ -43,7 +43,7 @@ TForm1& openWithFile(FormFixture& f, const QString& name = u"three.txt"_s, const
         qWarning("the window did not become active");
     f.dialogs->fileAnswers.push_back(f.path(name));
     form.MenuItem5->trigger();
-    if (!QTest::qWaitFor([&] { return form.Label2->text() == count && idle(form); }, 20000))
+    if (!QTest::qWaitFor([&] { return shownNumber(form.Label2) == count && idle(form); }, 20000))
         qWarning("the text was not split");
     return form;
 }
@@ -136,8 +136,8 @@ private Q_SLOTS:
             QVERIFY(!closed);
             QVERIFY(!form.isClosed() && form.isVisible());
             QCOMPARE(collected(form), QStringList{u"Привет, мир."_s});
-            QCOMPARE(form.Label12->text(), u"1"_s);
-            QCOMPARE(form.Label2->text(), u"3"_s);
+            QCOMPARE(shownNumber(form.Label12), u"1"_s);
+            QCOMPARE(shownNumber(form.Label2), u"3"_s);
             QCOMPARE(form.translationPage().SentenceIndex, 1);
             QCOMPARE(form.Edit1->text(), u"Hello, world."_s);
             QCOMPARE(form.jobs().runningCount(), 0);
@@ -151,9 +151,9 @@ private Q_SLOTS:
             QVERIFY(closed);
             QVERIFY(form.isClosed());
         } else {
-            QTRY_COMPARE(form.Label2->text(), u"2"_s);
+            QTRY_COMPARE(shownNumber(form.Label2), u"2"_s);
             QVERIFY(collected(form).isEmpty());
-            QCOMPARE(form.Label12->text(), u"0"_s);
+            QCOMPARE(shownNumber(form.Label12), u"0"_s);
         }
     }
 
@@ -183,7 +183,7 @@ private Q_SLOTS:
         }
         QGuiApplication::clipboard()->setText(u"Other text."_s);
         form.MenuItem6->trigger();
-        QTRY_COMPARE(form.Label2->text(), u"1"_s);
+        QTRY_COMPARE(shownNumber(form.Label2), u"1"_s);
         QTRY_VERIFY(idle(form));
         QVERIFY(form.close());
         QCOMPARE(f.dialogs->questions, QStringList());
@@ -253,7 +253,7 @@ private Q_SLOTS:
         const auto saveText = [&](const QString& text) {
             QGuiApplication::clipboard()->setText(text);
             form.MenuItem6->trigger();
-            QTRY_VERIFY(idle(form) && form.Label2->text() == u"1"_s);
+            QTRY_VERIFY(idle(form) && shownNumber(form.Label2) == u"1"_s);
             collectOne(form);
             QTest::mouseClick(form.Button5, Qt::LeftButton);
         };
@@ -373,7 +373,7 @@ private Q_SLOTS:
             QGuiApplication::clipboard()->setText(u"Other text."_s);
             form.MenuItem6->trigger();
             QCOMPARE(form.jobs().runningCount(), 0);
-            QCOMPARE(form.Label2->text(), u"3"_s);
+            QCOMPARE(shownNumber(form.Label2), u"3"_s);
         }
         QCOMPARE(f.dialogs->errors.size(), 1);
         QVERIFY2(f.dialogs->errors.constFirst().contains(u"RU_text.txt"_s),
@@ -443,7 +443,7 @@ private Q_SLOTS:
             opened->show();
             QGuiApplication::clipboard()->setText(u"Hello, world. I am walking."_s);
             opened->MenuItem6->trigger();
-            QTRY_VERIFY(idle(*opened) && opened->Label2->text() == u"2"_s);
+            QTRY_VERIFY(idle(*opened) && shownNumber(opened->Label2) == u"2"_s);
         } else {
             opened = &openWithFile(f, source);
         }
@@ -605,7 +605,7 @@ private Q_SLOTS:
         doubleClick(form.lv1->viewport(), rowCentre(form.lv1, 2));
         QCOMPARE(form.Edit1->text(), u"Bye"_s);
         QCOMPARE(form.Edit2->text(), QString());
-        QCOMPARE(form.Label3->text(), u"3"_s);
+        QCOMPARE(shownNumber(form.Label3), u"3"_s);
         QCOMPARE(form.ProgressBar1->value(), 3);
         QCOMPARE(form.lv1->currentIndex().row(), 2);
 
@@ -613,12 +613,12 @@ private Q_SLOTS:
         form.lv1->setCurrentIndex(form.lv1->model()->index(0, 0));
         QTest::keyClick(form.lv1, Qt::Key_Return);
         QCOMPARE(form.Edit1->text(), u"Hello, world."_s);
-        QCOMPARE(form.Label3->text(), u"1"_s);
+        QCOMPARE(shownNumber(form.Label3), u"1"_s);
 
         QTest::mouseClick(form.Button1, Qt::LeftButton);
         QTRY_VERIFY(idle(form));
         QCOMPARE(form.Edit1->text(), u" I am walking."_s);
-        QCOMPARE(form.Label3->text(), u"2"_s);
+        QCOMPARE(shownNumber(form.Label3), u"2"_s);
         QCOMPARE(form.lv1->currentIndex().row(), 1);
         QVERIFY(f.dialogs->errors.isEmpty());
     }

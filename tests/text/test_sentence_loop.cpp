@@ -79,12 +79,12 @@ private Q_SLOTS:
     void clipboardLoadSetsLabelsAndList() {
         FormFixture f;
         TForm1& form = openWithText(f, u"One. Two! x\r\n\r\nЁж? Да"_s);
-        QTRY_COMPARE(form.Label2->text(), u"6"_s);
+        QTRY_COMPARE(shownNumber(form.Label2), u"6"_s);
         QCOMPARE(lv1Rows(form), (QStringList{u"One."_s, u" Two!"_s, u" x"_s, QString(), u"Ёж?"_s, u" Да"_s}));
         QCOMPARE(lv1Caption(form), u"clipboard"_s);
-        QCOMPARE(form.Label1->text(), u"23"_s); // 11 + 0 + 6 bytes, and 2 per line
-        QCOMPARE(form.Label3->text(), u"0"_s);
-        QCOMPARE(form.Label12->text(), u"0"_s);
+        QCOMPARE(shownNumber(form.Label1), u"25"_s); // the clipboard text's bytes in UTF-8
+        QCOMPARE(shownNumber(form.Label3), u"0"_s);
+        QCOMPARE(shownNumber(form.Label12), u"0"_s);
         QCOMPARE(form.ProgressBar1->maximum(), 6);
         QCOMPARE(form.ProgressBar1->value(), 0);
         QVERIFY(form.translationPage().SourceLines.empty());
@@ -94,7 +94,7 @@ private Q_SLOTS:
     void emptyClipboardChangesNothing() {
         FormFixture f;
         TForm1& form = openWithText(f, u"A. B"_s);
-        QTRY_COMPARE(form.Label2->text(), u"2"_s);
+        QTRY_COMPARE(shownNumber(form.Label2), u"2"_s);
         form.translationPage().setTranslation(0, "kept");
         QGuiApplication::clipboard()->clear();
         form.MenuItem6->trigger();
@@ -107,14 +107,14 @@ private Q_SLOTS:
     void manualModeLabelsAndProgress() {
         FormFixture f;
         TForm1& form = openWithText(f, u"First one. Second"_s);
-        QTRY_COMPARE(form.Label2->text(), u"2"_s);
+        QTRY_COMPARE(shownNumber(form.Label2), u"2"_s);
         QTRY_VERIFY(idle(form));
 
         QTest::mouseClick(form.Button1, Qt::LeftButton);
         QVERIFY(!form.Button1->isEnabled());
         QTRY_VERIFY(idle(form));
         QCOMPARE(form.Edit1->text(), u"First one."_s);
-        QCOMPARE(form.Label3->text(), u"1"_s);
+        QCOMPARE(shownNumber(form.Label3), u"1"_s);
         QCOMPARE(form.ProgressBar1->value(), 1);
         QCOMPARE(form.ProgressBar1->maximum(), 2);
         QVERIFY(form.Panel1->isEnabled() && form.Button2->isEnabled() && form.Button19->isEnabled());
@@ -123,14 +123,14 @@ private Q_SLOTS:
         QTest::mouseClick(form.Button1, Qt::LeftButton);
         QTRY_VERIFY(idle(form));
         QCOMPARE(form.Edit1->text(), u" Second"_s);
-        QCOMPARE(form.Label3->text(), u"2"_s);
+        QCOMPARE(shownNumber(form.Label3), u"2"_s);
         QCOMPARE(form.ProgressBar1->value(), 2);
 
         // Nothing appended: the end of the text logs only "End!" and writes no file.
         QTest::mouseClick(form.Button1, Qt::LeftButton);
         QTRY_VERIFY(idle(form));
         QCOMPARE(f.logLines().constLast(), u"End!"_s);
-        QCOMPARE(form.Label3->text(), u"2"_s);
+        QCOMPARE(shownNumber(form.Label3), u"2"_s);
         QCOMPARE(form.translationPage().SentenceIndex, 0);
         QCOMPARE(form.ProgressBar1->value(), 2);
         QVERIFY(!QFile::exists(f.path(u"RU_text.txt"_s)));
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QTest::mouseClick(form.Button1, Qt::LeftButton);
         QTRY_VERIFY(idle(form));
         QCOMPARE(form.Edit1->text(), u"First one."_s);
-        QCOMPARE(form.Label3->text(), u"1"_s);
+        QCOMPARE(shownNumber(form.Label3), u"1"_s);
     }
 
     // Automatic mode over three sentences with the fixture dictionary and rules.
@@ -149,7 +149,7 @@ private Q_SLOTS:
         form.show();
         f.dialogs->fileAnswers.push_back(f.path(u"three.txt"_s));
         form.MenuItem5->trigger();
-        QTRY_COMPARE(form.Label2->text(), u"3"_s);
+        QTRY_COMPARE(shownNumber(form.Label2), u"3"_s);
         QCOMPARE(lv1Caption(form), QFileInfo(f.path(u"three.txt"_s)).absoluteFilePath());
         QTRY_VERIFY(idle(form));
 
@@ -165,8 +165,8 @@ private Q_SLOTS:
                  (QStringList{u"2"_s, u"На входе.. > walking."_s, u"Для перевода .. > walk"_s,
                               u"+ing действие"_s, u"*"_s, u"Please, \"Show translate\" press"_s, u"End!"_s}));
         QCOMPARE(f.logColours().constLast(), QColor(0x00, 0x80, 0x00));
-        QCOMPARE(form.Label12->text(), u"3"_s);
-        QCOMPARE(form.Label3->text(), u"3"_s);
+        QCOMPARE(shownNumber(form.Label12), u"3"_s);
+        QCOMPARE(shownNumber(form.Label3), u"3"_s);
         // The translations stay with the text after the run: "Save as" still has them.
         QCOMPARE(form.translationPage().translatedCount(), 3);
         QCOMPARE(form.translationPage().SentenceIndex, 0);
@@ -191,17 +191,17 @@ private Q_SLOTS:
         TForm1& form = f.open();
         f.dialogs->fileAnswers.push_back(f.path(file));
         form.MenuItem5->trigger();
-        QTRY_COMPARE(form.Label2->text(), u"7"_s);
+        QTRY_COMPARE(shownNumber(form.Label2), u"7"_s);
         QCOMPARE(lv1Rows(form), (QStringList{u"Ёлка."_s, u" Привет, мир!"_s, u" «Да»?"_s, u" Нет"_s,
                                              QString(), u"The tree."_s, u" Конец"_s}));
-        QCOMPARE(form.Label1->text(), u"49"_s);
+        QCOMPARE(shownNumber(form.Label1), QString::number(QFileInfo(f.path(file)).size()));
         QTRY_VERIFY(idle(form));
     }
 
     void cancelledAndUnreadableFiles() {
         FormFixture f;
         TForm1& form = openWithText(f, u"A. B"_s);
-        QTRY_COMPARE(form.Label2->text(), u"2"_s);
+        QTRY_COMPARE(shownNumber(form.Label2), u"2"_s);
         QTRY_VERIFY(idle(form));
         form.translationPage().setTranslation(0, "kept");
         form.translationPage().SentenceIndex = 1;
@@ -239,7 +239,7 @@ private Q_SLOTS:
 
         // With no sentence loaded a translation belongs to nothing.
         QTest::mouseClick(form.Button19, Qt::LeftButton);
-        QCOMPARE(form.Label12->text(), u"0"_s);
+        QCOMPARE(shownNumber(form.Label12), u"0"_s);
         QCOMPARE(f.dialogs->messages.size(), 2);
 
         // One translation per sentence: a second Append replaces the first.
@@ -249,7 +249,7 @@ private Q_SLOTS:
         QTest::mouseClick(form.Button19, Qt::LeftButton);
         form.Edit2->setText(u"А, исправлено."_s);
         QTest::mouseClick(form.Button19, Qt::LeftButton);
-        QCOMPARE(form.Label12->text(), u"1"_s);
+        QCOMPARE(shownNumber(form.Label12), u"1"_s);
         QTest::mouseClick(form.Button5, Qt::LeftButton);
         QCOMPARE(f.readFile(u"RU_text.txt"_s), "А, исправлено.\r\n"_ba);
         QCOMPARE(f.logLines().constLast(), u"Show \"RU_text.txt\" file"_s);
@@ -281,7 +281,7 @@ private Q_SLOTS:
         const QString text = QStringList(5000, u"Hello world."_s).join(u' ');
         FormFixture f;
         TForm1& form = openWithText(f, text);
-        QTRY_COMPARE(form.Label2->text(), u"5000"_s);
+        QTRY_COMPARE(shownNumber(form.Label2), u"5000"_s);
         QTRY_VERIFY(idle(form));
         form.cb1->setChecked(true);
         QTest::mouseClick(form.Button1, Qt::LeftButton);
@@ -293,7 +293,7 @@ private Q_SLOTS:
         QCOMPARE(form.translationPage().translatedCount(), collected);
         QVERIFY(form.translationPage().SentenceIndex == int(collected) ||
                 form.translationPage().SentenceIndex == int(collected) + 1);
-        QCOMPARE(form.Label3->text(), QString::number(form.translationPage().SentenceIndex));
+        QCOMPARE(shownNumber(form.Label3), QString::number(form.translationPage().SentenceIndex));
         QVERIFY(!QFile::exists(f.path(u"RU_text.txt"_s)));
     }
 
@@ -302,7 +302,7 @@ private Q_SLOTS:
         const QString text = QStringList(5000, u"The cat is walking."_s).join(u' ');
         FormFixture f;
         TForm1& form = openWithText(f, text);
-        QTRY_COMPARE(form.Label2->text(), u"5000"_s);
+        QTRY_COMPARE(shownNumber(form.Label2), u"5000"_s);
         QTRY_VERIFY(idle(form));
         form.cb1->setChecked(true);
         QTest::mouseClick(form.Button1, Qt::LeftButton);
@@ -393,14 +393,14 @@ private Q_SLOTS:
         } else {
             form.MenuItem6Click();
         }
-        QTRY_COMPARE(form.Label2->text(), u"2"_s);
+        QTRY_COMPARE(shownNumber(form.Label2), u"2"_s);
         QTRY_VERIFY(idle(form));
 
         QCOMPARE(f.readFile(u"RU_text.txt"_s), "earlier work\r\n"_ba);
         QVERIFY2(!f.logLines().contains(u"End!"_s), qPrintable(f.logLines().join(u'|')));
         QCOMPARE(form.Edit1->text(), QString()); // nothing of the old text is left to translate
-        QCOMPARE(form.Label3->text(), u"0"_s);
-        QCOMPARE(form.Label12->text(), u"0"_s);
+        QCOMPARE(shownNumber(form.Label3), u"0"_s);
+        QCOMPARE(shownNumber(form.Label12), u"0"_s);
         QCOMPARE(form.translationPage().SentenceIndex, 0);
         QVERIFY(form.translationPage().translatedCount() == 0);
         QCOMPARE(lv1Rows(form), (QStringList{u"X."_s, u" Y"_s}));
@@ -439,7 +439,7 @@ private Q_SLOTS:
         QCOMPARE(f.readFile(u"RU_text.txt"_s), "A.\r\n B.\r\n C\r\n"_ba);
         QCOMPARE(f.logLines().count(u"End!"_s), 1);
         QCOMPARE(form.Edit1->text(), u" C"_s);
-        QCOMPARE(form.Label12->text(), u"3"_s);
+        QCOMPARE(shownNumber(form.Label12), u"3"_s);
         QCOMPARE(form.translationPage().SentenceIndex, 0);
     }
 
@@ -471,7 +471,7 @@ private Q_SLOTS:
         QTest::mouseClick(form.Button1, Qt::LeftButton);
 
         QTRY_VERIFY(idle(form) && menusEnabled(form));
-        QCOMPARE(form.Label2->text(), u"3"_s);
+        QCOMPARE(shownNumber(form.Label2), u"3"_s);
         QCOMPARE(lv1Rows(form), (QStringList{u"C."_s, u" D."_s, u" E"_s}));
         QCOMPARE(form.Edit1->text(), QString());
         QCOMPARE(form.translationPage().SentenceIndex, 0);
@@ -485,13 +485,13 @@ private Q_SLOTS:
         QTest::mouseClick(form.Button1, Qt::LeftButton);
         QTRY_VERIFY(idle(form));
         QTest::mouseClick(form.Button19, Qt::LeftButton);
-        QCOMPARE(form.Label12->text(), u"1"_s);
+        QCOMPARE(shownNumber(form.Label12), u"1"_s);
         QGuiApplication::clipboard()->setText(u"X"_s);
         form.MenuItem6->trigger();
-        QTRY_COMPARE(form.Label2->text(), u"1"_s);
+        QTRY_COMPARE(shownNumber(form.Label2), u"1"_s);
         QTRY_VERIFY(idle(form));
-        QCOMPARE(form.Label12->text(), u"0"_s);
-        QCOMPARE(form.Label3->text(), u"0"_s);
+        QCOMPARE(shownNumber(form.Label12), u"0"_s);
+        QCOMPARE(shownNumber(form.Label3), u"0"_s);
         QCOMPARE(form.ProgressBar1->value(), 0);
         QCOMPARE(lv1Rows(form), QStringList{u"X"_s});
         QVERIFY(form.translationPage().translatedCount() == 0);

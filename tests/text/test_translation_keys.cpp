@@ -44,7 +44,7 @@ TForm1& openWithThreeSentences(FormFixture& f) {
         qWarning("the window did not become active");
     f.dialogs->fileAnswers.push_back(f.path(u"three.txt"_s));
     form.MenuItem5->trigger();
-    if (!QTest::qWaitFor([&] { return form.Label2->text() == u"3"_s && idle(form); }, 20000))
+    if (!QTest::qWaitFor([&] { return shownNumber(form.Label2) == u"3"_s && idle(form); }, 20000))
         qWarning("the text was not split");
     return form;
 }
@@ -161,7 +161,7 @@ private Q_SLOTS:
         switch (step) {
         case Step::Save:
             QTest::mouseClick(form.Button19, Qt::LeftButton);
-            QCOMPARE(form.Label12->text(), u"1"_s);
+            QCOMPARE(shownNumber(form.Label12), u"1"_s);
             break;
         case Step::Stop:
             form.cb1->setChecked(true);
@@ -205,7 +205,7 @@ private Q_SLOTS:
                 QCOMPARE(form.Edit2->text(), QString()); // the press empties it at once
                 QTRY_VERIFY(idle(form));
                 QCOMPARE(form.Edit1->text(), SecondSentence);
-                QCOMPARE(form.Label3->text(), u"2"_s);
+                QCOMPARE(shownNumber(form.Label3), u"2"_s);
             } else {
                 QCOMPARE(form.Edit2->text(), Marker);
                 QCOMPARE(form.jobs().runningCount(), 0);
@@ -218,7 +218,7 @@ private Q_SLOTS:
             break;
         case Step::Append:
             QCOMPARE(form.translationPage().translatedCount(), translatedBefore + (acts ? 1 : 0));
-            QCOMPARE(form.Label12->text(), acts ? u"1"_s : u"0"_s);
+            QCOMPARE(shownNumber(form.Label12), acts ? u"1"_s : u"0"_s);
             if (acts)
                 QCOMPARE(form.translationPage().collectedLines().back(), Marker.toStdString());
             break;
@@ -290,7 +290,7 @@ private Q_SLOTS:
         f.writeFile(u"long.txt"_s, QStringList(5000, u"Hello world."_s).join(u' ').toUtf8());
         f.dialogs->fileAnswers.push_back(f.path(u"long.txt"_s));
         form.MenuItem5->trigger();
-        QTRY_COMPARE(form.Label2->text(), u"5000"_s);
+        QTRY_COMPARE(shownNumber(form.Label2), u"5000"_s);
         QTRY_VERIFY(idle(form));
         form.cb1->setChecked(true);
         press(form, Qt::Key_N, Qt::ControlModifier);
@@ -302,7 +302,7 @@ private Q_SLOTS:
         QTRY_COMPARE(form.jobs().runningCount(), 0);
         QVERIFY(form.Button1->isEnabled() && form.Button2->isEnabled() && form.MenuItem3->isEnabled());
         QVERIFY(form.translationPage().SentenceIndex < 5000);
-        QCOMPARE(form.Label3->text(), QString::number(form.translationPage().SentenceIndex));
+        QCOMPARE(shownNumber(form.Label3), QString::number(form.translationPage().SentenceIndex));
         QVERIFY(!QFile::exists(f.path(u"RU_text.txt"_s)));
     }
 
@@ -333,7 +333,7 @@ private Q_SLOTS:
                 QCOMPARE(form.Edit2->text(), u" Я иду."_s);
             }
             press(form, Qt::Key_A, ctrlShift);
-            QCOMPARE(form.Label12->text(), QString::number(i + 1));
+            QCOMPARE(shownNumber(form.Label12), QString::number(i + 1));
         }
         press(form, Qt::Key_S, ctrl);
         QCOMPARE(f.readFile(u"RU_text.txt"_s), "Привет, мир.\r\n Я иду.\r\nПока\r\n"_ba);

@@ -167,7 +167,7 @@ private Q_SLOTS:
         TForm1& form = openEngine(f);
         QGuiApplication::clipboard()->setText(u"A. B"_s);
         form.MenuItem6->trigger();
-        QTRY_COMPARE(form.Label2->text(), u"2"_s);
+        QTRY_COMPARE(shownNumber(form.Label2), u"2"_s);
         QTRY_VERIFY(form.jobs().runningCount() == 0);
         form.cb1->setChecked(true);
         translate(form, u"cat"_s);

@@ -343,7 +343,7 @@ void TestOnlineWindow::automaticModeWaitsForEachSentence() {
     const qsizetype before = m_server.requests().size();
     QGuiApplication::clipboard()->setText(u"Herbs. Herbs"_s);
     form.MenuItem6->trigger();
-    QTRY_COMPARE(form.Label2->text(), u"2"_s);
+    QTRY_COMPARE(shownNumber(form.Label2), u"2"_s);
     QTRY_VERIFY(form.jobs().runningCount() == 0);
     form.cb1->setChecked(true);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
@@ -362,7 +362,7 @@ void TestOnlineWindow::controlCharactersNeverReachTheOutput() {
     TForm1& form = open(f, u"deepl"_s);
     QGuiApplication::clipboard()->setText(u"Herbs."_s);
     form.MenuItem6->trigger();
-    QTRY_COMPARE(form.Label2->text(), u"1"_s);
+    QTRY_COMPARE(shownNumber(form.Label2), u"1"_s);
     QTRY_VERIFY(form.jobs().runningCount() == 0);
     form.cb1->setChecked(true);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
@@ -387,7 +387,7 @@ void TestOnlineWindow::deadServiceSkippedUntilTranslatePressed() {
     const qsizetype before = m_server.requests().size();
     QGuiApplication::clipboard()->setText(u"Herbs. Herbs. Herbs. Herbs. Herbs."_s);
     form.MenuItem6->trigger();
-    QTRY_COMPARE(form.Label2->text(), u"5"_s);
+    QTRY_COMPARE(shownNumber(form.Label2), u"5"_s);
     QTRY_VERIFY(form.jobs().runningCount() == 0);
     form.cb1->setChecked(true);
     QTest::mouseClick(form.Button1, Qt::LeftButton);
