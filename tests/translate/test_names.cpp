@@ -5,6 +5,9 @@
 #include "platform/ini_store.h"
 #include "tests/support/recording_log.h"
 #include "translate/ending_rules.h"
+#include "translate/grammar/derivations.h"
+#include "translate/grammar/grammar_data.h"
+#include "translate/grammar/morphology.h"
 #include "translate/names.h"
 #include "translate/online_translator.h"
 #include "translate/sentence_translator.h"
@@ -31,15 +34,18 @@ const char* const Files[][2] = {
      "[ca]\r\ncatalogue=каталог\r\n\r\n[ce]\r\ncentre=центр\r\n\r\n[ch]\r\nchina=фарфор\r\n\r\n"
      "[co]\r\ncolour=цвет\r\ncome=прийти\r\ncomparable=сравнимый\r\n\r\n[cu]\r\ncurse=проклинать\r\n"},
     {"Dictionary/d.ini", "[de]\r\ndefence=защита\r\n\r\n[du]\r\ndull=скучный\r\n"},
-    {"Dictionary/f.ini", "[fr]\r\nfrom=из\r\n"},
+    {"Dictionary/e.ini", "[ex]\r\nexact=точный\r\n"},
+    {"Dictionary/f.ini", "[fr]\r\nfresh=свежий\r\nfrom=из\r\n"},
     {"Dictionary/g.ini", "[gn]\r\ngnu=гну\r\n"},
     {"Dictionary/h.ini", "[ha]\r\nhappy=счастливый\r\n"},
+    {"Dictionary/k.ini", "[ki]\r\nking=король\r\n"},
     {"Dictionary/i.ini", "[i]\r\ni=я\r\n\r\n[in]\r\nin=в\r\ninstall=установить\r\n\r\n[is]\r\nis=есть\r\n"},
     {"Dictionary/l.ini", "[la]\r\nlanguage=язык\r\n"},
     {"Dictionary/m.ini",
      "[ma]\r\nmark=отметка\r\n\r\n[me]\r\nmet=встретил\r\n\r\n[mo]\r\nmount=взбираться\r\n"},
-    {"Dictionary/n.ini", "[ni]\r\nnice=хороший\r\n"},
+    {"Dictionary/n.ini", "[ni]\r\nnice=хороший\r\n\r\n[no]\r\nnormal=нормальный\r\n"},
     {"Dictionary/o.ini", "[ol]\r\nold=старый\r\n\r\n[or]\r\nor=или\r\n"},
+    {"Dictionary/p.ini", "[pr]\r\npractical=практический\r\n"},
     {"Dictionary/q.ini", "[qu]\r\nquick=быстрый\r\n"},
     {"Dictionary/r.ini", "[re]\r\nrealise=понимать\r\n\r\n[ru]\r\nrunner=бегун\r\n"},
     {"Dictionary/s.ini",
@@ -363,6 +369,91 @@ private Q_SLOTS:
         const bool wentOnline = !e.newWords->readSection("words").empty();
         QCOMPARE(wentOnline,
                  translated.startsWith(u'h') || translated.startsWith(u'u') || translated.startsWith(u'U'));
+    }
+
+    // The Russian forms themselves, from the real morphology: a pattern gives a word only where
+    // the dictionary knows it with the part of speech wanted.
+    void russianForms_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("derived"); // empty: none
+        QTest::newRow("negated adjective") << u"negated"_s << u"возможный"_s << u"невозможный"_s;
+        QTest::newRow("negated adverb") << u"negated"_s << u"сравнимо"_s << u"несравнимо"_s;
+        QTest::newRow("no one-word negation of a verb") << u"negated"_s << u"улыбаться"_s << QString();
+        QTest::newRow("no negation of a phrase") << u"negated"_s << u"очень возможный"_s << QString();
+        QTest::newRow("adverb in -о") << u"adverb"_s << u"быстрый"_s << u"быстро"_s;
+        QTest::newRow("adverb in -е") << u"adverb"_s << u"крайний"_s << u"крайне"_s;
+        QTest::newRow("adverb as the short neuter form") << u"adverb"_s << u"сравнимый"_s << u"сравнимо"_s;
+        QTest::newRow("adverb in -и") << u"adverb"_s << u"практический"_s << u"практически"_s;
+        QTest::newRow("adverb with по-") << u"adverb"_s << u"английский"_s << u"по-английски"_s;
+        QTest::newRow("adverb of a separate negation") << u"adverb"_s << u"не сравнимый"_s << u"несравнимо"_s;
+        QTest::newRow("no adverb of a noun") << u"adverb"_s << u"король"_s << QString();
+        QTest::newRow("no adverb of an unknown word") << u"adverb"_s << u"зорбливый"_s << QString();
+        QTest::newRow("quality in -ость") << u"quality"_s << u"точный"_s << u"точность"_s;
+        QTest::newRow("no quality Russian lacks") << u"quality"_s << u"скучный"_s << QString();
+        QTest::newRow("quality in -есть") << u"quality"_s << u"свежий"_s << u"свежесть"_s;
+        QTest::newRow("quality in -ота") << u"quality"_s << u"быстрый"_s << u"быстрота"_s;
+        QTest::newRow("no quality of a verb") << u"quality"_s << u"улыбаться"_s << QString();
+    }
+    void russianForms() {
+        QFETCH(QString, how);
+        QFETCH(QString, word);
+        QFETCH(QString, derived);
+        const glossaro::grammar::GrammarData data(GLOSSARO_TEST_MORPHOLOGY_DIR);
+        QVERIFY2(data.derivations(), data.error().c_str());
+        const glossaro::RussianDerivations& forms = *data.derivations();
+        const std::string w = word.toStdString();
+        const std::optional<std::string> got = how == u"negated"_s  ? forms.negated(w)
+                                               : how == u"adverb"_s ? forms.adverb(w)
+                                                                    : forms.quality(w);
+        QCOMPARE(got ? QString::fromStdString(*got) : QString(), derived);
+    }
+
+    // Derived words through the translator with the real morphology, and without it.
+    void derivedThroughMorphology_data() {
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<bool>("morphology");
+        QTest::addColumn<QString>("translated");
+        QTest::addColumn<bool>("online"); // the word went on to the online step
+        QTest::newRow("un- as one word") << u"unhappy"_s << true << u"несчастливый"_s << false;
+        QTest::newRow("un- without a one-word negation")
+            << u"unsmiling"_s << true << u"не улыбаться"_s << false;
+        QTest::newRow("in- as one word") << u"incomparable"_s << true << u"несравнимый"_s << false;
+        QTest::newRow("-ly") << u"quickly"_s << true << u"быстро"_s << false;
+        QTest::newRow("-ly after -al") << u"practically"_s << true << u"практически"_s << false;
+        QTest::newRow("-ly on a negation") << u"incomparably"_s << true << u"несравнимо"_s << false;
+        QTest::newRow("-ness") << u"exactness"_s << true << u"точность"_s << false;
+        QTest::newRow("-ness Russian has no noun for goes on")
+            << u"dullness"_s << true << u"dullness"_s << true;
+        QTest::newRow("-ness after a hushing consonant") << u"freshness"_s << true << u"свежесть"_s << false;
+        QTest::newRow("-ity") << u"normality"_s << true << u"нормальность"_s << false;
+        QTest::newRow("-ly on a noun goes on") << u"kingly"_s << true << u"kingly"_s << true;
+        QTest::newRow("unknown base goes on") << u"unzorbish"_s << true << u"unzorbish"_s << true;
+        QTest::newRow("no morphology: un- as two words")
+            << u"unhappy"_s << false << u"не счастливый"_s << false;
+        QTest::newRow("no morphology: -ly goes on") << u"quickly"_s << false << u"quickly"_s << true;
+        QTest::newRow("no morphology: -ness goes on") << u"dullness"_s << false << u"dullness"_s << true;
+    }
+    void derivedThroughMorphology() {
+        QFETCH(QString, sentence);
+        QFETCH(bool, morphology);
+        QFETCH(QString, translated);
+        QFETCH(bool, online);
+        // A folder without the data stands for an installation that has none.
+        QTemporaryDir empty;
+        const glossaro::grammar::GrammarData data(morphology ? std::string(GLOSSARO_TEST_MORPHOLOGY_DIR)
+                                                             : empty.path().toStdString());
+        QCOMPARE(data.derivations() != nullptr, morphology);
+        Engine e(AllOn);
+        e.translator.setDerivations(data.derivations());
+        QCOMPARE(e.translate(sentence), translated);
+        QCOMPARE(!e.newWords->readSection("words").empty(), online);
+    }
+    void derivationsRideOnBaseForms() {
+        const glossaro::grammar::GrammarData data(GLOSSARO_TEST_MORPHOLOGY_DIR);
+        Engine e({true, false, true});
+        e.translator.setDerivations(data.derivations());
+        QCOMPARE(e.translate(u"quickly unhappy"_s), u"quickly unhappy"_s);
     }
 
     void archaic_data() {
