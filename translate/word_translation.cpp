@@ -3,6 +3,7 @@
 #include "dictionary/letter_dicts.h"
 #include "platform/ini_store.h"
 #include "translate/base_forms.h"
+#include "translate/documentation.h"
 #include "translate/kept_words.h"
 #include "translate/names.h"
 #include "translate/stem_search.h"
@@ -334,6 +335,12 @@ WordTranslation translateWord(std::string_view token, const WordContext& context
         }
         if (isInitial(cut, *place))
             return asName(initialForm(cut.word[0]));
+        if (context.documentation && cut.capital && place->mixedCase && !place->sentenceStart &&
+            isKeyboardKey(wordKey(cut.word))) {
+            result.variants.emplace_back(cut.word);
+            result.output.assign(token);
+            return result;
+        }
         if (place->mixedCase && !place->sentenceStart && nameShaped(cut.word))
             if (const auto listed = listedName(cut.word))
                 return asName(nameForm(cut.word));
@@ -383,6 +390,8 @@ WordTranslation translateWord(std::string_view token, const WordContext& context
         }
     }
 
+    if (context.documentation)
+        preferDocumentationSense(key, result.variants);
     result.output = framedVariant(cut, result.variants.front());
     return result;
 }
