@@ -33,9 +33,10 @@ const char* const Files[][2] = {
     {"Dictionary/c.ini",
      "[ca]\r\ncatalogue=каталог\r\n\r\n[ce]\r\ncentre=центр\r\n\r\n[ch]\r\nchina=фарфор\r\n\r\n"
      "[co]\r\ncolour=цвет\r\ncome=прийти\r\ncomparable=сравнимый\r\n\r\n[cu]\r\ncurse=проклинать\r\n"},
-    {"Dictionary/d.ini", "[de]\r\ndefence=защита\r\n\r\n[du]\r\ndull=скучный\r\n"},
-    {"Dictionary/e.ini", "[ex]\r\nexact=точный\r\n"},
-    {"Dictionary/f.ini", "[fr]\r\nfresh=свежий\r\nfrom=из\r\n"},
+    {"Dictionary/d.ini",
+     "[de]\r\ndefence=защита\r\n\r\n[do]\r\ndownload=скачать\r\n\r\n[du]\r\ndull=скучный\r\n"},
+    {"Dictionary/e.ini", "[en]\r\nenter=входить,вводить\r\n\r\n[ex]\r\nexact=точный\r\n"},
+    {"Dictionary/f.ini", "[fo]\r\nfolder=папка\r\n\r\n[fr]\r\nfresh=свежий\r\nfrom=из\r\n"},
     {"Dictionary/g.ini", "[gn]\r\ngnu=гну\r\n"},
     {"Dictionary/h.ini", "[ha]\r\nhappy=счастливый\r\n"},
     {"Dictionary/k.ini", "[ki]\r\nking=король\r\n"},
@@ -44,12 +45,14 @@ const char* const Files[][2] = {
     {"Dictionary/m.ini",
      "[ma]\r\nmark=отметка\r\n\r\n[me]\r\nmet=встретил\r\n\r\n[mo]\r\nmount=взбираться\r\n"},
     {"Dictionary/n.ini", "[ni]\r\nnice=хороший\r\n\r\n[no]\r\nnormal=нормальный\r\n"},
-    {"Dictionary/o.ini", "[ol]\r\nold=старый\r\n\r\n[or]\r\nor=или\r\n"},
+    {"Dictionary/o.ini", "[ol]\r\nold=старый\r\n\r\n[op]\r\noption=вариант,выбор\r\n\r\n[or]\r\nor=или\r\n"},
     {"Dictionary/p.ini", "[pr]\r\npractical=практический\r\n"},
     {"Dictionary/q.ini", "[qu]\r\nquick=быстрый\r\n"},
-    {"Dictionary/r.ini", "[re]\r\nrealise=понимать\r\n\r\n[ru]\r\nrunner=бегун\r\n"},
-    {"Dictionary/s.ini",
-     "[sa]\r\nsaw=видел\r\n\r\n[se]\r\nsee=видеть\r\n\r\n[sm]\r\nsmile=улыбаться\r\nsmith=кузнец\r\n"},
+    {"Dictionary/r.ini",
+     "[re]\r\nrealise=понимать\r\n\r\n[ru]\r\nrun=бежать,бегать,запускать\r\nrunner=бегун\r\n"},
+    {"Dictionary/s.ini", "[sa]\r\nsaw=видел\r\n\r\n[se]\r\nsee=видеть\r\nserver=сервер\r\n\r\n[sm]\r\nsmile="
+                         "улыбаться\r\nsmith=кузнец\r\n"
+                         "\r\n[so]\r\nsoftware=программа\r\n"},
     {"Dictionary/t.ini", "[th]\r\nthe=\r\n\r\n[tr]\r\ntravelled=путешествовал\r\n"},
     {"Dictionary/u.ini", "[un]\r\nunder=под\r\n\r\n[up]\r\nup=вверх\r\n"},
     {"Dictionary/w.ini", "[we]\r\nwell=хорошо\r\nwell-built=статный\r\n\r\n[wi]\r\nwill=будет\r\n"},
@@ -279,6 +282,7 @@ private Q_SLOTS:
         QTest::newRow("ordinal number") << u"the 19th language"_s << u"19-й язык"_s;
         QTest::newRow("Latin abbreviation") << u"see (e.g. GNU)"_s << u"видеть (напр. GNU)"_s;
         QTest::newRow("he/she is words") << u"see well/up"_s << u"видеть хорошо/up"_s;
+        QTest::newRow("key combinations") << u"see Ctrl+S or Alt+F4."_s << u"видеть Ctrl+S или Alt+F4."_s;
     }
     void keptAsWritten() {
         QFETCH(QString, sentence);
@@ -454,6 +458,61 @@ private Q_SLOTS:
         Engine e({true, false, true});
         e.translator.setDerivations(data.derivations());
         QCOMPARE(e.translate(u"quickly unhappy"_s), u"quickly unhappy"_s);
+    }
+
+    // Sentences translated in order: where the recent ones read as software documentation, a
+    // word takes its documentation sense among its variants.
+    void documentationSenses_data() {
+        QTest::addColumn<QString>("text"); // sentences, one a line; the word is in the last
+        QTest::addColumn<bool>("baseForms");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("first"); // its first variant
+        const QString software =
+            u"Download the software to the folder.\nInstall the software on the server.\n"_s;
+        QTest::newRow("documentation") << software + u"Run it."_s << true << u"Run"_s << u"запускать"_s;
+        QTest::newRow("prose") << u"I run."_s << true << u"run."_s << u"бежать"_s;
+        QTest::newRow("a path and an option are signs enough")
+            << u"Run /usr/bin/zorb --verbose."_s << true << u"Run"_s << u"запускать"_s;
+        QTest::newRow("one word of software in prose stays prose")
+            << u"I saw the old folder and I run."_s << true << u"run."_s << u"бежать"_s;
+        QTest::newRow("the context fades in prose")
+            << software + u"I run.\n"_s.repeated(12) + u"I run."_s << true << u"run."_s << u"бежать"_s;
+        QTest::newRow("a key's label stays")
+            << software + u"Now enter Enter."_s << true << u"Enter."_s << u"Enter"_s;
+        QTest::newRow("the same word in small letters is translated")
+            << software + u"Now enter Enter."_s << true << u"enter"_s << u"вводить"_s;
+        QTest::newRow("a key's label at the start is a word")
+            << software + u"Enter it."_s << true << u"Enter"_s << u"вводить"_s;
+        QTest::newRow("an entry without the sense keeps its order")
+            << software + u"Run it with this option."_s << true << u"option."_s << u"вариант"_s;
+        QTest::newRow("base forms off: no documentation senses")
+            << software + u"Run it."_s << false << u"Run"_s << u"бежать"_s;
+    }
+    void documentationSenses() {
+        QFETCH(QString, text);
+        QFETCH(bool, baseForms);
+        QFETCH(QString, word);
+        QFETCH(QString, first);
+        Engine e({true, baseForms, true});
+        for (const QString& sentence : text.split(u'\n'))
+            e.translate(sentence);
+        const auto token =
+            std::find_if(e.last.tokens.begin(), e.last.tokens.end(), [&](const glossaro::TranslatedToken& t) {
+                return QString::fromStdString(t.token).trimmed() == word;
+            });
+        QVERIFY2(token != e.last.tokens.end(), qPrintable(word));
+        QVERIFY(!token->variants.empty());
+        QCOMPARE(QString::fromStdString(token->variants.front()), first);
+    }
+    // A new text learns afresh whether it reads as documentation.
+    void documentationForgotten() {
+        Engine e(AllOn);
+        e.translate(u"Download the software to the folder."_s);
+        e.translate(u"Install the software on the server."_s);
+        QVERIFY(e.translator.readsAsDocumentation());
+        e.translator.forgetText();
+        QVERIFY(!e.translator.readsAsDocumentation());
+        QCOMPARE(e.translate(u"I run."_s), u"Я бежать."_s);
     }
 
     void archaic_data() {
