@@ -181,9 +181,40 @@ std::optional<std::string> quietFirstVariant(const std::string& key, const WordC
     return std::nullopt;
 }
 
-// The variants of a word known by another spelling, a derivation or its parts; logs its block
-// as the base forms do.
-std::optional<std::string> otherShapeVariants(const std::string& key, const WordContext& context) {
+// A word written as one of two words the dictionary knows (fireplace, seashell, floorboards),
+// the first a word of its own, the second as any word is found; the shortest first part that
+// gives two known words wins (sea-shell, not seas-hell). A plural in -men is its -man word's
+// (fishermen). Joined with a hyphen, as a hyphenated word's parts are.
+std::optional<Derived> closedCompound(const std::string& key, const WordContext& context) {
+    constexpr std::size_t LeastPart = 3;
+    if (key.size() < 2 * LeastPart ||
+        key.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)
+        return std::nullopt;
+    if (key.size() > 5 && key.compare(key.size() - 3, 3, "men") == 0) {
+        const std::string singular = key.substr(0, key.size() - 3) + "man";
+        if (auto first = quietFirstVariant(singular, context, 0); first && !first->empty())
+            return Derived{*first, singular};
+    }
+    for (std::size_t split = LeastPart; split + LeastPart <= key.size(); ++split) {
+        const std::string head = key.substr(0, split);
+        IniStore* store = context.dicts.cachedStoreFor(head);
+        if (!store)
+            continue;
+        const std::optional<std::string> first =
+            firstOf(store->readString(LetterDicts::dictSection(head), head, ""));
+        if (!first)
+            continue;
+        const std::optional<std::string> second = quietFirstVariant(key.substr(split), context, 0);
+        if (second && !second->empty())
+            return Derived{*first + '-' + *second, key};
+    }
+    return std::nullopt;
+}
+
+// The variants of a word known by another spelling, a derivation or its parts (a word written
+// in small letters also as two words run together); logs its block as the base forms do.
+std::optional<std::string> otherShapeVariants(const std::string& key, const WordContext& context,
+                                              bool closedCompounds) {
     std::optional<Derived> found;
     const std::vector<std::string> others = otherSpellings(key);
     for (const std::string& other : others) {
@@ -202,6 +233,8 @@ std::optional<std::string> otherShapeVariants(const std::string& key, const Word
     }
     if (!found)
         found = derivedVariant(key, context, DerivationDepth);
+    if (!found && closedCompounds)
+        found = closedCompound(key, context);
     if (!found)
         return std::nullopt;
     for (const LogLine& line :
@@ -352,7 +385,7 @@ WordTranslation translateWord(std::string_view token, const WordContext& context
 
     IniStore* store = context.dicts.cachedStoreFor(key);
     if (!store || !store->sectionExists(section)) {
-        if (auto other = context.baseForms ? otherShapeVariants(key, context) : std::nullopt)
+        if (auto other = context.baseForms ? otherShapeVariants(key, context, !cut.capital) : std::nullopt)
             result.variants.push_back(std::move(*other));
         else if (place && unknownIsName(cut.word, key, *place))
             return asName(nameForm(cut.word));
@@ -376,7 +409,8 @@ WordTranslation translateWord(std::string_view token, const WordContext& context
             result.variants = splitVariants(*list);
         } else if (auto base = context.baseForms ? baseFormVariants(key, context) : std::nullopt) {
             result.variants = splitVariants(*base);
-        } else if (auto other = context.baseForms ? otherShapeVariants(key, context) : std::nullopt) {
+        } else if (auto other =
+                       context.baseForms ? otherShapeVariants(key, context, !cut.capital) : std::nullopt) {
             result.variants.push_back(std::move(*other));
         } else if (place && unknownIsName(cut.word, key, *place) &&
                    !(place->sentenceStart && derivedFromKnown(key, context))) {

@@ -36,7 +36,8 @@ const char* const Files[][2] = {
     {"Dictionary/d.ini",
      "[de]\r\ndefence=защита\r\n\r\n[do]\r\ndownload=скачать\r\n\r\n[du]\r\ndull=скучный\r\n"},
     {"Dictionary/e.ini", "[en]\r\nenter=входить,вводить\r\n\r\n[ex]\r\nexact=точный\r\n"},
-    {"Dictionary/f.ini", "[fo]\r\nfolder=папка\r\n\r\n[fr]\r\nfresh=свежий\r\nfrom=из\r\n"},
+    {"Dictionary/f.ini",
+     "[fi]\r\nfisherman=рыбак\r\n\r\n[fo]\r\nfolder=папка\r\n\r\n[fr]\r\nfresh=свежий\r\nfrom=из\r\n"},
     {"Dictionary/g.ini", "[gn]\r\ngnu=гну\r\n"},
     {"Dictionary/h.ini", "[ha]\r\nhappy=счастливый\r\n"},
     {"Dictionary/k.ini", "[ki]\r\nking=король\r\n"},
@@ -300,6 +301,12 @@ private Q_SLOTS:
         QTest::newRow("parts through their base forms") << u"smiling-happy"_s << u"улыбаться-счастливый"_s;
         QTest::newRow("a part nothing knows sends the whole online") << u"runner-zzz"_s << u"runner-zzz"_s;
         QTest::newRow("capital part by part") << u"Runner-Up"_s << u"Бегун-вверх"_s;
+        QTest::newRow("two words run together") << u"the kingsmith"_s << u"король-кузнец"_s;
+        QTest::newRow("the second through its base form") << u"the oldsmiles"_s << u"старый-улыбаться"_s;
+        QTest::newRow("a plural in -men") << u"the fishermen"_s << u"рыбак"_s;
+        QTest::newRow("a part nothing knows goes on") << u"the zoozorb"_s << u"zoozorb"_s;
+        QTest::newRow("capitalised: a name, not two words")
+            << u"I met Kingsmith."_s << u"Я встретил Кингсмит."_s;
     }
     void compounds() {
         QFETCH(QString, sentence);
