@@ -240,10 +240,14 @@ bool keptAsWritten(std::string_view token, const CutToken& cut, const WordPlace&
 }
 
 bool looksLikeCode(std::string_view token) {
-    // A word with plain punctuation after it has none of these.
-    const std::size_t dot = token.find('.');
-    const bool innerDot = dot != std::string_view::npos && dot + 1 < token.size() && isAlnum(token[dot + 1]);
-    if (!innerDot && token.find_first_of("/\\_-+0123456789") == std::string_view::npos)
+    // A word with plain punctuation after it has none of these: one pass, as most tokens are such.
+    bool sign = false;
+    for (std::size_t i = 0; i < token.size() && !sign; ++i) {
+        const char c = token[i];
+        sign = c == '/' || c == '\\' || c == '_' || c == '-' || c == '+' || isDigit(c) ||
+               (c == '.' && i + 1 < token.size() && isAlnum(token[i + 1]));
+    }
+    if (!sign)
         return false;
     const std::string_view core = coreOf(token);
     return !core.empty() && (looksLikePathOrAddress(core) || looksLikeIdentifier(core) ||
