@@ -623,6 +623,42 @@ private Q_SLOTS:
         QVERIFY(documentation >= 1500);
     }
 
+    // Every sense documentation moves first is among its word's variants in the core, or it
+    // could never move; the list is sorted and gives each word once.
+    void documentationSensesAreInTheCore() {
+        QFile core(QStringLiteral(GLOSSARO_SOURCE_DIR "/dist/data/core.tsv"));
+        QVERIFY(core.open(QIODevice::ReadOnly));
+        QHash<QString, QStringList> variants;
+        for (const QString& line : QString::fromUtf8(core.readAll()).split(u'\n')) {
+            if (line.isEmpty() || line.startsWith(u'#'))
+                continue;
+            QStringList list = line.section(u'\t', 1).split(u',');
+            for (QString& v : list)
+                v = v.trimmed();
+            variants.insert(line.section(u'\t', 0, 0), list);
+        }
+        QFile senses(QStringLiteral(GLOSSARO_SOURCE_DIR "/dist/data/doc_senses.tsv"));
+        QVERIFY(senses.open(QIODevice::ReadOnly));
+        QByteArray previous;
+        int withSense = 0;
+        for (const QString& line : QString::fromUtf8(senses.readAll()).split(u'\n')) {
+            if (line.isEmpty() || line.startsWith(u'#'))
+                continue;
+            const QStringList fields = line.split(u'\t');
+            QVERIFY2(fields.size() >= 2 && fields.size() <= 3, qPrintable(line));
+            QVERIFY2(fields[0].toUtf8() > previous, qPrintable(u"order: "_s + fields[0]));
+            previous = fields[0].toUtf8();
+            if (fields.size() == 3)
+                QVERIFY2(fields[2] == u"cue"_s || fields[2] == u"key"_s, qPrintable(line));
+            for (const QString& sense : fields[1].split(u',', Qt::SkipEmptyParts)) {
+                ++withSense;
+                QVERIFY2(variants.value(fields[0]).contains(sense.trimmed()),
+                         qPrintable(fields[0] + u": "_s + sense + u" is not among the core's variants"_s));
+            }
+        }
+        QVERIFY(withSense > 0);
+    }
+
     void switchRead_data() {
         QTest::addColumn<QByteArray>("settings");
         QTest::addColumn<bool>("names");
