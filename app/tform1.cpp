@@ -175,6 +175,7 @@ void TForm1::FormCreate() {
     m_translation->setSplitMode(cbProseSplit->isChecked() ? glossaro::SplitMode::Prose
                                                           : glossaro::SplitMode::Lines);
     restoreWindowPlacement();
+    m_translation->openMemory();
 }
 
 void TForm1::FormClose() {
@@ -280,7 +281,9 @@ QString TForm1::droppableTextFile(const QMimeData* data) const {
     if (!url.isLocalFile())
         return {};
     const QString path = url.toLocalFile();
-    if (!path.endsWith(u".txt"_s, Qt::CaseInsensitive) || !QFileInfo(path).isFile())
+    // Any name: README, NEWS or notes.md are texts as much as a .txt file; the intake judges
+    // what is inside.
+    if (!QFileInfo(path).isFile())
         return {};
     return path;
 }
@@ -304,7 +307,20 @@ void TForm1::dropEvent(QDropEvent* event) {
 }
 
 void TForm1::AddLog(const QString& text, bool isError) {
+    if (m_logHeld) {
+        m_heldLog.append({text, isError});
+        return;
+    }
     glossaro::appendLogLine(*RichMemo1, text, isError);
+}
+
+void TForm1::holdLog(bool hold) {
+    m_logHeld = hold;
+    if (hold || m_heldLog.isEmpty())
+        return;
+    QList<QPair<QString, bool>> lines;
+    lines.swap(m_heldLog);
+    glossaro::appendLogLines(*RichMemo1, lines);
 }
 
 // --- building ----------------------------------------------------------------------------

@@ -67,6 +67,7 @@ public:
 
     // --- the window context of the pages --------------------------------------------
     void addLogLine(const QString& text, bool isError) override { AddLog(text, isError); }
+    void holdLog(bool hold) override;
     void guarded(const std::function<void()>& handler) override;
     glossaro::Dialogs& dialogs() override { return *m_services.dialogs; }
     QWidget* dialogParent() override { return this; }
@@ -221,6 +222,8 @@ private:
     glossaro::OnlineTranslator m_online;
     glossaro::SentenceTranslator m_translator;
     glossaro::TranslationPage* m_translation = nullptr;
+    bool m_logHeld = false;
+    QList<QPair<QString, bool>> m_heldLog; // lines waiting while the log is held
     glossaro::DictionaryPage* m_dictionary = nullptr;
     glossaro::SettingsPage* m_settings = nullptr;
     glossaro::UpdatePage* m_update = nullptr;

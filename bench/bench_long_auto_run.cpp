@@ -136,7 +136,7 @@ void BM_LongAutoRun(benchmark::State& state) {
             m.cpu = threadCpuSeconds() - cpuStart;
             m.rss = residentMegabytes();
             m.logChars = form.RichMemo1->document()->characterCount();
-            for (const std::string& line : form.translationPage().TranslatedLines)
+            for (const std::string& line : form.translationPage().collectedLines())
                 m.translatedBytes += double(line.size());
         };
         form.cb1->setChecked(true);

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev libssl-dev libcurl4-openssl-dev
     qtkeychain-qt6-dev libbenchmark-dev dbus dbus-x11 gnome-keyring libsecret-tools openssl python3
     xvfb xauth x11-apps x11-utils imagemagick fonts-dejavu-core fonts-liberation2 ca-certificates
-    zlib1g-dev libinih-dev libsimpleini-dev wordnet-base libdawgdic-dev
+    zlib1g-dev libqt6sql6-sqlite libinih-dev libsimpleini-dev wordnet-base libdawgdic-dev
     dpkg-dev fakeroot file librsvg2-bin desktop-file-utils appstream lintian)
 # The default dictionary, imported under the core lexicon; without it the core alone is the dictionary.
 optional=(mueller7-dict)

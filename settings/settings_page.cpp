@@ -144,7 +144,10 @@ void SettingsPage::build() {
         ComboBox1->addItem(QString::fromStdString(serviceTitle(kind)),
                            QString::fromStdString(serviceId(kind)));
     Button20 = makeButton(this, "Button20", u"Проверить"_s);
-    Button20->setToolTip(u"Перевести «hello» выбранным сервисом; ответ — в журнале"_s);
+    Button20->setToolTip(u"Перевести «hello» выбранным сервисом; ответ — здесь и в журнале"_s);
+    CheckResult = makeLabel(this, "CheckResult", QString());
+    CheckResult->setTextFormat(Qt::PlainText); // a server's words
+    CheckResult->setWordWrap(true);
     Edit6 = makeEdit(this, "Edit6", QString());
     Edit6->setPlaceholderText(u"адрес сервера LibreTranslate (https://…)"_s);
     Edit6->setAccessibleName(u"Адрес сервера LibreTranslate"_s);
@@ -193,6 +196,7 @@ void SettingsPage::build() {
     serviceRow->addWidget(ComboBox1);
     serviceRow->addWidget(Button20);
     page->addLayout(serviceRow);
+    page->addWidget(CheckResult);
     auto* urlRow = new QHBoxLayout();
     urlRow->addWidget(Edit6, 1);
     urlRow->addSpacing(12);
@@ -396,7 +400,14 @@ void SettingsPage::showService(ServiceKind kind) {
         readServiceKey(kind);
         m_typedKeys[kind] = m_shownKeys[kind] = m_online.apiKey(kind);
     }
+    if (m_shown != kind)
+        CheckResult->clear(); // the answer was another service's
     m_shown = kind;
+    // The captions name the service whose key the field holds.
+    const QString title = QString::fromStdString(serviceTitle(kind));
+    Label7->setText(kind == ServiceKind::V15 ? u"api для яндекс переводчика"_s : u"API-ключ: "_s + title);
+    Button12->setText(kind == ServiceKind::V15 ? u"yandex translate web site"_s
+                                               : u"Где взять ключ: "_s + title);
     Edit5->setText(QString::fromStdString(m_typedKeys[kind]));
     Edit5->setModified(false);
     Edit6->setEnabled(kind == ServiceKind::LibreTranslate);
@@ -421,16 +432,37 @@ void SettingsPage::Button20Click() {
     const ServiceKind kind = shownService();
     OnlineStep step = m_online.beginCheck(kind, Edit5->text().toStdString(), Edit6->text().toStdString());
     Button20->setEnabled(false);
+    CheckResult->setText(u"Проверка…"_s);
+    CheckResult->setStyleSheet(QString());
     tcheck::start(m_window.jobs(), *this, std::move(step), m_window.httpClient());
 }
 
 void SettingsPage::checkDone(const std::string& text, bool isError) {
     m_window.addLogLine(QString::fromStdString(text), isError);
+    CheckResult->setText(QString::fromStdString(text));
+    CheckResult->setStyleSheet(isError ? u"color: #ff0000;"_s : u"color: #008000;"_s);
     Button20->setEnabled(true);
 }
 
 void SettingsPage::Button12Click() {
-    m_window.desktop().openUrl(QString::fromStdString(m_window.config().apiKeyPageUrl));
+    // Where each service hands out its keys; the installation's address for the v1.5 one.
+    switch (shownService()) {
+    case ServiceKind::V15:
+        m_window.desktop().openUrl(QString::fromStdString(m_window.config().apiKeyPageUrl));
+        return;
+    case ServiceKind::LibreTranslate:
+        m_window.desktop().openUrl(u"https://portal.libretranslate.com"_s);
+        return;
+    case ServiceKind::DeepL:
+        m_window.desktop().openUrl(u"https://www.deepl.com/your-account/keys"_s);
+        return;
+    case ServiceKind::Google:
+        m_window.desktop().openUrl(u"https://console.cloud.google.com/apis/credentials"_s);
+        return;
+    case ServiceKind::YandexCloud:
+        m_window.desktop().openUrl(u"https://yandex.cloud/ru/docs/translate/operations/sa-api-key"_s);
+        return;
+    }
 }
 
 void SettingsPage::Button15Click() {

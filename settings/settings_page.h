@@ -28,6 +28,7 @@ class WindowContext;
 // The controls of the settings page, under their designer names.
 struct SettingsControls {
     QLabel* Label7 = nullptr;
+    QLabel* CheckResult = nullptr; // the answer of "Проверить", beside the button
     QLineEdit* Edit5 = nullptr;
     QComboBox* ComboBox1 = nullptr;  // the translation service; Edit5 shows its key
     QPushButton* Button20 = nullptr; // "Проверить": "hello" through the chosen service

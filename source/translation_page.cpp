@@ -1,7 +1,9 @@
 #include "source/translation_page.h"
 
+#include "memory/translation_export.h"
 #include "platform/desktop.h"
 #include "platform/save_file.h"
+#include "platform/version.h"
 #include "source/output_copies.h"
 #include "source/output_target.h"
 #include "source/sentence_list_model.h"
@@ -18,6 +20,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFont>
 #include <QFrame>
@@ -39,6 +42,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QThread>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -264,6 +268,21 @@ void TranslationPage::addKeys() {
 }
 
 bool TranslationPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lv1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const int row = lv1->currentIndex().isValid() ? lv1->currentIndex().row() : -1;
+        if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier) {
+            m_window.guarded([this, row] { editTranslation(row); });
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            m_window.guarded([this, row] {
+                if (row >= 0 && !m_loading && !m_stepQueued && Button1->isEnabled())
+                    setTranslation(row, std::nullopt);
+            });
+            return true;
+        }
+    }
     if (watched == lv1 && isPlainReturn(event)) {
         const int row = lv1->currentIndex().isValid() ? lv1->currentIndex().row() : -1;
         m_window.guarded([this, row] { lv1RowChosen(row); });
@@ -287,7 +306,16 @@ void TranslationPage::build() {
     page->setContentsMargins(8, 8, 8, 0);
     page->setSpacing(8);
 
-    m_lv1Model = new SentenceListModel([this](int row) { return lv1Data(row); }, this);
+    m_lv1Model = new SentenceListModel(
+        [this](int row) { return lv1Data(row); }, [this](int row) { return lv1Translation(row); },
+        [this](int row, const QString& text) {
+            // An emptied translation is no translation: the sentence is left out of the file.
+            m_window.guarded([&] {
+                setTranslation(row, text.isEmpty() ? std::nullopt
+                                                   : std::optional<std::string>(text.toStdString()));
+            });
+        },
+        this);
     lv1 = new QTableView(this);
     lv1->setObjectName(u"lv1"_s);
     lv1->setModel(m_lv1Model);
@@ -300,6 +328,8 @@ void TranslationPage::build() {
     lv1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     lv1->verticalHeader()->setDefaultSectionSize(lv1->fontMetrics().height() + 4); // one text line
     lv1->horizontalHeader()->setStretchLastSection(true);
+    lv1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
+    lv1->horizontalHeader()->resizeSection(0, 420);
     // Tab leaves the list for the next control instead of walking its rows.
     lv1->setTabKeyNavigation(false);
     // Extra height goes to the list and to the panel's tree and log; the fields keep theirs.
@@ -439,7 +469,8 @@ void TranslationPage::close() {
         endBusy();
     }
     m_shown = {};
-    TranslatedLines.clear();
+    Translations.clear();
+    m_translatedCount = 0;
     Sentences = {};
     SourceLines.clear();
 }
@@ -451,7 +482,11 @@ void TranslationPage::MenuItem5Click() {
         return; // one load at a time
     Button1->setEnabled(false);
     Button1Back back(Button1);
-    const std::optional<QString> chosen = m_window.dialogs().chooseTextFile(m_window.dialogParent());
+    // The folder the last text came from, else the home folder: never the data folder, whose
+    // own files are no texts to translate.
+    const QString folder = m_sourcePath.isEmpty() ? m_lastFolder : QFileInfo(m_sourcePath).absolutePath();
+    const std::optional<QString> chosen = m_window.dialogs().chooseTextFile(
+        m_window.dialogParent(), QFileInfo(folder).isDir() ? folder : QDir::homePath());
     if (!chosen)
         return;
     back.started = loadChosenFile(*chosen);
@@ -477,7 +512,6 @@ bool TranslationPage::loadChosenFile(const QString& chosen) {
     if (!keepTranslation())
         return false;
     dropLoop();
-    TranslatedLines.clear();
     startNewText(path);
     SentenceIndex = 0;
     Label3->setText(u"0"_s);
@@ -485,12 +519,22 @@ bool TranslationPage::loadChosenFile(const QString& chosen) {
     m_sourceMode = mode;
     SourceLines = std::move(lines);
     Label1->setText(QString::number(textSize(SourceLines, m_sourceMode)));
-    Label12->setText(QString::number(TranslatedLines.size()));
+    Label12->setText(QString::number(m_translatedCount));
     startSplit();
     return true;
 }
 
 void TranslationPage::startNewText(const QString& sourcePath) {
+    if (!m_sourcePath.isEmpty())
+        m_lastFolder = QFileInfo(m_sourcePath).absolutePath();
+    Translations.clear();
+    m_translatedCount = 0;
+    m_text.reset();
+    m_current = -1;
+    m_suggested = -1;
+    // Nothing of the old text may be translated or collected as if it were the new one's.
+    Edit1->clear();
+    Edit2->clear();
     m_sourcePath = sourcePath;
     m_unsaved = false;
     m_resumeSentence = false;
@@ -523,7 +567,6 @@ void TranslationPage::MenuItem6Click() {
     if (!keepTranslation())
         return;
     dropLoop();
-    TranslatedLines.clear();
     startNewText(QString());
     setLv1ColumnCaption(u"clipboard"_s);
     m_sourceMode = m_splitMode;
@@ -531,7 +574,7 @@ void TranslationPage::MenuItem6Click() {
     Label1->setText(QString::number(textSize(SourceLines, m_sourceMode)));
     SentenceIndex = 0;
     Label3->setText(u"0"_s);
-    Label12->setText(QString::number(TranslatedLines.size()));
+    Label12->setText(QString::number(m_translatedCount));
     startSplit();
 }
 
@@ -549,6 +592,8 @@ void TranslationPage::dropLoop() {
     // The dropped step would have run STOP; what it would have given back comes back now. The
     // load decides about Button1 and the menus itself.
     m_stepQueued = false;
+    m_continuation = false;
+    m_window.holdLog(false);
     Panel1->setEnabled(true);
     Button2->setEnabled(true);
     Button19->setEnabled(true);
@@ -577,6 +622,9 @@ void tload::Execute() {
     if (!done)
         return;
     std::vector<std::string>().swap(lines);
+    std::vector<std::string_view> views(sentences.begin(), sentences.end());
+    const std::string digest = TranslationMemory::textDigest(views);
+    std::vector<std::string_view>().swap(views);
 
     RunOnWindowThread([&] {
         TranslationPage& p = m_page;
@@ -593,7 +641,135 @@ void tload::Execute() {
         p.ProgressBar1->setValue(0);
         p.Button1->setEnabled(true);
         p.m_window.setMainMenuEnabled(true);
+        p.textLoaded(digest);
     });
+}
+
+void TranslationPage::textLoaded(const std::string& digest) {
+    const int n = static_cast<int>(Sentences.size());
+    Translations.assign(static_cast<std::size_t>(n), std::nullopt);
+    m_translatedCount = 0;
+    if (!m_memory && m_memoryDeferred && n > 0) {
+        m_memoryDeferred = false;
+        createMemory();
+    }
+    if (!m_memory || n == 0)
+        return;
+    std::optional<MemoryText> known;
+    remember([&] {
+        known = m_memory->findText(digest);
+        m_text = m_memory->openText(digest, m_sourcePath.isEmpty() ? u"clipboard"_s : m_sourcePath, n);
+        if (known)
+            Translations = m_memory->translations(m_text->id, n);
+    });
+    m_translatedCount = static_cast<int>(
+        std::count_if(Translations.begin(), Translations.end(), [](const auto& t) { return t.has_value(); }));
+    Label12->setText(QString::number(m_translatedCount));
+    m_lv1Model->refreshAll();
+    const bool reopened = m_reopenDigest == digest;
+    m_reopenDigest.clear();
+    if (!known || known->position <= 0 || known->position >= n)
+        return;
+    if (!reopened && !m_window.dialogs().confirm(m_window.dialogParent(),
+                                                 u"Продолжить с предложения %1?"_s.arg(known->position + 1)))
+        return;
+    SentenceIndex = known->position;
+    Label3->setText(QString::number(SentenceIndex));
+    ProgressBar1->setValue(SentenceIndex);
+    const QModelIndex row = m_lv1Model->index(SentenceIndex, 0);
+    lv1->setCurrentIndex(row);
+    lv1->scrollTo(row);
+}
+
+void TranslationPage::remember(const std::function<void()>& write) {
+    if (!m_memory)
+        return;
+    try {
+        write();
+    } catch (const std::exception& e) {
+        // The page keeps its copy; the user learns once that the memory no longer follows.
+        if (!m_memoryFailed)
+            m_window.addLogLine(QString::fromUtf8(e.what()), true);
+        m_memoryFailed = true;
+    }
+}
+
+void TranslationPage::createMemory() {
+    try {
+        m_memory = std::make_unique<TranslationMemory>(u"memory.sqlite"_s);
+    } catch (const std::exception& e) {
+        m_window.addLogLine(QString::fromUtf8(e.what()), true);
+        return;
+    }
+    if (const std::optional<QString> aside = m_memory->setAsideMessage())
+        m_window.dialogs().showMessage(m_window.dialogParent(), *aside);
+}
+
+void TranslationPage::openMemory() {
+    // Start-up writes nothing: a memory that does not exist yet is made with the first text.
+    if (!QFileInfo::exists(u"memory.sqlite"_s)) {
+        m_memoryDeferred = true;
+        return;
+    }
+    createMemory();
+    if (!m_memory)
+        return;
+    std::optional<MemoryText> last;
+    remember([&] { last = m_memory->lastTextInProgress(); });
+    if (!last || !QFileInfo(last->name).isAbsolute() || !QFileInfo(last->name).isFile())
+        return;
+    if (!m_window.dialogs().confirm(
+            m_window.dialogParent(),
+            u"Продолжить перевод \"%1\" с предложения %2?"_s.arg(last->name).arg(last->position + 1)))
+        return;
+    m_reopenDigest = last->digest;
+    loadTextFile(last->name);
+}
+
+std::vector<std::string> TranslationPage::collectedLines() const {
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(m_translatedCount));
+    for (const std::optional<std::string>& t : Translations)
+        if (t)
+            lines.push_back(*t);
+    return lines;
+}
+
+void TranslationPage::setTranslation(int sentence, std::optional<std::string> text) {
+    if (sentence < 0 || sentence >= static_cast<int>(Translations.size()))
+        return;
+    std::optional<std::string>& slot = Translations[static_cast<std::size_t>(sentence)];
+    m_translatedCount += (text ? 1 : 0) - (slot ? 1 : 0);
+    slot = std::move(text);
+    m_unsaved = true;
+    if (m_text) {
+        remember([&] {
+            if (slot)
+                m_memory->setTranslation(m_text->id, sentence, Sentences[static_cast<std::size_t>(sentence)],
+                                         *slot, SentenceIndex);
+            else
+                m_memory->clearTranslation(m_text->id, sentence);
+        });
+    }
+    m_lv1Model->refreshRow(sentence);
+    if (!m_inBurst) // a burst shows its counters with its sentence
+        Label12->setText(QString::number(m_translatedCount));
+}
+
+QString TranslationPage::lv1Translation(int row) const {
+    if (row < 0 || row >= static_cast<int>(Translations.size()) ||
+        !Translations[static_cast<std::size_t>(row)])
+        return {};
+    return QString::fromStdString(*Translations[static_cast<std::size_t>(row)]);
+}
+
+void TranslationPage::editTranslation(int row) {
+    if (row < 0 || row >= static_cast<int>(Sentences.size()) || m_loading || m_stepQueued ||
+        !Button1->isEnabled())
+        return;
+    const QModelIndex cell = m_lv1Model->index(row, 1);
+    lv1->setCurrentIndex(cell);
+    lv1->edit(cell);
 }
 
 QString TranslationPage::sentenceText(std::size_t index) const {
@@ -646,34 +822,101 @@ void TranslationPage::startStep() {
     tread::Create(m_window.jobs(), *this);
 }
 
+void TranslationPage::continueRun() {
+    if (m_stepQueued)
+        return;
+    m_stepQueued = true;
+    m_stepAuto = true;
+    m_continuation = true;
+    m_runGeneration = m_loopGeneration;
+    // The next burst is a zero timer, not a posted call: it comes after the input and painting
+    // that wait, and beside the window's other timers, which a stream of posted calls would
+    // starve. No thread per burst: a hand-over costs more than a burst on a busy machine.
+    if (!m_runTimer) {
+        m_runTimer = new QTimer(this);
+        m_runTimer->setSingleShot(true);
+        m_runTimer->setInterval(0);
+        connect(m_runTimer, &QTimer::timeout, this, [this] {
+            if (!m_continuation || m_runGeneration != m_loopGeneration || m_window.jobs().closed())
+                return;
+            m_continuation = false;
+            m_window.guarded([this] { readStep(); });
+        });
+    }
+    m_runTimer->start();
+}
+
 void TranslationPage::readStep() {
     m_stepQueued = false;
-    if (SentenceIndex < static_cast<int>(Sentences.size())) {
-        Edit1->setText(sentenceText(static_cast<std::size_t>(SentenceIndex)));
-        ++SentenceIndex;
-        showCurrentRow();
-        if (cb1->isChecked()) {
-            TranslateSentence();
-        } else {
-            m_resumeSentence = m_stepAuto;
-            Button4Click();
-        }
-        ProgressBar1->setValue(SentenceIndex);
+    if (SentenceIndex >= static_cast<int>(Sentences.size())) {
+        endOfText();
         return;
     }
+    // An automatic run translates a burst of sentences between two looks at the event queue:
+    // as fast as the engine goes, while STOP, Esc and painting wait a few milliseconds at most.
+    QElapsedTimer burst;
+    burst.start();
+    const bool batch = m_memory && m_text && cb1->isChecked();
+    if (batch)
+        remember([&] { m_memory->beginBatch(); });
+    if (cb1->isChecked())
+        m_window.holdLog(true); // the burst's log lines reach the log with its next showing
+    for (;;) {
+        m_current = SentenceIndex;
+        ++SentenceIndex;
+        if (!cb1->isChecked()) {
+            Edit1->setText(sentenceText(static_cast<std::size_t>(m_current)));
+            showCurrentRow();
+            if (m_text)
+                remember([&] { m_memory->setPosition(m_text->id, SentenceIndex); });
+            m_resumeSentence = m_stepAuto;
+            Button4Click();
+            ProgressBar1->setValue(SentenceIndex);
+            break;
+        }
+        m_inBurst = true;
+        m_continueBurst = false;
+        translateText(sentenceFieldText(Sentences[static_cast<std::size_t>(m_current)]));
+        m_inBurst = false;
+        if (!m_continueBurst) // the sentence waits for the service
+            break;
+        if (burst.hasExpired(BurstMs) || SentenceIndex >= static_cast<int>(Sentences.size())) {
+            continueRun();
+            break;
+        }
+    }
+    if (batch)
+        remember([&] { m_memory->endBatch(); });
+    if (!m_stepQueued || m_lastDisplay.hasExpired(DisplayIntervalMs))
+        m_window.holdLog(false);
+}
+
+void TranslationPage::endOfText() {
     Button4Click();
+    // The memory keeps the text as finished; the page starts again at the first sentence.
+    if (m_text)
+        remember([&] { m_memory->setPosition(m_text->id, SentenceIndex); });
     SentenceIndex = 0;
-    if (!TranslatedLines.empty()) {
+    if (m_translatedCount > 0) {
         saveOutput();
         m_window.addLogLine(u"Please, \"Show translate\" press"_s, false);
-        TranslatedLines.clear();
     }
     m_window.addLogLine(u"End!"_s, false);
 }
 
 void TranslationPage::Button4Click() {
     cb1->setChecked(false);
+    if (m_continuation) {
+        // The run's next step is queued: it runs now, loads the next sentence without
+        // translating it and stops, so that STOP is over when the click returns.
+        m_continuation = false;
+        readStep();
+        return;
+    }
     cancelOnline();
+    if (m_displayPending)
+        showSentence(true); // the run's last sentence, which no tick showed yet
+    m_window.holdLog(false);
     Panel1->setEnabled(true);
     // A split still running keeps them off: a second load beside it would mix two texts.
     m_window.setMainMenuEnabled(!m_loading);
@@ -681,11 +924,11 @@ void TranslationPage::Button4Click() {
     Button2->setEnabled(true);
     Button19->setEnabled(true);
     Label3->setText(QString::number(SentenceIndex));
-    Label12->setText(QString::number(TranslatedLines.size()));
+    Label12->setText(QString::number(m_translatedCount));
 }
 
 void TranslationPage::Button5Click() {
-    if (TranslatedLines.empty()) {
+    if (m_translatedCount == 0) {
         m_window.dialogs().showMessage(m_window.dialogParent(), u"No data!"_s);
         return;
     }
@@ -696,7 +939,7 @@ void TranslationPage::Button5Click() {
 void TranslationPage::saveOutput() {
     // Lines from another text, another session or an earlier pass are never replaced without a
     // copy; a file this text only adds to needs none.
-    if (saveOutputKeepingCopies(OutputFile, outputFileText(TranslatedLines)))
+    if (saveOutputKeepingCopies(OutputFile, outputFileText(collectedLines())))
         m_window.addLogLine(u"The earlier \"RU_text.txt\" is kept as \"RU_text.txt.bak\""_s, false);
     m_unsaved = false;
 }
@@ -712,7 +955,7 @@ void TranslationPage::saveUnasked() {
     }
     // Nobody is there to see an error box: the lines go where the next start points to them.
     try {
-        const std::string name = writeRecoveryFile(OutputFile, outputFileText(TranslatedLines));
+        const std::string name = writeRecoveryFile(OutputFile, outputFileText(collectedLines()));
         m_unsaved = false;
         qWarning("The collected translations are kept in %s", name.c_str());
     } catch (const std::exception& e) {
@@ -729,7 +972,7 @@ void TranslationPage::reportRecoveryFiles() {
 }
 
 void TranslationPage::saveTranslationAs() {
-    if (TranslatedLines.empty()) {
+    if (m_translatedCount == 0) {
         m_window.dialogs().showMessage(m_window.dialogParent(), u"No data!"_s);
         return;
     }
@@ -751,8 +994,19 @@ void TranslationPage::saveTranslationAs() {
     if (path == QFileInfo(QString::fromLatin1(OutputFile)).absoluteFilePath()) {
         saveOutput(); // the usual output file keeps its copy of other texts' lines
     } else {
-        writeOutputFile(path.toStdString(), outputFileText(TranslatedLines), rules);
-        m_unsaved = false;
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (suffix == u"tsv"_s || suffix == u"tmx"_s) {
+            // The exchange forms pair every sentence with its translation; RU_text.txt stays
+            // what it was, so the work is still unsaved there.
+            const std::vector<std::string_view> sources(Sentences.begin(), Sentences.end());
+            const AlignedText aligned{sources, &Translations};
+            writeOutputFile(path.toStdString(),
+                            suffix == u"tsv"_s ? bilingualTsv(aligned) : tmxDocument(aligned, ProgramVersion),
+                            rules);
+        } else {
+            writeOutputFile(path.toStdString(), outputFileText(collectedLines()), rules);
+            m_unsaved = false;
+        }
     }
     m_window.addLogLine(u"Saved to \""_s + path + u'"', false);
 }
@@ -772,8 +1026,12 @@ void TranslationPage::lv1RowChosen(int row) {
         return;
     m_resumeSentence = false;
     Edit1->setText(sentenceText(static_cast<std::size_t>(row)));
-    Edit2->clear();
+    // A sentence translated before shows its translation, to be corrected and appended again.
+    Edit2->setText(lv1Translation(row));
+    m_current = row;
     SentenceIndex = row + 1;
+    if (m_text)
+        remember([&] { m_memory->setPosition(m_text->id, SentenceIndex); });
     Label3->setText(QString::number(SentenceIndex));
     ProgressBar1->setValue(SentenceIndex);
     showCurrentRow();
@@ -806,9 +1064,14 @@ void TranslationPage::tv1VariantChosen(QTreeWidgetItem* item) {
 
 void TranslationPage::Button19Click() {
     m_resumeSentence = false;
-    m_unsaved = true;
-    TranslatedLines.push_back(Edit2->text().toStdString());
-    Label12->setText(QString::number(TranslatedLines.size()));
+    if (m_current < 0) {
+        m_window.dialogs().showMessage(
+            m_window.dialogParent(),
+            u"Нет предложения, к которому относится перевод: загрузите следующее предложение."_s);
+        return;
+    }
+    // One translation per sentence: appending again replaces it.
+    setTranslation(m_current, Edit2->text().toStdString());
 }
 
 void TranslationPage::MenuItem3Click() {
@@ -843,11 +1106,15 @@ void TranslationPage::Button2Click() {
 }
 
 void TranslationPage::TranslateSentence() {
-    QThread::msleep(10);
-    tv1->clear();
-    Edit7->clear();
+    translateText(Edit1->text().toStdString());
+}
+
+void TranslationPage::translateText(std::string text) {
+    if (!Edit7->text().isEmpty())
+        Edit7->clear();
     Button21->setEnabled(false);
-    PendingSentence pending = m_translator.beginSentence(Edit1->text().toStdString(), SentenceIndex);
+    m_translating = std::move(text);
+    PendingSentence pending = m_translator.beginSentence(m_translating, SentenceIndex);
     OnlineTranslator& online = m_translator.online();
     OnlineStep step = online.begin(pending.online, pending.text);
     if (step.send) {
@@ -862,6 +1129,7 @@ void TranslationPage::startOnline(PendingSentence pending, OnlineStep step) {
     run->pending = std::move(pending);
     run->planned = std::move(step);
     m_online = run;
+    m_window.holdLog(false);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     m_barMaximum = ProgressBar1->maximum();
     m_barValue = ProgressBar1->value();
@@ -905,45 +1173,87 @@ void TranslationPage::cancelOnline() {
 }
 
 void TranslationPage::completeSentence(PendingSentence pending, const OnlineOutcome& outcome) {
-    {
-        UpdatesPaused paused(tv1, RichMemo1);
-        m_shown = {};
-        SentenceTranslation result = m_translator.finishSentence(std::move(pending), outcome);
-        QList<QTreeWidgetItem*> nodes;
-        nodes.reserve(static_cast<qsizetype>(result.tokens.size()));
-        for (const TranslatedToken& token : result.tokens) {
-            auto* node = new QTreeWidgetItem(QStringList{nodeText(token.token)});
-            for (const std::string& variant : token.variants)
-                new QTreeWidgetItem(node, QStringList{nodeText(variant)});
-            if (token.isName && node->childCount() > 0) {
-                // A name is marked, so that the reader knows it was written out, not translated.
-                node->setToolTip(0, NameNodeTip);
-                QTreeWidgetItem* form = node->child(0);
-                form->setToolTip(0, NameNodeTip);
-                QFont italic = form->font(0);
-                italic.setItalic(true);
-                form->setFont(0, italic);
-            }
-            nodes.append(node);
-        }
-        tv1->addTopLevelItems(nodes);
-        // Set once: each rewrite lays out the whole field again.
-        Edit2->setText(QString::fromStdString(result.sentence));
-        tv1->expandAll();
-        m_shown = std::move(result);
+    const bool automatic = cb1->isChecked();
+    SentenceTranslation result = m_translator.finishSentence(std::move(pending), outcome);
+    // A sentence the memory knows gets its kept translation (its own in this text, else the
+    // latest of any text), unless "translate" is pressed on it a second time.
+    std::optional<std::string> kept;
+    const bool ofText = m_current >= 0 && m_current < static_cast<int>(Sentences.size()) &&
+                        m_current < static_cast<int>(Translations.size()) &&
+                        sentenceFieldText(Sentences[static_cast<std::size_t>(m_current)]) == m_translating;
+    if (!(ofText && m_current == m_suggested)) {
+        if (ofText)
+            kept = Translations[static_cast<std::size_t>(m_current)];
+        if (!kept && m_memory)
+            remember([&] { kept = m_memory->suggestion(m_translating); });
     }
+    m_suggested = kept && ofText ? m_current : -1;
+    m_shownText = kept ? *kept : result.sentence;
+    if (kept && !automatic)
+        m_window.addLogLine(u"Перевод из памяти переводов; \"translate\" ещё раз даст перевод по словам"_s,
+                            false);
+    m_shown = std::move(result);
+    // An automatic run shows its latest sentence about 30 times a second, not every one.
+    if (!automatic || !m_inBurst || !m_lastDisplay.isValid() || m_lastDisplay.hasExpired(DisplayIntervalMs))
+        showSentence(automatic);
+    else
+        m_displayPending = true;
     if (outcome.sentenceTranslation) {
         Edit7->setText(QString::fromStdString(*outcome.sentenceTranslation));
         Edit7->setCursorPosition(0);
         Button21->setEnabled(true);
     }
-    if (cb1->isChecked()) {
-        m_unsaved = true;
-        TranslatedLines.push_back(Edit2->text().toStdString());
+    if (automatic) {
+        // What the field would give back, shown or not.
+        setTranslation(m_current, sentenceFieldText(m_shownText));
         loopControlsOff();
-        startStep();
+        if (m_inBurst)
+            m_continueBurst = true;
+        else
+            startStep();
     } else {
         Button2->setEnabled(true);
+    }
+}
+
+void TranslationPage::showSentence(bool automatic) {
+    m_displayPending = false;
+    m_lastDisplay.start();
+    if (m_inBurst) {
+        m_window.holdLog(false);
+        m_window.holdLog(true);
+    }
+    UpdatesPaused paused(tv1, RichMemo1);
+    tv1->clear();
+    QList<QTreeWidgetItem*> nodes;
+    nodes.reserve(static_cast<qsizetype>(m_shown.tokens.size()));
+    for (const TranslatedToken& token : m_shown.tokens) {
+        auto* node = new QTreeWidgetItem(QStringList{nodeText(token.token)});
+        for (const std::string& variant : token.variants)
+            new QTreeWidgetItem(node, QStringList{nodeText(variant)});
+        if (token.isName && node->childCount() > 0) {
+            // A name is marked, so that the reader knows it was written out, not translated.
+            node->setToolTip(0, NameNodeTip);
+            QTreeWidgetItem* form = node->child(0);
+            form->setToolTip(0, NameNodeTip);
+            QFont italic = form->font(0);
+            italic.setItalic(true);
+            form->setFont(0, italic);
+        }
+        nodes.append(node);
+    }
+    tv1->addTopLevelItems(nodes);
+    if (automatic && m_current >= 0 && m_current < static_cast<int>(Sentences.size())) {
+        Edit1->setText(sentenceText(static_cast<std::size_t>(m_current)));
+        showCurrentRow();
+    }
+    // Set once: each rewrite lays out the whole field again.
+    Edit2->setText(QString::fromStdString(m_shownText));
+    tv1->expandAll();
+    if (automatic) {
+        Label3->setText(QString::number(SentenceIndex));
+        Label12->setText(QString::number(m_translatedCount));
+        ProgressBar1->setValue(SentenceIndex);
     }
 }
 

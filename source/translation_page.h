@@ -1,10 +1,13 @@
 #pragma once
 
+#include "memory/translation_memory.h"
 #include "source/split_mode.h"
 #include "translate/sentence_translator.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +22,7 @@ class QPushButton;
 class QSplitter;
 class QTableView;
 class QTextEdit;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -70,8 +74,17 @@ public:
     // --- state ----------------------------------------------------------------------
     std::vector<std::string> SourceLines; // the loaded text's lines in the 8-bit code page
     SentenceList Sentences;
-    std::vector<std::string> TranslatedLines;
+    // One slot per sentence: the translation kept for it, if any. Mirrors the memory's.
+    std::vector<std::optional<std::string>> Translations;
     int SentenceIndex = 0;
+    // The sentences with a translation, and their translations in sentence order (what
+    // RU_text.txt holds).
+    int translatedCount() const { return m_translatedCount; }
+    std::vector<std::string> collectedLines() const;
+    // The sentence in Edit1, from 0; -1 when Edit1 holds none of this text's.
+    int currentSentence() const { return m_current; }
+    // Sets (or, with nullopt, clears) a sentence's translation, here and in the memory.
+    void setTranslation(int sentence, std::optional<std::string> text);
 
     // --- handlers -------------------------------------------------------------------
     void MenuItem5Click();
@@ -87,6 +100,8 @@ public:
     void TabSheet1Show() {}
     void TranslateSentence();
     QString lv1Data(int row) const;
+    // The translation column of lv1: the sentence's kept translation, empty for none.
+    QString lv1Translation(int row) const;
     // lv1 is virtual: it shows as many rows as it is told and asks lv1Data for each.
     void setLv1RowCount(int rows);
     void setLv1ColumnCaption(const QString& caption);
@@ -94,6 +109,12 @@ public:
     // How the next load is split into sentences (the settings page's switch).
     void setSplitMode(SplitMode mode) { m_splitMode = mode; }
     SplitMode splitMode() const { return m_splitMode; }
+
+    // Start-up: opens the translation memory in the working directory; a file that was set
+    // aside is reported, and a text left in progress is offered to be reopened.
+    void openMemory();
+    void createMemory();
+    TranslationMemory* memory() const { return m_memory.get(); }
 
     // Shutdown: a request under way is cancelled, the lists go.
     void close();
@@ -111,7 +132,7 @@ public:
     // Before the collected translation is dropped (a close, a new text): asks whether to save it
     // when it is not saved. False when the user cancels; a failed save leaves by exception.
     bool keepTranslation();
-    bool unsavedTranslation() const { return m_unsaved && !TranslatedLines.empty(); }
+    bool unsavedTranslation() const { return m_unsaved && m_translatedCount > 0; }
     // A close nobody can answer (the session ends): unsaved lines go to RU_text.txt, else to a
     // recovery file beside it. Never throws.
     void saveUnasked();
@@ -136,6 +157,12 @@ private:
 
     void build();
     void addKeys();
+    // The split is in: the memory is told of the text, and what it knows of it comes back.
+    void textLoaded(const std::string& digest);
+    // A memory write that fails is logged once and the work goes on without it.
+    void remember(const std::function<void()>& write);
+    // The translation column of lv1 from the keyboard: F2 edits, Delete clears.
+    void editTranslation(int row);
     QString sentenceText(std::size_t index) const;
     // Reads the file, asks about the unsaved translation, then starts the load; false when
     // nothing was loaded.
@@ -148,10 +175,18 @@ private:
     void showCurrentRow();
     void startSplit();
     void readStep();
+    void endOfText();
+    // Translates a sentence as "translate" does with it in Edit1.
+    void translateText(std::string text);
+    // Edit2, the word tree (and during an automatic run Edit1, the position and the counters)
+    // show the latest sentence.
+    void showSentence(bool automatic);
     // Off from the start of a step of the sentence loop until STOP.
     void loopControlsOff();
     // Queues the next step of the loop, unless one is queued already: one chain at a time.
     void startStep();
+    // The next burst of an automatic run, queued on the window's thread.
+    void continueRun();
     // A new text: the queued step of the old one must not run on it.
     void dropLoop();
     // The sentence's end: the answers put in, the tree, Edit2 and Edit7 written, then the
@@ -179,10 +214,34 @@ private:
     // STOP ended automatic mode after a step loaded a sentence without translating it: the
     // next start of automatic mode translates that sentence first.
     bool m_resumeSentence = false;
-    bool m_unsaved = false; // TranslatedLines holds lines that no file has yet
-    QString m_sourcePath;   // the loaded file; empty for the clipboard
+    bool m_unsaved = false; // translations were set that RU_text.txt does not have yet
+    QString m_sourcePath; // the loaded file; empty for the clipboard
+    QString m_lastFolder; // where the last file came from, while the clipboard's text is loaded
     // The translated sentence behind tv1, so that a chosen variant can rebuild Edit2.
     SentenceTranslation m_shown;
+    std::unique_ptr<TranslationMemory> m_memory;
+    std::optional<MemoryText> m_text; // the loaded text as the memory knows it
+    bool m_memoryFailed = false;
+    bool m_memoryDeferred = false; // no memory.sqlite at start: made when a text is loaded
+    int m_translatedCount = 0;
+    int m_current = -1;
+    // The sentence whose Edit2 came from the memory: "translate" on it again gives the
+    // word-by-word one.
+    int m_suggested = -1;
+    // The text the user chose to reopen at start-up: its load resumes without asking again.
+    std::string m_reopenDigest;
+    std::string m_translating; // the sentence under translation
+    std::string m_shownText;   // its translation, as Edit2 shows it
+    // An automatic run: sentences translated in one go, and how often the window shows one.
+    static constexpr int BurstMs = 8;
+    static constexpr int DisplayIntervalMs = 33;
+    bool m_inBurst = false;
+    bool m_continuation = false; // the next burst is queued (continueRun)
+    int m_runGeneration = 0;
+    QTimer* m_runTimer = nullptr;
+    bool m_continueBurst = false;
+    bool m_displayPending = false;
+    QElapsedTimer m_lastDisplay;
 };
 
 } // namespace glossaro

@@ -8,7 +8,7 @@ import re
 import sys
 
 root = sys.argv[1]
-product = ["app", "window", "source", "translate", "dictionary", "settings", "update", "platform", "tools"]
+product = ["app", "window", "source", "memory", "translate", "dictionary", "settings", "update", "platform", "tools"]
 include = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/')
 edges = {f: {} for f in product}
 for folder in product:

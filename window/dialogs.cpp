@@ -29,11 +29,25 @@ void SystemDialogs::showError(QWidget* parent, const QString& text) {
     showBox(parent, QMessageBox::Critical, text);
 }
 
-std::optional<QString> SystemDialogs::chooseTextFile(QWidget* parent) {
+QStringList textFileFilters() {
+    QStringList names;
+    for (const char* suffix :
+         {"txt", "text", "md", "markdown", "rst", "csv", "tsv", "log", "asc", "ini", "conf"})
+        names << QStringLiteral("*.") + QLatin1String(suffix);
+    for (const char* name :
+         {"README", "NEWS", "CHANGES", "CHANGELOG", "COPYING", "INSTALL", "AUTHORS", "LICENSE", "LICENCE",
+          "THANKS", "TODO", "HACKING", "BUGS", "CONTRIBUTING", "NOTICE"})
+        names << QLatin1String(name) << QLatin1String(name) + QStringLiteral(".*");
+    return names;
+}
+
+std::optional<QString> SystemDialogs::chooseTextFile(QWidget* parent, const QString& folder) {
     QFileDialog dialog(parent);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("\"*.txt\" (*.txt)"));
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.setDirectory(folder);
+    dialog.setNameFilters(
+        {QStringLiteral("Text files (") + textFileFilters().join(QLatin1Char(' ')) + QLatin1Char(')'),
+         QStringLiteral("All files (*)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
@@ -69,8 +83,19 @@ std::optional<QString> SystemDialogs::chooseSaveFile(QWidget* parent, const QStr
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("\"*.txt\" (*.txt)"));
+    const QStringList filters{QStringLiteral("Текст перевода (*.txt)"),
+                              QStringLiteral("Двуязычная таблица TSV (*.tsv)"),
+                              QStringLiteral("Память переводов TMX 1.4 (*.tmx)")};
+    dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
+    // The suffix a typed name gets follows the form chosen.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, filters](const QString& filter) {
+                         const char* suffixes[] = {"txt", "tsv", "tmx"};
+                         const qsizetype i = filters.indexOf(filter);
+                         if (i >= 0)
+                             dialog.setDefaultSuffix(QLatin1String(suffixes[i]));
+                     });
     dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

@@ -37,6 +37,9 @@ public:
 
     // One line of the event log, green, or red for an error.
     virtual void addLogLine(const QString& text, bool isError) = 0;
+    // While held, log lines wait and reach the log together when released: an automatic run
+    // writes a burst's lines in one go instead of laying the log out for every line.
+    virtual void holdLog(bool hold) = 0;
     // Runs an event handler; a failure that escapes it goes to the standard error box.
     virtual void guarded(const std::function<void()>& handler) = 0;
     virtual Dialogs& dialogs() = 0;

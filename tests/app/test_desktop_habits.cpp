@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -113,14 +114,17 @@ private Q_SLOTS:
         QVERIFY(f.desktop->openedFiles.isEmpty());
     }
 
-    // A .txt file dropped on the window loads as "load from txt file"; other drops are refused.
+    // A file dropped on the window loads as "load from txt file", whatever its name; a drop of
+    // several files, of a missing one, or during the loop is refused.
     void droppedFileLoads_data() {
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<bool>("menuOn");
         QTest::addColumn<bool>("loads");
         QTest::newRow(".txt file") << QStringList{u"three.txt"_s} << true << true;
         QTest::newRow("capital .TXT") << QStringList{u"THREE.TXT"_s} << true << true;
-        QTest::newRow("not a text file") << QStringList{u"three.md"_s} << true << false;
+        QTest::newRow("Markdown") << QStringList{u"three.md"_s} << true << true;
+        QTest::newRow("no suffix") << QStringList{u"README"_s} << true << true;
+        QTest::newRow("a folder") << QStringList{u"folder.txt"_s} << true << false;
         QTest::newRow("two files") << QStringList{u"three.txt"_s, u"THREE.TXT"_s} << true << false;
         QTest::newRow("missing file") << QStringList{u"gone.txt"_s} << true << false;
         QTest::newRow("while the loop runs") << QStringList{u"three.txt"_s} << false << false;
@@ -134,6 +138,8 @@ private Q_SLOTS:
         const QByteArray text = f.readFile(u"three.txt"_s);
         f.writeFile(u"THREE.TXT"_s, text);
         f.writeFile(u"three.md"_s, text);
+        f.writeFile(u"README"_s, text);
+        QVERIFY(QDir(f.dir()).mkdir(u"folder.txt"_s));
         QStringList paths;
         for (const QString& file : files)
             paths << f.path(file);
@@ -218,12 +224,14 @@ private Q_SLOTS:
         TForm1& form = openActive(f);
         QVERIFY(dropFiles(form, {f.path(u"three.txt"_s)}));
         QTRY_VERIFY(idle(form) && form.Label2->text() == u"3"_s);
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QTRY_VERIFY(idle(form));
         QTest::mouseClick(form.Button19, Qt::LeftButton);
         f.writeFile(u"other.txt"_s, "One. Two. Three. Four");
         f.dialogs->saveAnswers.push_back(glossaro::Dialogs::SaveAnswer::Cancel);
         dropFiles(form, {f.path(u"other.txt"_s)});
         QCOMPARE(f.dialogs->questions, QStringList{u"Сохранить перевод?"_s});
-        QCOMPARE(form.translationPage().TranslatedLines.size(), std::size_t(1));
+        QCOMPARE(form.translationPage().translatedCount(), 1);
         QCOMPARE(form.Label2->text(), u"3"_s);
         QVERIFY(form.Button1->isEnabled());
     }
@@ -242,6 +250,12 @@ private Q_SLOTS:
         FormFixture f;
         TForm1& form = openActive(f);
         if (unsaved) {
+            QGuiApplication::clipboard()->setText(u"One."_s);
+            form.MenuItem6->trigger();
+            QTRY_VERIFY(idle(form) && form.Label2->text() == u"1"_s);
+            QTest::mouseClick(form.Button1, Qt::LeftButton);
+            QTRY_VERIFY(idle(form));
+            form.Edit2->setText(u"русский текст"_s);
             QTest::mouseClick(form.Button19, Qt::LeftButton);
             f.dialogs->saveAnswers.push_back(cancel ? glossaro::Dialogs::SaveAnswer::Cancel
                                                     : glossaro::Dialogs::SaveAnswer::Save);
@@ -251,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(form.isClosed(), !cancel);
         QCOMPARE(form.isVisible(), cancel);
         if (unsaved && !cancel)
-            QCOMPARE(f.readFile(u"RU_text.txt"_s), "\r\n"_ba);
+            QCOMPARE(f.readFile(u"RU_text.txt"_s), "русский текст\r\n"_ba);
     }
 
     // Size, place and splitter come back at the next start, kept on the screen.

@@ -4,9 +4,12 @@
 #include "platform/ini_store.h"
 #include "tests/support/form_fixture.h"
 #include "translate/ending_rules.h"
+#include "window/jobs.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -82,13 +85,19 @@ void TestFullDiskWindow::oldFileStaysAndTheErrorIsShown() {
     const QByteArray newWordsBefore = f.readFile(u"new.ini"_s);
     const QByteArray old = f.readFile(file);
     QVERIFY(!old.isEmpty());
+    if (save == Save::OutputFile) {
+        QGuiApplication::clipboard()->setText(u"A house stands. A cat sleeps."_s);
+        form.MenuItem6->trigger();
+        QTRY_VERIFY(form.jobs().runningCount() == 0 && form.translationPage().Sentences.size() == 2);
+    }
 
     {
         const FileSizeLimit full;
         QVERIFY(full.ok());
         switch (save) {
         case Save::OutputFile:
-            form.translationPage().TranslatedLines = {"Дом стоит.", "Кот спит на окне, и ему тепло."};
+            form.translationPage().setTranslation(0, "Дом стоит.");
+            form.translationPage().setTranslation(1, "Кот спит на окне, и ему тепло.");
             QTest::mouseClick(form.Button5, Qt::LeftButton);
             break;
         case Save::LetterFile:

@@ -23,7 +23,7 @@ enum class Kind { Load, AutomaticMode, NewWordsList };
 enum class Then { Close, StartAgain };
 
 constexpr int LoadSentences = 60000;
-constexpr int LoopSentences = 300;
+constexpr int LoopSentences = 5000; // long enough to be running when the window closes
 constexpr int NewWords = 20000;
 
 QString sentences(int count) {
@@ -82,14 +82,18 @@ void TestJobsClose::whileAJobRuns() {
         QTRY_VERIFY(idle(form));
         form.cb1->setChecked(true);
         QTest::mouseClick(form.Button1, Qt::LeftButton);
-        QTRY_VERIFY(form.translationPage().TranslatedLines.size() >= 2);
+        QTRY_VERIFY(form.translationPage().translatedCount() >= 2);
         break;
     case Kind::NewWordsList:
         form.MenuItem2->trigger();
         QTRY_VERIFY(form.ListView1->rowCount() > 0);
         break;
     }
-    QVERIFY(form.jobs().runningCount() > 0);
+    // An automatic run goes on in bursts on the window's thread, with no job between them.
+    if (kind == Kind::AutomaticMode)
+        QVERIFY(form.cb1->isChecked() && !form.Button1->isEnabled());
+    else
+        QVERIFY(form.jobs().runningCount() > 0);
 
     if (then == Then::Close) {
         f.closeWindow();

@@ -65,7 +65,7 @@ cmd_contents() {
     local depends lib
     depends=$(field Depends)
     for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6keychain1 \
-        libcurl4 libssl3; do
+        libqt6sql6 libqt6sql6-sqlite libcurl4 libssl3; do
         [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] || fail "Depends lacks $lib: $depends"
     done
 

@@ -6,13 +6,16 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -89,6 +92,8 @@ private Q_SLOTS:
     void startUpValues();
     void closeWritesTheSwitchesAsShown();
     void keyPageOpensInTheBrowser();
+    void captionsFollowTheService_data();
+    void captionsFollowTheService();
     void keyFieldAndSave();
     void oldKeyStaysUntilTheStoreHoldsIt();
     void keyStoreLateAtStartUp_data();
@@ -198,6 +203,48 @@ void TestSettingsPage::keyPageOpensInTheBrowser() {
     click(form.Button12);
     QCOMPARE(f.desktop->openedUrls, QStringList{u"https://keys.example/get?x=1"_s});
     QCOMPARE(form.pc1->currentWidget(), form.TabSheet3);
+}
+
+// The key field's caption and the key-page button name the chosen service, and the button
+// opens that service's page.
+void TestSettingsPage::captionsFollowTheService_data() {
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("host");
+    QTest::newRow("v1.5") << u"v1.5"_s << u"api для яндекс переводчика"_s << u"yandex translate web site"_s
+                          << u"keys.example"_s;
+    QTest::newRow("DeepL") << u"deepl"_s << u"API-ключ: DeepL"_s << u"Где взять ключ: DeepL"_s
+                           << u"www.deepl.com"_s;
+    QTest::newRow("Google") << u"google"_s << u"API-ключ: Google Cloud Translation v2"_s
+                            << u"Где взять ключ: Google Cloud Translation v2"_s
+                            << u"console.cloud.google.com"_s;
+    QTest::newRow("LibreTranslate") << u"libretranslate"_s << u"API-ключ: LibreTranslate"_s
+                                    << u"Где взять ключ: LibreTranslate"_s << u"portal.libretranslate.com"_s;
+}
+
+void TestSettingsPage::captionsFollowTheService() {
+    QFETCH(QString, service);
+    QFETCH(QString, caption);
+    QFETCH(QString, button);
+    QFETCH(QString, host);
+    FormFixture f;
+    glossaro::AppConfig config = FormFixture::testConfig();
+    config.apiKeyPageUrl = "https://keys.example/get";
+    TForm1& form = f.open(config);
+    form.show();
+    form.MenuItem4->trigger();
+    // Away and back, so that the captions must follow each change.
+    form.ComboBox1->setCurrentIndex(
+        form.ComboBox1->findData(service == u"deepl"_s ? u"google"_s : u"deepl"_s));
+    form.ComboBox1->setCurrentIndex(form.ComboBox1->findData(service));
+    const QString title = form.ComboBox1->currentText();
+    QVERIFY2(caption.contains(title) || service == u"v1.5"_s, qPrintable(title));
+    QCOMPARE(form.Label7->text(), caption);
+    QCOMPARE(form.Button12->text(), button);
+    click(form.Button12);
+    QCOMPARE(f.desktop->openedUrls.size(), 1);
+    QCOMPARE(QUrl(f.desktop->openedUrls.constFirst()).host(), host);
 }
 
 void TestSettingsPage::keyFieldAndSave() {

@@ -58,7 +58,7 @@ void collectOne(TForm1& form) {
 
 QStringList collected(TForm1& form) {
     QStringList out;
-    for (const std::string& line : form.translationPage().TranslatedLines)
+    for (const std::string& line : form.translationPage().collectedLines())
         out << QString::fromStdString(line);
     return out;
 }
@@ -289,13 +289,14 @@ private Q_SLOTS:
         QCOMPARE(f.readFile(u"RU_text.txt"_s), run);
         QVERIFY(!QFile::exists(f.path(u"RU_text.txt.bak"_s)));
 
+        // One translation per sentence: doing the first sentence again replaces its translation
+        // in the memory, and the file still holds the whole run, so no copy is needed.
         collectOne(form);
         QTest::mouseClick(form.Button5, Qt::LeftButton);
         QVERIFY(f.dialogs->errors.isEmpty());
-        QCOMPARE(f.readFile(u"RU_text.txt"_s), "Привет, мир.\r\n"_ba);
-        QCOMPARE(f.readFile(u"RU_text.txt.bak"_s), run);
+        QCOMPARE(f.readFile(u"RU_text.txt"_s), run);
+        QVERIFY(!QFile::exists(f.path(u"RU_text.txt.bak"_s)));
         QCOMPARE(f.logLines().constLast(), u"Show \"RU_text.txt\" file"_s);
-        QVERIFY(f.logLines().contains(u"The earlier \"RU_text.txt\" is kept as \"RU_text.txt.bak\""_s));
     }
 
     // A copy's name that is a link (to a file outside the data folder) is replaced by the copy;
@@ -555,12 +556,12 @@ private Q_SLOTS:
         QFETCH(QString, restart);
         FormFixture f;
         f.copyData(u"engine"_s);
-        f.writeFile(u"numbered.txt"_s, numberedText(1000));
-        TForm1& form = openWithFile(f, u"numbered.txt"_s, u"1000"_s);
+        f.writeFile(u"numbered.txt"_s, numberedText(10000));
+        TForm1& form = openWithFile(f, u"numbered.txt"_s, u"10000"_s);
         auto& page = form.translationPage();
         form.cb1->setChecked(true);
         QTest::mouseClick(form.Button1, Qt::LeftButton);
-        QTRY_VERIFY(page.TranslatedLines.size() >= 2);
+        QTRY_VERIFY(page.translatedCount() >= 2);
         QTest::mouseClick(form.Button4, Qt::LeftButton);
         QTRY_VERIFY(idle(form));
         const int loaded = page.SentenceIndex;
@@ -581,11 +582,11 @@ private Q_SLOTS:
             QTest::mouseClick(form.Button1, Qt::LeftButton);
         else
             QTest::mouseClick(form.Button2, Qt::LeftButton);
-        QTRY_VERIFY(int(page.TranslatedLines.size()) >= loaded + 1);
+        QTRY_VERIFY(int(page.translatedCount()) >= loaded + 1);
         QTest::mouseClick(form.Button4, Qt::LeftButton);
         QTRY_VERIFY(idle(form));
         // No gap and no line twice: every sentence up to the last one translated, in order.
-        const int now = int(page.TranslatedLines.size());
+        const int now = int(page.translatedCount());
         QCOMPARE(collected(form), numberedTranslations(1, now));
         QCOMPARE(page.SentenceIndex, now + 1);
     }
@@ -626,17 +627,17 @@ private Q_SLOTS:
     void noJumpWhileTheLoopRuns() {
         FormFixture f;
         f.copyData(u"engine"_s);
-        f.writeFile(u"numbered.txt"_s, numberedText(1000));
-        TForm1& form = openWithFile(f, u"numbered.txt"_s, u"1000"_s);
+        f.writeFile(u"numbered.txt"_s, numberedText(10000));
+        TForm1& form = openWithFile(f, u"numbered.txt"_s, u"10000"_s);
         form.cb1->setChecked(true);
         QTest::mouseClick(form.Button1, Qt::LeftButton);
-        QTRY_VERIFY(form.translationPage().TranslatedLines.size() >= 1);
-        form.translationPage().lv1RowChosen(250);
-        QVERIFY(form.translationPage().SentenceIndex < 250);
+        QTRY_VERIFY(form.translationPage().translatedCount() >= 1);
+        const int before = form.translationPage().SentenceIndex;
+        form.translationPage().lv1RowChosen(9000);
+        QCOMPARE(form.translationPage().SentenceIndex, before);
         QTest::mouseClick(form.Button4, Qt::LeftButton);
         QTRY_VERIFY(idle(form));
-        QCOMPARE(collected(form),
-                 numberedTranslations(1, int(form.translationPage().TranslatedLines.size())));
+        QCOMPARE(collected(form), numberedTranslations(1, form.translationPage().translatedCount()));
     }
 
     // A variant chosen in the word tree becomes its word's first choice, and the translation is

@@ -95,11 +95,11 @@ private Q_SLOTS:
         FormFixture f;
         TForm1& form = openWithText(f, u"A. B"_s);
         QTRY_COMPARE(form.Label2->text(), u"2"_s);
-        form.translationPage().TranslatedLines = {"kept"};
+        form.translationPage().setTranslation(0, "kept");
         QGuiApplication::clipboard()->clear();
         form.MenuItem6->trigger();
         QCOMPARE(f.dialogs->messages, QStringList{u"Буфер обмена пуст!"_s});
-        QCOMPARE(form.translationPage().TranslatedLines, StringList{"kept"});
+        QCOMPARE(form.translationPage().collectedLines(), StringList{"kept"});
         QCOMPARE(form.translationPage().Sentences.size(), std::size_t(2));
     }
 
@@ -167,7 +167,8 @@ private Q_SLOTS:
         QCOMPARE(f.logColours().constLast(), QColor(0x00, 0x80, 0x00));
         QCOMPARE(form.Label12->text(), u"3"_s);
         QCOMPARE(form.Label3->text(), u"3"_s);
-        QVERIFY(form.translationPage().TranslatedLines.empty());
+        // The translations stay with the text after the run: "Save as" still has them.
+        QCOMPARE(form.translationPage().translatedCount(), 3);
         QCOMPARE(form.translationPage().SentenceIndex, 0);
         QVERIFY(!form.cb1->isChecked());
         QVERIFY(menusEnabled(form) && form.Panel1->isEnabled() && form.Button2->isEnabled());
@@ -202,12 +203,12 @@ private Q_SLOTS:
         TForm1& form = openWithText(f, u"A. B"_s);
         QTRY_COMPARE(form.Label2->text(), u"2"_s);
         QTRY_VERIFY(idle(form));
-        form.translationPage().TranslatedLines = {"kept"};
+        form.translationPage().setTranslation(0, "kept");
         form.translationPage().SentenceIndex = 1;
 
         form.MenuItem5->trigger(); // the dialog is cancelled
         QVERIFY(form.Button1->isEnabled());
-        QCOMPARE(form.translationPage().TranslatedLines, StringList{"kept"});
+        QCOMPARE(form.translationPage().collectedLines(), StringList{"kept"});
         QCOMPARE(form.translationPage().SentenceIndex, 1);
 
         const QString missing = f.path(u"missing.txt"_s);
@@ -218,7 +219,7 @@ private Q_SLOTS:
                  qPrintable(f.dialogs->errors.constFirst()));
         // A file that cannot be read drops nothing: the text, its collected lines and the
         // position stay, and the loop can go on at once.
-        QCOMPARE(form.translationPage().TranslatedLines, StringList{"kept"});
+        QCOMPARE(form.translationPage().collectedLines(), StringList{"kept"});
         QCOMPARE(form.translationPage().SentenceIndex, 1);
         QCOMPARE(lv1Caption(form), u"clipboard"_s);
         QCOMPARE(form.translationPage().Sentences.size(), std::size_t(2));
@@ -236,13 +237,23 @@ private Q_SLOTS:
         QTest::mouseClick(form.Button5, Qt::LeftButton);
         QCOMPARE(f.dialogs->messages, QStringList{u"No data!"_s});
 
+        // With no sentence loaded a translation belongs to nothing.
         QTest::mouseClick(form.Button19, Qt::LeftButton);
+        QCOMPARE(form.Label12->text(), u"0"_s);
+        QCOMPARE(f.dialogs->messages.size(), 2);
+
+        // One translation per sentence: a second Append replaces the first.
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QTRY_VERIFY(idle(form));
+        form.Edit2->setText(u"А."_s);
         QTest::mouseClick(form.Button19, Qt::LeftButton);
-        QCOMPARE(form.Label12->text(), u"2"_s);
+        form.Edit2->setText(u"А, исправлено."_s);
+        QTest::mouseClick(form.Button19, Qt::LeftButton);
+        QCOMPARE(form.Label12->text(), u"1"_s);
         QTest::mouseClick(form.Button5, Qt::LeftButton);
-        QCOMPARE(f.readFile(u"RU_text.txt"_s), "\r\n\r\n"_ba);
+        QCOMPARE(f.readFile(u"RU_text.txt"_s), "А, исправлено.\r\n"_ba);
         QCOMPARE(f.logLines().constLast(), u"Show \"RU_text.txt\" file"_s);
-        QCOMPARE(form.translationPage().TranslatedLines.size(), std::size_t(2));
+        QCOMPARE(form.translationPage().translatedCount(), 1);
 
         form.MenuItem3->trigger();
         QCOMPARE(f.desktop->openedFiles, QStringList{QFileInfo(f.path(u"RU_text.txt"_s)).absoluteFilePath()});
@@ -254,30 +265,32 @@ private Q_SLOTS:
         TForm1& form = openWithText(f, u"A"_s);
         QTRY_VERIFY(idle(form));
         QVERIFY(QDir().mkdir(f.path(u"RU_text.txt"_s))); // a folder in the way
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QTRY_VERIFY(idle(form));
         QTest::mouseClick(form.Button19, Qt::LeftButton);
         QTest::mouseClick(form.Button5, Qt::LeftButton);
         QCOMPARE(f.dialogs->errors.size(), 1);
         QVERIFY(f.dialogs->errors.constFirst().contains(u"RU_text.txt"_s));
-        QCOMPARE(form.translationPage().TranslatedLines.size(), std::size_t(1));
+        QCOMPARE(form.translationPage().translatedCount(), 1);
         QVERIFY(!f.logLines().constLast().startsWith(u"Show"_s));
     }
 
     // STOP during automatic mode: the running step finishes, at most one more loads a
     // sentence without translating it, and the controls come back.
     void stopDuringAutomaticMode() {
-        const QString text = QStringList(400, u"Hello world."_s).join(u' ');
+        const QString text = QStringList(5000, u"Hello world."_s).join(u' ');
         FormFixture f;
         TForm1& form = openWithText(f, text);
-        QTRY_COMPARE(form.Label2->text(), u"400"_s);
+        QTRY_COMPARE(form.Label2->text(), u"5000"_s);
         QTRY_VERIFY(idle(form));
         form.cb1->setChecked(true);
         QTest::mouseClick(form.Button1, Qt::LeftButton);
-        QTRY_VERIFY(form.translationPage().TranslatedLines.size() >= 2);
+        QTRY_VERIFY(form.translationPage().translatedCount() >= 2);
         QTest::mouseClick(form.Button4, Qt::LeftButton);
-        const std::size_t collected = form.translationPage().TranslatedLines.size();
+        const int collected = form.translationPage().translatedCount();
         QTRY_VERIFY(form.jobs().runningCount() == 0);
         QVERIFY(form.Button1->isEnabled() && menusEnabled(form) && !form.cb1->isChecked());
-        QCOMPARE(form.translationPage().TranslatedLines.size(), collected);
+        QCOMPARE(form.translationPage().translatedCount(), collected);
         QVERIFY(form.translationPage().SentenceIndex == int(collected) ||
                 form.translationPage().SentenceIndex == int(collected) + 1);
         QCOMPARE(form.Label3->text(), QString::number(form.translationPage().SentenceIndex));
@@ -286,14 +299,14 @@ private Q_SLOTS:
 
     // Closing the window while automatic mode runs: no crash, and what "Save now" wrote stays.
     void closeDuringAutomaticMode() {
-        const QString text = QStringList(400, u"The cat is walking."_s).join(u' ');
+        const QString text = QStringList(5000, u"The cat is walking."_s).join(u' ');
         FormFixture f;
         TForm1& form = openWithText(f, text);
-        QTRY_COMPARE(form.Label2->text(), u"400"_s);
+        QTRY_COMPARE(form.Label2->text(), u"5000"_s);
         QTRY_VERIFY(idle(form));
         form.cb1->setChecked(true);
         QTest::mouseClick(form.Button1, Qt::LeftButton);
-        QTRY_VERIFY(form.translationPage().TranslatedLines.size() >= 3);
+        QTRY_VERIFY(form.translationPage().translatedCount() >= 3);
         QTest::mouseClick(form.Button5, Qt::LeftButton);
         const QByteArray saved = f.readFile(u"RU_text.txt"_s);
         QVERIFY(saved.startsWith("кошка is идти.\r\n кошка is идти.\r\n"));
@@ -310,8 +323,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("byTranslate");
         QTest::addColumn<int>("looks"); // at least this many looks while the loop runs
         QTest::newRow("load next string, one step") << false << false << 3;
-        QTest::newRow("load next string, automatic") << true << false << 8;
-        QTest::newRow("translate, automatic") << true << true << 8;
+        // An automatic run shows its sentences about 30 times a second, not each one: fewer
+        // looks, but every one of them inside the run.
+        QTest::newRow("load next string, automatic") << true << false << 3;
+        QTest::newRow("translate, automatic") << true << true << 3;
     }
     void loopKeepsControlsOffWhileItRuns() {
         QFETCH(bool, automatic);
@@ -383,11 +398,11 @@ private Q_SLOTS:
 
         QCOMPARE(f.readFile(u"RU_text.txt"_s), "earlier work\r\n"_ba);
         QVERIFY2(!f.logLines().contains(u"End!"_s), qPrintable(f.logLines().join(u'|')));
-        QCOMPARE(form.Edit1->text(), u"cat"_s);
+        QCOMPARE(form.Edit1->text(), QString()); // nothing of the old text is left to translate
         QCOMPARE(form.Label3->text(), u"0"_s);
         QCOMPARE(form.Label12->text(), u"0"_s);
         QCOMPARE(form.translationPage().SentenceIndex, 0);
-        QVERIFY(form.translationPage().TranslatedLines.empty());
+        QVERIFY(form.translationPage().translatedCount() == 0);
         QCOMPARE(lv1Rows(form), (QStringList{u"X."_s, u" Y"_s}));
         QCOMPARE(loopControlsOn(form), AllLoopControls);
 
@@ -420,10 +435,11 @@ private Q_SLOTS:
         QTRY_VERIFY(f.logLines().contains(u"End!"_s));
         QTRY_VERIFY(idle(form));
 
-        QCOMPARE(f.readFile(u"RU_text.txt"_s), "кошка\r\nA.\r\n B.\r\n C\r\n"_ba);
+        // The typed sentence is no sentence of the text: it is translated, not collected.
+        QCOMPARE(f.readFile(u"RU_text.txt"_s), "A.\r\n B.\r\n C\r\n"_ba);
         QCOMPARE(f.logLines().count(u"End!"_s), 1);
         QCOMPARE(form.Edit1->text(), u" C"_s);
-        QCOMPARE(form.Label12->text(), u"4"_s);
+        QCOMPARE(form.Label12->text(), u"3"_s);
         QCOMPARE(form.translationPage().SentenceIndex, 0);
     }
 
@@ -478,7 +494,7 @@ private Q_SLOTS:
         QCOMPARE(form.Label3->text(), u"0"_s);
         QCOMPARE(form.ProgressBar1->value(), 0);
         QCOMPARE(lv1Rows(form), QStringList{u"X"_s});
-        QVERIFY(form.translationPage().TranslatedLines.empty());
+        QVERIFY(form.translationPage().translatedCount() == 0);
     }
 };
 

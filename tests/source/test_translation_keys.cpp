@@ -195,7 +195,7 @@ private Q_SLOTS:
             QTRY_COMPARE(QApplication::focusWidget(), target);
         }
 
-        const int translatedBefore = int(form.translationPage().TranslatedLines.size());
+        const int translatedBefore = form.translationPage().translatedCount();
         press(form, key, modifiers);
 
         const bool acts = where == Where::ButtonOn;
@@ -217,10 +217,10 @@ private Q_SLOTS:
             QCOMPARE(form.tv1->topLevelItemCount(), acts ? 2 : 0);
             break;
         case Step::Append:
-            QCOMPARE(int(form.translationPage().TranslatedLines.size()), translatedBefore + (acts ? 1 : 0));
+            QCOMPARE(form.translationPage().translatedCount(), translatedBefore + (acts ? 1 : 0));
             QCOMPARE(form.Label12->text(), acts ? u"1"_s : u"0"_s);
             if (acts)
-                QCOMPARE(form.translationPage().TranslatedLines.back(), Marker.toStdString());
+                QCOMPARE(form.translationPage().collectedLines().back(), Marker.toStdString());
             break;
         case Step::Save:
             QCOMPARE(f.readFile(u"RU_text.txt"_s), acts ? "marker\r\n"_ba : QByteArray());
@@ -261,7 +261,8 @@ private Q_SLOTS:
         QVERIFY(!Qt::mightBeRichText(target->toolTip()));
     }
 
-    // A held key acts once: auto-repeat must not collect the same translation again.
+    // A held key acts once: auto-repeat must not run "Append" again (with no sentence loaded
+    // each run would say so in a box of its own).
     void heldKeyAppendsOnce() {
         FormFixture f;
         TForm1& form = openWithThreeSentences(f);
@@ -273,7 +274,8 @@ private Q_SLOTS:
         QTest::simulateEvent(form.Edit2, true, Qt::Key_A, mods, u"A"_s, true);
         QTest::simulateEvent(form.Edit2, true, Qt::Key_A, mods, u"A"_s, true);
         QTest::simulateEvent(form.Edit2, false, Qt::Key_A, mods, u"A"_s, false);
-        QCOMPARE(form.translationPage().TranslatedLines, StringList{"перевод"});
+        QCOMPARE(f.dialogs->messages.size(), 1);
+        QCOMPARE(form.translationPage().translatedCount(), 0);
         QCOMPARE(form.Edit2->text(), u"перевод"_s);
     }
 
@@ -285,21 +287,21 @@ private Q_SLOTS:
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        f.writeFile(u"long.txt"_s, QStringList(400, u"Hello world."_s).join(u' ').toUtf8());
+        f.writeFile(u"long.txt"_s, QStringList(5000, u"Hello world."_s).join(u' ').toUtf8());
         f.dialogs->fileAnswers.push_back(f.path(u"long.txt"_s));
         form.MenuItem5->trigger();
-        QTRY_COMPARE(form.Label2->text(), u"400"_s);
+        QTRY_COMPARE(form.Label2->text(), u"5000"_s);
         QTRY_VERIFY(idle(form));
         form.cb1->setChecked(true);
         press(form, Qt::Key_N, Qt::ControlModifier);
-        QTRY_VERIFY(form.translationPage().TranslatedLines.size() >= 2);
+        QTRY_VERIFY(form.translationPage().translatedCount() >= 2);
         QVERIFY(!form.Button1->isEnabled());
 
         press(form, Qt::Key_Escape, Qt::NoModifier);
         QVERIFY(!form.cb1->isChecked());
         QTRY_COMPARE(form.jobs().runningCount(), 0);
         QVERIFY(form.Button1->isEnabled() && form.Button2->isEnabled() && form.MenuItem3->isEnabled());
-        QVERIFY(form.translationPage().SentenceIndex < 400);
+        QVERIFY(form.translationPage().SentenceIndex < 5000);
         QCOMPARE(form.Label3->text(), QString::number(form.translationPage().SentenceIndex));
         QVERIFY(!QFile::exists(f.path(u"RU_text.txt"_s)));
     }

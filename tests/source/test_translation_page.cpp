@@ -118,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(edits.count(), 1);
         QVERIFY(form.tv1->topLevelItem(1)->isExpanded());
         QVERIFY(form.Button2->isEnabled());
-        QVERIFY(form.translationPage().TranslatedLines.empty());
+        QVERIFY(form.translationPage().translatedCount() == 0);
         QCOMPARE(form.jobs().runningCount(), 0);
         QCOMPARE(form.sentenceTranslator().DictSection, std::string("x-"));
 
@@ -174,10 +174,12 @@ private Q_SLOTS:
         QVERIFY(!form.Button2->isEnabled());
         QTRY_COMPARE(f.logLines().constLast(), u"End!"_s);
         QTRY_VERIFY(form.jobs().runningCount() == 0);
-        QCOMPARE(f.readFile(u"RU_text.txt"_s), "кошка\r\nA.\r\n B\r\n"_ba);
+        // "cat" is no sentence of the text: it is translated but belongs to no slot of it.
+        QCOMPARE(f.readFile(u"RU_text.txt"_s), "A.\r\n B\r\n"_ba);
     }
 
-    // An empty sentence gives no node and an empty result, which automatic mode collects.
+    // An empty sentence gives no node and an empty result; with no text loaded automatic mode
+    // has nothing to collect it for and writes no file.
     void emptySentence() {
         FormFixture f;
         TForm1& form = openEngine(f);
@@ -189,7 +191,7 @@ private Q_SLOTS:
         translate(form, QString());
         QTRY_COMPARE(f.logLines().constLast(), u"End!"_s);
         QTRY_VERIFY(form.jobs().runningCount() == 0);
-        QCOMPARE(f.readFile(u"RU_text.txt"_s), "\r\n"_ba);
+        QVERIFY(!QFile::exists(f.path(u"RU_text.txt"_s)));
     }
 
     // The fields' hints are placeholders: a fresh window translates and collects nothing of
@@ -212,9 +214,12 @@ private Q_SLOTS:
             QCOMPARE(form.tv1->topLevelItemCount(), 0);
             QCOMPARE(form.Edit2->text(), QString());
         }
+        // With no sentence loaded "Append" keeps nothing, so there is nothing to write.
         QTest::mouseClick(form.Button19, Qt::LeftButton);
+        QCOMPARE(form.translationPage().translatedCount(), 0);
         QTest::mouseClick(form.Button5, Qt::LeftButton);
-        QCOMPARE(f.readFile(u"RU_text.txt"_s), "\r\n"_ba);
+        QCOMPARE(f.dialogs->messages.constLast(), u"No data!"_s);
+        QVERIFY(!QFile::exists(f.path(u"RU_text.txt"_s)));
     }
 
     // A word no dictionary knows goes to the service with the key from the key store; the

@@ -21,7 +21,8 @@ void RecordingDialogs::showError(QWidget*, const QString& text) {
     errors << text;
 }
 
-std::optional<QString> RecordingDialogs::chooseTextFile(QWidget*) {
+std::optional<QString> RecordingDialogs::chooseTextFile(QWidget*, const QString& folder) {
+    textFileFolders << folder;
     if (fileAnswers.empty())
         return std::nullopt;
     auto answer = fileAnswers.front();

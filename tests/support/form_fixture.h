@@ -32,7 +32,7 @@ class RecordingDialogs final : public glossaro::Dialogs {
 public:
     void showMessage(QWidget* parent, const QString& text) override;
     void showError(QWidget* parent, const QString& text) override;
-    std::optional<QString> chooseTextFile(QWidget* parent) override;
+    std::optional<QString> chooseTextFile(QWidget* parent, const QString& folder) override;
     SaveAnswer askSave(QWidget* parent, const QString& text) override;
     bool confirm(QWidget* parent, const QString& text) override;
     std::optional<QString> chooseSaveFile(QWidget* parent, const QString& proposed) override;
@@ -42,6 +42,8 @@ public:
     QStringList errors;
     // Answers for the open-file dialog, first to last; empty means "cancelled".
     std::deque<std::optional<QString>> fileAnswers;
+    // The folder the open-file dialog started in, each time it was shown.
+    QStringList textFileFolders;
     // The questions asked (askSave and confirm), in order, and their answers first to last. With
     // no answer left, askSave answers "Не сохранять" and confirm "Yes", as a user who does not
     // care would.

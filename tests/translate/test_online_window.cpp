@@ -198,8 +198,10 @@ void TestOnlineWindow::sentenceThroughTheService() {
         QVERIFY(form.Button21->isEnabled());
         QTest::mouseClick(form.Button21, Qt::LeftButton);
         QCOMPARE(form.Edit2->text(), u"Привет, травы и кошки."_s);
+        // A typed sentence belongs to no text: "Append" says so and keeps nothing.
         QTest::mouseClick(form.Button19, Qt::LeftButton);
-        QCOMPARE(form.translationPage().TranslatedLines.back(), std::string("Привет, травы и кошки."));
+        QCOMPARE(form.translationPage().translatedCount(), 0);
+        QCOMPARE(f.dialogs->messages.size(), 1);
     } else {
         QVERIFY(!TestHttpsServer::requestBody(sent[0]).contains("Hello Herbs"));
         QCOMPARE(form.Edit7->text(), QString());
@@ -303,7 +305,7 @@ void TestOnlineWindow::windowAnswersAndStopEndsTheRequest() {
                           button->mapTo(&form, button->rect().center()));
     };
     clickAt(form.Button19);
-    QVERIFY(form.translationPage().TranslatedLines.empty());
+    QVERIFY(form.translationPage().translatedCount() == 0);
 
     clickAt(form.Button4);
     QVERIFY(!form.translationPage().onlineRequestRunning());
@@ -418,12 +420,16 @@ void TestOnlineWindow::checkButtonLogsTheAnswer() {
     const qsizetype before = m_server.requests().size();
     QTest::mouseClick(form.Button20, Qt::LeftButton);
     QTRY_COMPARE(f.logLines().constLast(), u"google: hello → привет"_s);
+    // The answer is on the settings page itself, not only in the other page's log.
+    QCOMPARE(form.settingsPage().CheckResult->text(), u"google: hello → привет"_s);
+    QVERIFY(form.settingsPage().CheckResult->isVisible());
     QCOMPARE(TestHttpsServer::requestHeader(m_server.requests().at(before), u"X-goog-api-key"_s),
              u"fake-google-key"_s);
 
     serve(u"google"_s, TestRoute::text("{}", 403));
     QTest::mouseClick(form.Button20, Qt::LeftButton);
     QTRY_VERIFY(f.logLines().constLast().startsWith(u"google error: HTTP error 403"_s));
+    QCOMPARE(form.settingsPage().CheckResult->text(), f.logLines().constLast());
     QCOMPARE(f.logColours().constLast(), LogRed);
 
     // Back to v1.5: its own key shows again.
