@@ -182,7 +182,8 @@ std::optional<std::string> quietFirstVariant(const std::string& key, const WordC
 }
 
 // A word written as one of two words the dictionary knows (fireplace, seashell, floorboards),
-// the first a word of its own, the second as any word is found; the shortest first part that
+// the first a word of its own, the second as any word is found (a plural by its singular); the
+// shortest first part that
 // gives two known words wins (sea-shell, not seas-hell). A plural in -men is its -man word's
 // (fishermen). Joined with a hyphen, as a hyphenated word's parts are.
 std::optional<Derived> closedCompound(const std::string& key, const WordContext& context) {
@@ -204,7 +205,14 @@ std::optional<Derived> closedCompound(const std::string& key, const WordContext&
             firstOf(store->readString(LetterDicts::dictSection(head), head, ""));
         if (!first)
             continue;
-        const std::optional<std::string> second = quietFirstVariant(key.substr(split), context, 0);
+        // A plural's last part is its singular's (rooftops: roof-top), not a sense of its own
+        // the plural may have (tops: прекрасный).
+        const std::string tail = key.substr(split);
+        std::optional<std::string> second;
+        if (tail.size() > LeastPart && tail.back() == 's')
+            second = entryOrStem(tail.substr(0, tail.size() - 1), context);
+        if (!second || second->empty())
+            second = quietFirstVariant(tail, context, 0);
         if (second && !second->empty())
             return Derived{*first + '-' + *second, key};
     }

@@ -49,12 +49,13 @@ const char* const Files[][2] = {
     {"Dictionary/o.ini", "[ol]\r\nold=старый\r\n\r\n[op]\r\noption=вариант,выбор\r\n\r\n[or]\r\nor=или\r\n"},
     {"Dictionary/p.ini", "[pr]\r\npractical=практический\r\n"},
     {"Dictionary/q.ini", "[qu]\r\nquick=быстрый\r\n"},
-    {"Dictionary/r.ini",
-     "[re]\r\nrealise=понимать\r\n\r\n[ru]\r\nrun=бежать,бегать,запускать\r\nrunner=бегун\r\n"},
+    {"Dictionary/r.ini", "[re]\r\nrealise=понимать\r\n\r\n[ro]\r\nroof=крыша\r\n\r\n[ru]\r\nrun=бежать,"
+                         "бегать,запускать\r\nrunner=бегун\r\n"},
     {"Dictionary/s.ini", "[sa]\r\nsaw=видел\r\n\r\n[se]\r\nsee=видеть\r\nserver=сервер\r\n\r\n[sm]\r\nsmile="
                          "улыбаться\r\nsmith=кузнец\r\n"
                          "\r\n[so]\r\nsoftware=программа\r\n"},
-    {"Dictionary/t.ini", "[th]\r\nthe=\r\n\r\n[tr]\r\ntravelled=путешествовал\r\n"},
+    {"Dictionary/t.ini",
+     "[th]\r\nthe=\r\n\r\n[to]\r\ntop=верх\r\ntops=прекрасный\r\n\r\n[tr]\r\ntravelled=путешествовал\r\n"},
     {"Dictionary/u.ini", "[un]\r\nunder=под\r\n\r\n[up]\r\nup=вверх\r\n"},
     {"Dictionary/w.ini", "[we]\r\nwell=хорошо\r\nwell-built=статный\r\n\r\n[wi]\r\nwill=будет\r\n"},
     {"Dictionary/x.ini", "[x-]\r\nx-ray=рентген\r\n"},
@@ -304,6 +305,7 @@ private Q_SLOTS:
         QTest::newRow("two words run together") << u"the kingsmith"_s << u"король-кузнец"_s;
         QTest::newRow("the second through its base form") << u"the oldsmiles"_s << u"старый-улыбаться"_s;
         QTest::newRow("a plural in -men") << u"the fishermen"_s << u"рыбак"_s;
+        QTest::newRow("a plural's last part by its singular") << u"the rooftops"_s << u"крыша-верх"_s;
         QTest::newRow("a part nothing knows goes on") << u"the zoozorb"_s << u"zoozorb"_s;
         QTest::newRow("capitalised: a name, not two words")
             << u"I met Kingsmith."_s << u"Я встретил Кингсмит."_s;
