@@ -166,6 +166,7 @@ void TForm1::FormCreate() {
     m_translator.setDictionaries(m_dictionary->LetterDicts.get());
     m_grammar = std::make_unique<glossaro::grammar::GrammarData>(m_config.morphologyDir);
     m_translator.setGrammar(m_grammar->stage());
+    m_translator.setDerivations(m_grammar->derivations());
     if (!m_grammar->error().empty())
         AddLog(u"Согласование слов выключено: "_s + QString::fromStdString(m_grammar->error()), true);
     setWindowTitle(windowTitle() + u" ("_s + QString::fromLatin1(glossaro::ProgramVersion) + u")"_s);

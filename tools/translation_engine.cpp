@@ -94,6 +94,11 @@ TranslationEngine::TranslationEngine(const std::string& dataFolder, const Engine
         if (!m_grammar->error().empty())
             m_notes.push_back("the grammar stage is off: " + m_grammar->error());
     }
+    // Derived words (unkind, quickly, dullness) ride on base-forms, over the same morphology.
+    if (m_switches.translation.baseForms && !m_grammar)
+        m_grammar = std::make_unique<grammar::GrammarData>(config.morphologyDir);
+    if (m_grammar)
+        m_translator.setDerivations(m_grammar->derivations());
     m_online.setAddresses({config.translateBaseUrl, config.libreTranslateBaseUrl, config.deeplBaseUrl,
                            config.deeplFreeBaseUrl, config.googleBaseUrl, config.yandexCloudBaseUrl});
     m_online.setService(m_switches.service);

@@ -51,7 +51,8 @@ EngineSwitches readEngineSwitches(const IniStore& settings);
 // working directory: the letter files of Dictionary/, the ending rules of words.ini and the
 // switches of settings.ini; the online service, its key (the key store first, then an older
 // installation's settings.ini) and new.ini only as the options allow; the grammar stage over the
-// installation's morphology when the folder's switch is on.
+// installation's morphology when the folder's switch is on, and the Russian forms of derived
+// words over the same morphology with base forms.
 class TranslationEngine {
 public:
     // Throws EngineError for a missing folder, a folder without Dictionary/, or a file of
