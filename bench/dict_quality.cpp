@@ -15,11 +15,25 @@
 // the capitalised words the dictionary knows that were written as names by mistake.
 //
 //   dict_quality --names DICTIONARY_FOLDER WORDS_INI [NAMES_TEXT...]
+//
+// With --senses, a text is translated the same way (the grammar stage off, so that the
+// dictionary's and the rules' choice is seen) and the first variants of the words of a sense
+// list (a word's key, or key@line for one line only, a tab, accepted beginnings separated by |)
+// are checked: the share right, and the tokens that must stay as written (paths, options,
+// identifiers, all-capital words) that were translated. By default the documentation text and
+// the literature text of bench/data with their lists.
+//
+//   dict_quality --senses DICTIONARY_FOLDER WORDS_INI [TEXT SENSES_TSV]...
+//
+// Derived words take their Russian forms from the morphology of GLOSSARO_MORPHOLOGY_DIR when
+// it is there, as in the window.
 #include "dictionary/letter_dicts.h"
 #include "platform/http_client.h"
 #include "platform/ini_store.h"
 #include "platform/log_sink.h"
 #include "translate/ending_rules.h"
+#include "translate/grammar/grammar_data.h"
+#include "translate/kept_words.h"
 #include "translate/online_translator.h"
 #include "translate/phrase_match.h"
 #include "translate/sentence_translator.h"
@@ -97,6 +111,105 @@ QString bareName(QString word) {
     return word;
 }
 
+// The morphology's derived forms, as the window has them; null without the data.
+const glossaro::RussianDerivations* derivations() {
+    static const glossaro::grammar::GrammarData data(GLOSSARO_MORPHOLOGY_DIR);
+    return data.derivations();
+}
+
+QString tokenKey(const std::string& token) {
+    QString key = QString::fromStdString(token).toLower();
+    while (!key.isEmpty() && !key.front().isLetterOrNumber())
+        key.remove(0, 1);
+    while (!key.isEmpty() && !key.back().isLetterOrNumber())
+        key.chop(1);
+    return key.replace(u'\u2019', u'\'');
+}
+
+int measureSenses(const char* dictionaryFolder, const char* wordsIniPath, std::vector<const char*> pairs) {
+    if (pairs.empty())
+        pairs = {GLOSSARO_BENCH_DATA "/documentation.txt", GLOSSARO_BENCH_DATA "/documentation_senses.tsv",
+                 GLOSSARO_BENCH_DATA "/literature_senses.txt", GLOSSARO_BENCH_DATA "/literature_senses.tsv"};
+    glossaro::LetterDicts dicts(dictionaryFolder);
+    glossaro::IniStore wordsIni(wordsIniPath);
+    QuietLog log;
+    glossaro::HttpClient http;
+    glossaro::EndingRules endings;
+    endings.setStore(&wordsIni);
+    endings.ReadEndings();
+    glossaro::OnlineTranslator online(http, "https://127.0.0.1:9", log);
+    online.setSwitchedOff(true);
+    glossaro::SentenceTranslator translator(endings, online, log);
+    translator.setDictionaries(&dicts);
+    translator.setOptions({true, true, true});
+    translator.setDerivations(derivations());
+    for (std::size_t p = 0; p + 1 < pairs.size(); p += 2) {
+        QHash<QString, QStringList> senses;
+        for (const QString& line : lines(pairs[p + 1])) {
+            if (line.isEmpty() || line.startsWith(u'#'))
+                continue;
+            const QStringList fields = line.split(u'\t');
+            if (fields.size() == 2)
+                senses.insert(fields[0], fields[1].split(u'|'));
+        }
+        int tokens = 0, right = 0, mustStay = 0, translatedAnyway = 0, lineNumber = 0, sentences = 0,
+            documentation = 0;
+        std::map<std::string, int> wrong, changed;
+        translator.forgetText();
+        for (const QString& line : lines(pairs[p])) {
+            ++lineNumber;
+            if (line.trimmed().isEmpty())
+                continue;
+            const glossaro::SentenceTranslation result = translator.TranslateSentence(line.toStdString(), 0);
+            ++sentences;
+            documentation += translator.readsAsDocumentation() ? 1 : 0;
+            for (const glossaro::TranslatedToken& token : result.tokens) {
+                const glossaro::CutToken cut = glossaro::cutToken(token.token);
+                glossaro::WordPlace place;
+                place.mixedCase = true;
+                if (glossaro::looksLikeCode(token.token) ||
+                    (!cut.word.empty() && glossaro::keptAsWritten(token.token, cut, place) &&
+                     cut.word.size() > 1)) {
+                    ++mustStay;
+                    if (token.output != token.token) {
+                        ++translatedAnyway;
+                        ++changed[token.token + " → " + token.output];
+                    }
+                    continue;
+                }
+                const QString key = tokenKey(token.token);
+                auto it = senses.constFind(key + u'@' + QString::number(lineNumber));
+                if (it == senses.constEnd())
+                    it = senses.constFind(key);
+                if (it == senses.constEnd())
+                    continue;
+                ++tokens;
+                const QString first = token.variants.empty()
+                                          ? QString()
+                                          : QString::fromStdString(token.variants.front()).toLower();
+                if (std::any_of(it->begin(), it->end(),
+                                [&](const QString& stem) { return first.startsWith(stem); }))
+                    ++right;
+                else
+                    ++wrong[key.toStdString() + "@" + std::to_string(lineNumber) + " → " +
+                            first.toStdString()];
+            }
+        }
+        std::printf(
+            "%s: %d tokens of the sense list, %.1f %% with an accepted sense; %d tokens that must stay "
+            "as written, %d of them changed; %d of %d lines read as documentation\n  wrong:",
+            QFileInfo(QString::fromLocal8Bit(pairs[p])).fileName().toLocal8Bit().constData(), tokens,
+            tokens ? 100.0 * right / tokens : 0.0, mustStay, translatedAnyway, documentation, sentences);
+        for (const auto& [what, count] : wrong)
+            std::printf(" %s%s;", what.c_str(), count > 1 ? (" ×" + std::to_string(count)).c_str() : "");
+        std::printf("\n  changed:");
+        for (const auto& [what, count] : changed)
+            std::printf(" %s%s;", what.c_str(), count > 1 ? (" ×" + std::to_string(count)).c_str() : "");
+        std::printf("\n");
+    }
+    return 0;
+}
+
 int measureNames(const char* dictionaryFolder, const char* wordsIniPath, std::vector<const char*> texts) {
     if (texts.empty())
         texts = {GLOSSARO_BENCH_DATA "/literature_names.txt", GLOSSARO_BENCH_DATA "/news_names.txt",
@@ -114,6 +227,7 @@ int measureNames(const char* dictionaryFolder, const char* wordsIniPath, std::ve
     glossaro::SentenceTranslator translator(endings, online, log);
     translator.setDictionaries(&dicts);
     translator.setOptions({true, true, true});
+    translator.setDerivations(derivations());
 
     int allNames = 0, allCyrillic = 0, allEstablished = 0, allOther = 0, allTranslated = 0;
     for (const char* path : texts) {
@@ -217,6 +331,14 @@ int main(int argc, char* argv[]) {
             return 2;
         }
         return measureNames(args[1], args[2], std::vector<const char*>(args.begin() + 3, args.end()));
+    }
+    if (!args.empty() && std::string(args.front()) == "--senses") {
+        if (args.size() < 3 || args.size() % 2 == 0) {
+            std::fprintf(stderr, "usage: %s --senses DICTIONARY_FOLDER WORDS_INI [TEXT SENSES_TSV]...\n",
+                         argv[0]);
+            return 2;
+        }
+        return measureSenses(args[1], args[2], std::vector<const char*>(args.begin() + 3, args.end()));
     }
     bool classic = false;
     if (!args.empty() && std::string(args.front()) == "--classic") {

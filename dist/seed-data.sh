@@ -59,7 +59,7 @@ seed_file() {
 
 # Starter files other than the dictionary, each only where it is missing. The morphology beside
 # them is the installation's, read where it lies.
-(cd -- "$starter" && find . \( -path ./Dictionary -o -path ./core.tsv -o -path ./names.tsv -o -path ./morphology \) -prune -o -type f -print) | while IFS= read -r f; do
+(cd -- "$starter" && find . \( -path ./Dictionary -o -path ./core.tsv -o -path ./names.tsv -o -path ./doc_senses.tsv -o -path ./morphology \) -prune -o -type f -print) | while IFS= read -r f; do
     seed_file "$starter/$f" "$data/$f"
 done
 

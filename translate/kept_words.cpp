@@ -95,6 +95,13 @@ bool looksLikeOption(std::string_view core) {
     return core.size() >= 3 && core[0] == '-' && core[1] == '-' && isLetter(core[2]);
 }
 
+// A key combination (Ctrl+S, Alt+F4, Shift+Tab): letters joined to a key by a plus.
+bool looksLikeKeys(std::string_view core) {
+    const std::size_t plus = core.find('+');
+    return plus != std::string_view::npos && plus > 0 && plus + 1 < core.size() && isLetter(core[0]) &&
+           isUpper(core[0]) && isAlnum(core[plus - 1]) && isAlnum(core[plus + 1]);
+}
+
 bool allCapitals(std::string_view word) {
     int letters = 0;
     for (const char c : word) {
@@ -216,7 +223,8 @@ bool keptAsWritten(std::string_view token, const CutToken& cut, const WordPlace&
     const std::string_view core = coreOf(token);
     if (core.empty())
         return false;
-    if (looksLikePathOrAddress(core) || looksLikeIdentifier(core) || looksLikeOption(core))
+    if (looksLikePathOrAddress(core) || looksLikeIdentifier(core) || looksLikeOption(core) ||
+        looksLikeKeys(core))
         return true;
     if (cut.word.empty())
         return false;
@@ -229,6 +237,21 @@ bool keptAsWritten(std::string_view token, const CutToken& cut, const WordPlace&
         !(cut.word[0] == 'A' && place.sentenceStart))
         return true;
     return false;
+}
+
+bool looksLikeCode(std::string_view token) {
+    // A word with plain punctuation after it has none of these: one pass, as most tokens are such.
+    bool sign = false;
+    for (std::size_t i = 0; i < token.size() && !sign; ++i) {
+        const char c = token[i];
+        sign = c == '/' || c == '\\' || c == '_' || c == '-' || c == '+' || isDigit(c) ||
+               (c == '.' && i + 1 < token.size() && isAlnum(token[i + 1]));
+    }
+    if (!sign)
+        return false;
+    const std::string_view core = coreOf(token);
+    return !core.empty() && (looksLikePathOrAddress(core) || looksLikeIdentifier(core) ||
+                             looksLikeOption(core) || looksLikeKeys(core));
 }
 
 std::optional<ShapedToken> shapedToken(std::string_view token) {

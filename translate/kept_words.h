@@ -43,11 +43,16 @@ struct WordPlace {
 };
 
 // Whether a token is written as it is, untranslated: a path, file name or address, an
-// identifier with digits, underscores or dots inside, a command-line option, an all-capital
+// identifier with digits, underscores or dots inside, a command-line option, a key combination
+// (Ctrl+S), an all-capital
 // word inside a sentence with small letters (GNU, README, HTTP; a Roman numeral), a word with a
 // capital after a small letter (GitHub, iPhone), or a single capital letter used as a name (the
 // C language) - but not I, not an initial, and not the article A at a sentence's start.
 bool keptAsWritten(std::string_view token, const CutToken& cut, const WordPlace& place);
+
+// A path, an address, a file name, an identifier, a command-line option or a key combination:
+// what mostly a text about software writes.
+bool looksLikeCode(std::string_view token);
 
 // A capital letter with a full stop before another word: an initial (J. R. R. Tolkien).
 bool isInitial(const CutToken& cut, const WordPlace& place);

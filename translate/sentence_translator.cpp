@@ -111,6 +111,18 @@ PendingSentence SentenceTranslator::beginSentence(std::string_view sentence, int
         if (lastWord < tokens.size())
             places[lastWord].lastWord = true;
     }
+    if (m_options.baseForms) {
+        int words = 0;
+        int cues = 0;
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            const CutToken cut = cuts.empty() ? cutToken(tokens[i]) : cuts[i];
+            if (cut.word.empty())
+                continue;
+            ++words;
+            cues += documentationCue(tokens[i], cut);
+        }
+        m_documentation.addSentence(words, cues);
+    }
     m_pending = &pending;
     // The sentence's new words reach new.ini in one save, also when a word fails midway.
     m_online.beginSentence();
@@ -218,7 +230,8 @@ WordTranslation SentenceTranslator::TranslateWord(std::string_view token, int se
                               *this,
                               m_options.baseForms,
                               m_options.names ? place : nullptr,
-                              m_derivations};
+                              m_derivations,
+                              m_options.baseForms && m_documentation.active()};
     return translateWord(token, context);
 }
 

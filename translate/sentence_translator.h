@@ -1,5 +1,6 @@
 #pragma once
 
+#include "translate/documentation.h"
 #include "translate/kept_words.h"
 #include "translate/online_translator.h"
 #include "translate/word_translation.h"
@@ -87,7 +88,13 @@ public:
     // sentence's start is not taken for a name; each translated sentence adds its own, so the
     // window and the console tool, going through a text in order, tell names alike.
     void noteText(std::string_view text);
-    void forgetText() { m_smallLetterWords.clear(); }
+    // Whether the sentences translated lately read as software documentation (base forms on).
+    bool readsAsDocumentation() const { return m_documentation.active(); }
+    // A new text: also whether it reads as software documentation is learnt afresh.
+    void forgetText() {
+        m_smallLetterWords.clear();
+        m_documentation.clear();
+    }
 
     // sentenceIndex numbers the log blocks when above 0. Letter files added or removed since
     // the last sentence count from this one on.
@@ -122,6 +129,8 @@ private:
     const grammar::GrammarStage* m_grammar = nullptr;
     const RussianDerivations* m_derivations = nullptr;
     WordKeySet m_smallLetterWords;
+    // With base forms: whether the sentences translated lately read as software documentation.
+    DocumentationContext m_documentation;
     std::vector<WordPlace> m_places; // of the sentence being translated
     std::vector<CutToken> m_cuts;
     int m_sentenceIndex = 0;

@@ -121,6 +121,9 @@ TranslationEngine::TranslationEngine(const std::string& dataFolder, const Engine
         if (!off.empty())
             m_notes.push_back("the grammar stage is off: " + off);
     }
+    // Derived words (unkind, quickly, dullness) ride on base-forms, over the same morphology.
+    if (m_settings.baseForms)
+        openMorphology();
 
     // Without leave to go online the step only hands the word back, as with the switch off.
     m_onlineAllowed = options.online;
@@ -155,11 +158,15 @@ void TranslationEngine::setStores(LetterDicts* dicts, IniStore* words, IniStore*
 }
 
 std::string TranslationEngine::openGrammar() {
-    if (!m_grammar) {
-        m_grammar = std::make_unique<grammar::GrammarData>(m_morphologyDir);
-        m_translator.setGrammar(m_grammar->stage());
-    }
+    openMorphology();
+    m_translator.setGrammar(m_grammar->stage());
     return m_grammar->error();
+}
+
+void TranslationEngine::openMorphology() {
+    if (!m_grammar)
+        m_grammar = std::make_unique<grammar::GrammarData>(m_morphologyDir);
+    m_translator.setDerivations(m_grammar->derivations());
 }
 
 void TranslationEngine::apply(const AppSettings& settings) {

@@ -68,7 +68,8 @@ public:
     // The engine of a data folder, set up as the window sets itself up in its working directory:
     // the letter files of Dictionary/, the ending rules of words.ini and the switches of
     // settings.ini; the online service, its key and new.ini only as the options allow; the
-    // grammar stage when the folder's switch is on. Throws EngineError for a missing folder, a
+    // grammar stage when the folder's switch is on, and the Russian forms of derived words over
+    // the same morphology with base forms. Throws EngineError for a missing folder, a
     // folder without Dictionary/, or a file of the folder that cannot be read. keyStore and
     // transport serve options.online only, which needs the transport.
     TranslationEngine(const std::string& dataFolder, const EngineOptions& options, LogSink& log,
@@ -81,7 +82,8 @@ public:
     // The letter files, words.ini (its ending rules are read now) and new.ini; nullptr detaches
     // one. They stay their owner's and must outlive their use here.
     void setStores(LetterDicts* dicts, IniStore* words, IniStore* newWords);
-    // Opens the morphology once; the reason the grammar stage is off, or empty.
+    // Opens the morphology once and the grammar stage over it, with the Russian forms of
+    // derived words; the reason the stage is off, or empty.
     std::string openGrammar();
     // The switches: the translation steps, the service and its address, the whole-sentence
     // request and whether the online step is switched off.
@@ -120,6 +122,9 @@ public:
     const std::vector<std::string>& notes() const { return m_notes; }
 
 private:
+    // The morphology, once, and the forms of derived words over it, without the stage.
+    void openMorphology();
+
     AppSettings m_settings;
     std::string m_morphologyDir;
     std::vector<std::string> m_notes;

@@ -3,6 +3,7 @@
 #include "dictionary/letter_dicts.h"
 #include "platform/ini_store.h"
 #include "translate/base_forms.h"
+#include "translate/documentation.h"
 #include "translate/kept_words.h"
 #include "translate/names.h"
 #include "translate/stem_search.h"
@@ -180,9 +181,48 @@ std::optional<std::string> quietFirstVariant(const std::string& key, const WordC
     return std::nullopt;
 }
 
-// The variants of a word known by another spelling, a derivation or its parts; logs its block
-// as the base forms do.
-std::optional<std::string> otherShapeVariants(const std::string& key, const WordContext& context) {
+// A word written as one of two words the dictionary knows (fireplace, seashell, floorboards),
+// the first a word of its own, the second as any word is found (a plural by its singular); the
+// shortest first part that
+// gives two known words wins (sea-shell, not seas-hell). A plural in -men is its -man word's
+// (fishermen). Joined with a hyphen, as a hyphenated word's parts are.
+std::optional<Derived> closedCompound(const std::string& key, const WordContext& context) {
+    constexpr std::size_t LeastPart = 3;
+    if (key.size() < 2 * LeastPart ||
+        key.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos)
+        return std::nullopt;
+    if (key.size() > 5 && key.compare(key.size() - 3, 3, "men") == 0) {
+        const std::string singular = key.substr(0, key.size() - 3) + "man";
+        if (auto first = quietFirstVariant(singular, context, 0); first && !first->empty())
+            return Derived{*first, singular};
+    }
+    for (std::size_t split = LeastPart; split + LeastPart <= key.size(); ++split) {
+        const std::string head = key.substr(0, split);
+        IniStore* store = context.dicts.cachedStoreFor(head);
+        if (!store)
+            continue;
+        const std::optional<std::string> first =
+            firstOf(store->readString(LetterDicts::dictSection(head), head, ""));
+        if (!first)
+            continue;
+        // A plural's last part is its singular's (rooftops: roof-top), not a sense of its own
+        // the plural may have (tops: прекрасный).
+        const std::string tail = key.substr(split);
+        std::optional<std::string> second;
+        if (tail.size() > LeastPart && tail.back() == 's')
+            second = entryOrStem(tail.substr(0, tail.size() - 1), context);
+        if (!second || second->empty())
+            second = quietFirstVariant(tail, context, 0);
+        if (second && !second->empty())
+            return Derived{*first + '-' + *second, key};
+    }
+    return std::nullopt;
+}
+
+// The variants of a word known by another spelling, a derivation or its parts (a word written
+// in small letters also as two words run together); logs its block as the base forms do.
+std::optional<std::string> otherShapeVariants(const std::string& key, const WordContext& context,
+                                              bool closedCompounds) {
     std::optional<Derived> found;
     const std::vector<std::string> others = otherSpellings(key);
     for (const std::string& other : others) {
@@ -201,6 +241,8 @@ std::optional<std::string> otherShapeVariants(const std::string& key, const Word
     }
     if (!found)
         found = derivedVariant(key, context, DerivationDepth);
+    if (!found && closedCompounds)
+        found = closedCompound(key, context);
     if (!found)
         return std::nullopt;
     for (const LogLine& line :
@@ -334,6 +376,12 @@ WordTranslation translateWord(std::string_view token, const WordContext& context
         }
         if (isInitial(cut, *place))
             return asName(initialForm(cut.word[0]));
+        if (context.documentation && cut.capital && place->mixedCase && !place->sentenceStart &&
+            isKeyboardKey(wordKey(cut.word))) {
+            result.variants.emplace_back(cut.word);
+            result.output.assign(token);
+            return result;
+        }
         if (place->mixedCase && !place->sentenceStart && nameShaped(cut.word))
             if (const auto listed = listedName(cut.word))
                 return asName(nameForm(cut.word));
@@ -345,7 +393,7 @@ WordTranslation translateWord(std::string_view token, const WordContext& context
 
     IniStore* store = context.dicts.cachedStoreFor(key);
     if (!store || !store->sectionExists(section)) {
-        if (auto other = context.baseForms ? otherShapeVariants(key, context) : std::nullopt)
+        if (auto other = context.baseForms ? otherShapeVariants(key, context, !cut.capital) : std::nullopt)
             result.variants.push_back(std::move(*other));
         else if (place && unknownIsName(cut.word, key, *place))
             return asName(nameForm(cut.word));
@@ -369,7 +417,8 @@ WordTranslation translateWord(std::string_view token, const WordContext& context
             result.variants = splitVariants(*list);
         } else if (auto base = context.baseForms ? baseFormVariants(key, context) : std::nullopt) {
             result.variants = splitVariants(*base);
-        } else if (auto other = context.baseForms ? otherShapeVariants(key, context) : std::nullopt) {
+        } else if (auto other =
+                       context.baseForms ? otherShapeVariants(key, context, !cut.capital) : std::nullopt) {
             result.variants.push_back(std::move(*other));
         } else if (place && unknownIsName(cut.word, key, *place) &&
                    !(place->sentenceStart && derivedFromKnown(key, context))) {
@@ -383,6 +432,8 @@ WordTranslation translateWord(std::string_view token, const WordContext& context
         }
     }
 
+    if (context.documentation)
+        preferDocumentationSense(key, result.variants);
     result.output = framedVariant(cut, result.variants.front());
     return result;
 }

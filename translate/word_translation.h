@@ -52,6 +52,9 @@ struct WordContext {
     // The Russian adverbs, abstract nouns and one-word negations of derived words; null leaves
     // the -ly and -ness rules out and writes a negation as "не" and the word.
     const RussianDerivations* derivations = nullptr;
+    // The sentence reads as software documentation: the word takes the sense documentation
+    // needs first, where its variants hold it, and a key's label (Enter) stays as written.
+    bool documentation = false;
 };
 
 // One token: cut, looked up in its letter dictionary, else through a stem and an ending rule,

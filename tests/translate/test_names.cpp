@@ -6,6 +6,9 @@
 #include "settings/app_settings.h"
 #include "tests/support/recording_log.h"
 #include "translate/ending_rules.h"
+#include "translate/grammar/derivations.h"
+#include "translate/grammar/grammar_data.h"
+#include "translate/grammar/morphology.h"
 #include "translate/names.h"
 #include "translate/online_translator.h"
 #include "translate/sentence_translator.h"
@@ -31,21 +34,29 @@ const char* const Files[][2] = {
     {"Dictionary/c.ini",
      "[ca]\r\ncatalogue=каталог\r\n\r\n[ce]\r\ncentre=центр\r\n\r\n[ch]\r\nchina=фарфор\r\n\r\n"
      "[co]\r\ncolour=цвет\r\ncome=прийти\r\ncomparable=сравнимый\r\n\r\n[cu]\r\ncurse=проклинать\r\n"},
-    {"Dictionary/d.ini", "[de]\r\ndefence=защита\r\n\r\n[du]\r\ndull=скучный\r\n"},
-    {"Dictionary/f.ini", "[fr]\r\nfrom=из\r\n"},
+    {"Dictionary/d.ini",
+     "[de]\r\ndefence=защита\r\n\r\n[do]\r\ndownload=скачать\r\n\r\n[du]\r\ndull=скучный\r\n"},
+    {"Dictionary/e.ini", "[en]\r\nenter=входить,вводить\r\n\r\n[ex]\r\nexact=точный\r\n"},
+    {"Dictionary/f.ini",
+     "[fi]\r\nfisherman=рыбак\r\n\r\n[fo]\r\nfolder=папка\r\n\r\n[fr]\r\nfresh=свежий\r\nfrom=из\r\n"},
     {"Dictionary/g.ini", "[gn]\r\ngnu=гну\r\n"},
     {"Dictionary/h.ini", "[ha]\r\nhappy=счастливый\r\n"},
+    {"Dictionary/k.ini", "[ki]\r\nking=король\r\n"},
     {"Dictionary/i.ini", "[i]\r\ni=я\r\n\r\n[in]\r\nin=в\r\ninstall=установить\r\n\r\n[is]\r\nis=есть\r\n"},
     {"Dictionary/l.ini", "[la]\r\nlanguage=язык\r\n"},
     {"Dictionary/m.ini",
      "[ma]\r\nmark=отметка\r\n\r\n[me]\r\nmet=встретил\r\n\r\n[mo]\r\nmount=взбираться\r\n"},
-    {"Dictionary/n.ini", "[ni]\r\nnice=хороший\r\n"},
-    {"Dictionary/o.ini", "[ol]\r\nold=старый\r\n\r\n[or]\r\nor=или\r\n"},
+    {"Dictionary/n.ini", "[ni]\r\nnice=хороший\r\n\r\n[no]\r\nnormal=нормальный\r\n"},
+    {"Dictionary/o.ini", "[ol]\r\nold=старый\r\n\r\n[op]\r\noption=вариант,выбор\r\n\r\n[or]\r\nor=или\r\n"},
+    {"Dictionary/p.ini", "[pr]\r\npractical=практический\r\n"},
     {"Dictionary/q.ini", "[qu]\r\nquick=быстрый\r\n"},
-    {"Dictionary/r.ini", "[re]\r\nrealise=понимать\r\n\r\n[ru]\r\nrunner=бегун\r\n"},
-    {"Dictionary/s.ini",
-     "[sa]\r\nsaw=видел\r\n\r\n[se]\r\nsee=видеть\r\n\r\n[sm]\r\nsmile=улыбаться\r\nsmith=кузнец\r\n"},
-    {"Dictionary/t.ini", "[th]\r\nthe=\r\n\r\n[tr]\r\ntravelled=путешествовал\r\n"},
+    {"Dictionary/r.ini", "[re]\r\nrealise=понимать\r\n\r\n[ro]\r\nroof=крыша\r\n\r\n[ru]\r\nrun=бежать,"
+                         "бегать,запускать\r\nrunner=бегун\r\n"},
+    {"Dictionary/s.ini", "[sa]\r\nsaw=видел\r\n\r\n[se]\r\nsee=видеть\r\nserver=сервер\r\n\r\n[sm]\r\nsmile="
+                         "улыбаться\r\nsmith=кузнец\r\n"
+                         "\r\n[so]\r\nsoftware=программа\r\n"},
+    {"Dictionary/t.ini",
+     "[th]\r\nthe=\r\n\r\n[to]\r\ntop=верх\r\ntops=прекрасный\r\n\r\n[tr]\r\ntravelled=путешествовал\r\n"},
     {"Dictionary/u.ini", "[un]\r\nunder=под\r\n\r\n[up]\r\nup=вверх\r\n"},
     {"Dictionary/w.ini", "[we]\r\nwell=хорошо\r\nwell-built=статный\r\n\r\n[wi]\r\nwill=будет\r\n"},
     {"Dictionary/x.ini", "[x-]\r\nx-ray=рентген\r\n"},
@@ -274,6 +285,7 @@ private Q_SLOTS:
         QTest::newRow("ordinal number") << u"the 19th language"_s << u"19-й язык"_s;
         QTest::newRow("Latin abbreviation") << u"see (e.g. GNU)"_s << u"видеть (напр. GNU)"_s;
         QTest::newRow("he/she is words") << u"see well/up"_s << u"видеть хорошо/up"_s;
+        QTest::newRow("key combinations") << u"see Ctrl+S or Alt+F4."_s << u"видеть Ctrl+S или Alt+F4."_s;
     }
     void keptAsWritten() {
         QFETCH(QString, sentence);
@@ -291,6 +303,13 @@ private Q_SLOTS:
         QTest::newRow("parts through their base forms") << u"smiling-happy"_s << u"улыбаться-счастливый"_s;
         QTest::newRow("a part nothing knows sends the whole online") << u"runner-zzz"_s << u"runner-zzz"_s;
         QTest::newRow("capital part by part") << u"Runner-Up"_s << u"Бегун-вверх"_s;
+        QTest::newRow("two words run together") << u"the kingsmith"_s << u"король-кузнец"_s;
+        QTest::newRow("the second through its base form") << u"the oldsmiles"_s << u"старый-улыбаться"_s;
+        QTest::newRow("a plural in -men") << u"the fishermen"_s << u"рыбак"_s;
+        QTest::newRow("a plural's last part by its singular") << u"the rooftops"_s << u"крыша-верх"_s;
+        QTest::newRow("a part nothing knows goes on") << u"the zoozorb"_s << u"zoozorb"_s;
+        QTest::newRow("capitalised: a name, not two words")
+            << u"I met Kingsmith."_s << u"Я встретил Кингсмит."_s;
     }
     void compounds() {
         QFETCH(QString, sentence);
@@ -364,6 +383,146 @@ private Q_SLOTS:
         const bool wentOnline = !e.newWords->readSection("words").empty();
         QCOMPARE(wentOnline,
                  translated.startsWith(u'h') || translated.startsWith(u'u') || translated.startsWith(u'U'));
+    }
+
+    // The Russian forms themselves, from the real morphology: a pattern gives a word only where
+    // the dictionary knows it with the part of speech wanted.
+    void russianForms_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("derived"); // empty: none
+        QTest::newRow("negated adjective") << u"negated"_s << u"возможный"_s << u"невозможный"_s;
+        QTest::newRow("negated adverb") << u"negated"_s << u"сравнимо"_s << u"несравнимо"_s;
+        QTest::newRow("no one-word negation of a verb") << u"negated"_s << u"улыбаться"_s << QString();
+        QTest::newRow("no negation of a phrase") << u"negated"_s << u"очень возможный"_s << QString();
+        QTest::newRow("adverb in -о") << u"adverb"_s << u"быстрый"_s << u"быстро"_s;
+        QTest::newRow("adverb in -е") << u"adverb"_s << u"крайний"_s << u"крайне"_s;
+        QTest::newRow("adverb as the short neuter form") << u"adverb"_s << u"сравнимый"_s << u"сравнимо"_s;
+        QTest::newRow("adverb in -и") << u"adverb"_s << u"практический"_s << u"практически"_s;
+        QTest::newRow("adverb with по-") << u"adverb"_s << u"английский"_s << u"по-английски"_s;
+        QTest::newRow("adverb of a separate negation") << u"adverb"_s << u"не сравнимый"_s << u"несравнимо"_s;
+        QTest::newRow("no adverb of a noun") << u"adverb"_s << u"король"_s << QString();
+        QTest::newRow("no adverb of an unknown word") << u"adverb"_s << u"зорбливый"_s << QString();
+        QTest::newRow("quality in -ость") << u"quality"_s << u"точный"_s << u"точность"_s;
+        QTest::newRow("no quality Russian lacks") << u"quality"_s << u"скучный"_s << QString();
+        QTest::newRow("quality in -есть") << u"quality"_s << u"свежий"_s << u"свежесть"_s;
+        QTest::newRow("quality in -ота") << u"quality"_s << u"быстрый"_s << u"быстрота"_s;
+        QTest::newRow("no quality of a verb") << u"quality"_s << u"улыбаться"_s << QString();
+    }
+    void russianForms() {
+        QFETCH(QString, how);
+        QFETCH(QString, word);
+        QFETCH(QString, derived);
+        const glossaro::grammar::GrammarData data(GLOSSARO_TEST_MORPHOLOGY_DIR);
+        QVERIFY2(data.derivations(), data.error().c_str());
+        const glossaro::RussianDerivations& forms = *data.derivations();
+        const std::string w = word.toStdString();
+        const std::optional<std::string> got = how == u"negated"_s  ? forms.negated(w)
+                                               : how == u"adverb"_s ? forms.adverb(w)
+                                                                    : forms.quality(w);
+        QCOMPARE(got ? QString::fromStdString(*got) : QString(), derived);
+    }
+
+    // Derived words through the translator with the real morphology, and without it.
+    void derivedThroughMorphology_data() {
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<bool>("morphology");
+        QTest::addColumn<QString>("translated");
+        QTest::addColumn<bool>("online"); // the word went on to the online step
+        QTest::newRow("un- as one word") << u"unhappy"_s << true << u"несчастливый"_s << false;
+        QTest::newRow("un- without a one-word negation")
+            << u"unsmiling"_s << true << u"не улыбаться"_s << false;
+        QTest::newRow("in- as one word") << u"incomparable"_s << true << u"несравнимый"_s << false;
+        QTest::newRow("-ly") << u"quickly"_s << true << u"быстро"_s << false;
+        QTest::newRow("-ly after -al") << u"practically"_s << true << u"практически"_s << false;
+        QTest::newRow("-ly on a negation") << u"incomparably"_s << true << u"несравнимо"_s << false;
+        QTest::newRow("-ness") << u"exactness"_s << true << u"точность"_s << false;
+        QTest::newRow("-ness Russian has no noun for goes on")
+            << u"dullness"_s << true << u"dullness"_s << true;
+        QTest::newRow("-ness after a hushing consonant") << u"freshness"_s << true << u"свежесть"_s << false;
+        QTest::newRow("-ity") << u"normality"_s << true << u"нормальность"_s << false;
+        QTest::newRow("-ly on a noun goes on") << u"kingly"_s << true << u"kingly"_s << true;
+        QTest::newRow("unknown base goes on") << u"unzorbish"_s << true << u"unzorbish"_s << true;
+        QTest::newRow("no morphology: un- as two words")
+            << u"unhappy"_s << false << u"не счастливый"_s << false;
+        QTest::newRow("no morphology: -ly goes on") << u"quickly"_s << false << u"quickly"_s << true;
+        QTest::newRow("no morphology: -ness goes on") << u"dullness"_s << false << u"dullness"_s << true;
+    }
+    void derivedThroughMorphology() {
+        QFETCH(QString, sentence);
+        QFETCH(bool, morphology);
+        QFETCH(QString, translated);
+        QFETCH(bool, online);
+        // A folder without the data stands for an installation that has none.
+        QTemporaryDir empty;
+        const glossaro::grammar::GrammarData data(morphology ? std::string(GLOSSARO_TEST_MORPHOLOGY_DIR)
+                                                             : empty.path().toStdString());
+        QCOMPARE(data.derivations() != nullptr, morphology);
+        Engine e(AllOn);
+        e.translator.setDerivations(data.derivations());
+        QCOMPARE(e.translate(sentence), translated);
+        QCOMPARE(!e.newWords->readSection("words").empty(), online);
+    }
+    void derivationsRideOnBaseForms() {
+        const glossaro::grammar::GrammarData data(GLOSSARO_TEST_MORPHOLOGY_DIR);
+        Engine e({true, false, true});
+        e.translator.setDerivations(data.derivations());
+        QCOMPARE(e.translate(u"quickly unhappy"_s), u"quickly unhappy"_s);
+    }
+
+    // Sentences translated in order: where the recent ones read as software documentation, a
+    // word takes its documentation sense among its variants.
+    void documentationSenses_data() {
+        QTest::addColumn<QString>("text"); // sentences, one a line; the word is in the last
+        QTest::addColumn<bool>("baseForms");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("first"); // its first variant
+        const QString software =
+            u"Download the software to the folder.\nInstall the software on the server.\n"_s;
+        QTest::newRow("documentation") << software + u"Run it."_s << true << u"Run"_s << u"запускать"_s;
+        QTest::newRow("prose") << u"I run."_s << true << u"run."_s << u"бежать"_s;
+        QTest::newRow("a path and an option are signs enough")
+            << u"Run /usr/bin/zorb --verbose."_s << true << u"Run"_s << u"запускать"_s;
+        QTest::newRow("one word of software in prose stays prose")
+            << u"I saw the old folder and I run."_s << true << u"run."_s << u"бежать"_s;
+        QTest::newRow("the context fades in prose")
+            << software + u"I run.\n"_s.repeated(12) + u"I run."_s << true << u"run."_s << u"бежать"_s;
+        QTest::newRow("a key's label stays")
+            << software + u"Now enter Enter."_s << true << u"Enter."_s << u"Enter"_s;
+        QTest::newRow("the same word in small letters is translated")
+            << software + u"Now enter Enter."_s << true << u"enter"_s << u"вводить"_s;
+        QTest::newRow("a key's label at the start is a word")
+            << software + u"Enter it."_s << true << u"Enter"_s << u"вводить"_s;
+        QTest::newRow("an entry without the sense keeps its order")
+            << software + u"Run it with this option."_s << true << u"option."_s << u"вариант"_s;
+        QTest::newRow("base forms off: no documentation senses")
+            << software + u"Run it."_s << false << u"Run"_s << u"бежать"_s;
+    }
+    void documentationSenses() {
+        QFETCH(QString, text);
+        QFETCH(bool, baseForms);
+        QFETCH(QString, word);
+        QFETCH(QString, first);
+        Engine e({true, baseForms, true});
+        for (const QString& sentence : text.split(u'\n'))
+            e.translate(sentence);
+        const auto token =
+            std::find_if(e.last.tokens.begin(), e.last.tokens.end(), [&](const glossaro::TranslatedToken& t) {
+                return QString::fromStdString(t.token).trimmed() == word;
+            });
+        QVERIFY2(token != e.last.tokens.end(), qPrintable(word));
+        QVERIFY(!token->variants.empty());
+        QCOMPARE(QString::fromStdString(token->variants.front()), first);
+    }
+    // A new text learns afresh whether it reads as documentation.
+    void documentationForgotten() {
+        Engine e(AllOn);
+        e.translate(u"Download the software to the folder."_s);
+        e.translate(u"Install the software on the server."_s);
+        QVERIFY(e.translator.readsAsDocumentation());
+        e.translator.forgetText();
+        QVERIFY(!e.translator.readsAsDocumentation());
+        QCOMPARE(e.translate(u"I run."_s), u"Я бежать."_s);
     }
 
     void archaic_data() {
@@ -465,6 +624,42 @@ private Q_SLOTS:
             }
         }
         QVERIFY(documentation >= 1500);
+    }
+
+    // Every sense documentation moves first is among its word's variants in the core, or it
+    // could never move; the list is sorted and gives each word once.
+    void documentationSensesAreInTheCore() {
+        QFile core(QStringLiteral(GLOSSARO_SOURCE_DIR "/dist/data/core.tsv"));
+        QVERIFY(core.open(QIODevice::ReadOnly));
+        QHash<QString, QStringList> variants;
+        for (const QString& line : QString::fromUtf8(core.readAll()).split(u'\n')) {
+            if (line.isEmpty() || line.startsWith(u'#'))
+                continue;
+            QStringList list = line.section(u'\t', 1).split(u',');
+            for (QString& v : list)
+                v = v.trimmed();
+            variants.insert(line.section(u'\t', 0, 0), list);
+        }
+        QFile senses(QStringLiteral(GLOSSARO_SOURCE_DIR "/dist/data/doc_senses.tsv"));
+        QVERIFY(senses.open(QIODevice::ReadOnly));
+        QByteArray previous;
+        int withSense = 0;
+        for (const QString& line : QString::fromUtf8(senses.readAll()).split(u'\n')) {
+            if (line.isEmpty() || line.startsWith(u'#'))
+                continue;
+            const QStringList fields = line.split(u'\t');
+            QVERIFY2(fields.size() >= 2 && fields.size() <= 3, qPrintable(line));
+            QVERIFY2(fields[0].toUtf8() > previous, qPrintable(u"order: "_s + fields[0]));
+            previous = fields[0].toUtf8();
+            if (fields.size() == 3)
+                QVERIFY2(fields[2] == u"cue"_s || fields[2] == u"key"_s, qPrintable(line));
+            for (const QString& sense : fields[1].split(u',', Qt::SkipEmptyParts)) {
+                ++withSense;
+                QVERIFY2(variants.value(fields[0]).contains(sense.trimmed()),
+                         qPrintable(fields[0] + u": "_s + sense + u" is not among the core's variants"_s));
+            }
+        }
+        QVERIFY(withSense > 0);
     }
 
     void switchRead_data() {
