@@ -119,6 +119,10 @@ const QHash<QString, QString>& lexicon() {
         {u"http"_s, u"HTTP"_s},
         {u"https"_s, u"HTTPS"_s},
         {u"ftp"_s, u"FTP"_s},
+        {u"thomas"_s, u"Томас"_s},
+        {u"dickens"_s, u"Диккенс"_s},
+        {u"laughed"_s, u"засмеяться,смеяться"_s},
+        {u"met"_s, u"встретить,встречать"_s},
     };
     return words;
 }
@@ -249,6 +253,24 @@ private Q_SLOTS:
         const GrammarStage stage(morphology());
         stage.apply(sentence);
         QCOMPARE(QString::fromStdString(sentence.sentence), u"Вы знаете его?"_s);
+    }
+
+    // A name's final -s is no plural: "Thomas laughed" is one man.
+    void nameEndingInS_data() {
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("russian");
+        QTest::newRow("subject") << u"Thomas laughed."_s << u"Томас засмеялся."_s;
+        QTest::newRow("object") << u"She met Thomas."_s << u"Она встретила Томаса."_s;
+    }
+    void nameEndingInS() {
+        QFETCH(QString, english);
+        QFETCH(QString, russian);
+        SentenceTranslation sentence = wordByWord(english);
+        for (TranslatedToken& t : sentence.tokens)
+            t.isName = !t.variants.empty() && QString::fromStdString(t.variants.front()).front().isUpper();
+        const GrammarStage stage(morphology());
+        stage.apply(sentence);
+        QCOMPARE(QString::fromStdString(sentence.sentence), russian);
     }
 
     // The English reading on its own: subjects, tenses and cases of the roles.

@@ -494,7 +494,8 @@ private:
         }
         TokenRole& h = m_roles[static_cast<std::size_t>(head)];
         h.role = Role::Noun;
-        h.plural = !singular && (plural || isPluralNoun(m_tokens[static_cast<std::size_t>(head)].key));
+        const EnglishToken& headToken = m_tokens[static_cast<std::size_t>(head)];
+        h.plural = !singular && (plural || (!headToken.name && isPluralNoun(headToken.key)));
         // Case: governed, else subject, object or predicate by the clause.
         Gram grammaticalCase = nomn;
         if (governed) {

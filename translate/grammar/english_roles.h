@@ -59,6 +59,7 @@ struct EnglishToken {
     bool infinitiveFirst = false; // the first variant the morphology knows is an infinitive
     bool known = false;           // the morphology knows one of the variants
     bool capital = false;         // written with a capital (a name, a weekday, a sentence's first word)
+    bool name = false;            // a name written in Cyrillic: its final -s is no plural (Thomas, Dickens)
 };
 
 enum class Role : std::uint8_t {

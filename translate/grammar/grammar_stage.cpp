@@ -193,6 +193,7 @@ void GrammarStage::apply(SentenceTranslation& sentence) const {
         e.infinitiveFirst = w.choices.firstKnown == 1;
         e.known = w.choices.firstKnown >= 0;
         e.capital = w.cut.capital;
+        e.name = tokens[i].isName;
         e.adjectiveFirst = w.choices.firstKnown == 2;
         e.transitive = !w.choices.verb || !has(w.choices.verb.parse.tags, intr);
     }
