@@ -1,15 +1,15 @@
 // Automatic mode over 2,000 sentences in the real window on the offscreen platform:
 // sentences per second, and how the time divides between the window (tree, log, edits,
 // jobs), the translation engine and the fixed 10 ms wait of each sentence translation.
-#include "app/tform1.h"
 #include "bench/bench_app_main.h"
 #include "bench/bench_support.h"
 #include "dictionary/letter_dicts.h"
+#include "gui/support/jobs.h"
+#include "gui/tform1.h"
 #include "platform/ini_store.h"
 #include "tests/support/form_fixture.h"
 #include "translate/word_cut.h"
 #include "translate/word_translation.h"
-#include "window/jobs.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // The window's "translate" of a 40-word sentence with the grammar stage on and off: the window
 // thread's processor time of a click, the least of many, and what the stage adds. The
 // dictionary is the core lexicon.
-#include "app/tform1.h"
 #include "bench/bench_app_main.h"
 #include "bench/bench_support.h"
 #include "dictionary/import/dict_import.h"
+#include "gui/tform1.h"
 #include "tests/support/form_fixture.h"
 
 #include <QCheckBox>

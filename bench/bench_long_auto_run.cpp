@@ -2,11 +2,11 @@
 // Resident memory at 10 %, 50 % and 100 % of the text, the log's size at the same points,
 // and the time per sentence in the first and in the last tenth (wall time, and the window
 // thread's own processor time, which other programs on the machine do not disturb).
-#include "app/tform1.h"
 #include "bench/bench_app_main.h"
 #include "bench/bench_support.h"
+#include "gui/support/jobs.h"
+#include "gui/tform1.h"
 #include "tests/support/form_fixture.h"
-#include "window/jobs.h"
 
 #include <QCheckBox>
 #include <QClipboard>

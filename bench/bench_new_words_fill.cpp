@@ -2,10 +2,10 @@
 // hand-over to the window, so the window must keep handling its events meanwhile. A 1 ms
 // timer on the window thread measures the longest gap between two of its ticks during the
 // fill; the same timer in an idle event loop, measured in the same run, is the floor.
-#include "app/tform1.h"
 #include "bench/bench_app_main.h"
+#include "gui/support/jobs.h"
+#include "gui/tform1.h"
 #include "tests/support/form_fixture.h"
-#include "window/jobs.h"
 
 #include <QAction>
 #include <QElapsedTimer>

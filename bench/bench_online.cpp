@@ -3,8 +3,8 @@
 // three unknown words in the real window against a service that accepts and never answers:
 // how long its online step takes, and the longest the window's thread went without serving a
 // 10 ms timer meanwhile.
-#include "app/tform1.h"
 #include "bench/bench_app_main.h"
+#include "gui/tform1.h"
 #include "platform/http_client.h"
 #include "tests/support/form_fixture.h"
 #include "tests/support/https_server.h"
@@ -112,7 +112,7 @@ void BM_SilentServiceWindow(benchmark::State& state) {
         TForm1& form = f.open(config);
         form.show();
         form.MenuItem4->trigger();
-        form.ComboBox1->setCurrentIndex(form.ComboBox1->findData(service));
+        form.ServiceCombo->setCurrentIndex(form.ServiceCombo->findData(service));
         form.Edit5->setText(u"bench-key"_s);
         form.Button15->click();
 

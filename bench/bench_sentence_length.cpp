@@ -2,9 +2,9 @@
 // token for sentences of 100, 1,000 and 10,000 tokens. The tree, the translated field and
 // the log are filled once per sentence, so the cost per token should not grow with the
 // sentence; the ratios against the 100-token sentence, measured in the same run, show it.
-#include "app/tform1.h"
 #include "bench/bench_app_main.h"
 #include "bench/bench_support.h"
+#include "gui/tform1.h"
 #include "tests/support/form_fixture.h"
 
 #include <QLineEdit>

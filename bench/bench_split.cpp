@@ -1,7 +1,7 @@
 // The sentence split against a plain pass that only finds line ends, over the same bytes.
 #include "platform/codepage.h"
-#include "source/prose_split.h"
-#include "source/sentence_split.h"
+#include "text/prose_split.h"
+#include "text/sentence_split.h"
 
 #include "bench/bench_support.h"
 

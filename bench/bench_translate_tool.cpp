@@ -2,16 +2,16 @@
 // data folder: milliseconds per sentence of each and their ratio, and the tool's peak memory
 // against the bytes of the dictionary files and the text. The dictionary is the imported
 // Mueller one when mueller7-dict is installed, else the starter one (the output says which).
-#include "app/tform1.h"
 #include "bench/bench_app_main.h"
 #include "bench/bench_support.h"
 #include "dictionary/import/dict_import.h"
+#include "gui/support/jobs.h"
+#include "gui/tform1.h"
 #include "platform/log_sink.h"
 #include "platform/save_file.h"
-#include "source/source_text.h"
 #include "tests/support/form_fixture.h"
-#include "tools/translation_engine.h"
-#include "window/jobs.h"
+#include "text/source_text.h"
+#include "translate/translation_engine.h"
 
 #include <QCheckBox>
 #include <QDirIterator>

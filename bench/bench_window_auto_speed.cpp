@@ -4,12 +4,12 @@
 // window's thread was away from its events), and whether RU_text.txt equals the tool's output
 // byte for byte. The dictionary is the imported Mueller one when mueller7-dict is installed,
 // else the starter one (the output says which).
-#include "app/tform1.h"
 #include "bench/bench_app_main.h"
 #include "dictionary/import/dict_import.h"
+#include "gui/support/jobs.h"
+#include "gui/tform1.h"
 #include "platform/save_file.h"
 #include "tests/support/form_fixture.h"
-#include "window/jobs.h"
 
 #include <QCheckBox>
 #include <QDirIterator>

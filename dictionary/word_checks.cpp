@@ -46,7 +46,7 @@ std::optional<std::string> saveCheckFailure(std::string_view word, std::string_v
         return "Допустимые символы в конце строки:> abcdefghijklmnopqrstuvwxyz < !";
     if (isJoiner(word.substr(0, allowedCharacterAt(word))))
         return "Допустимые символы в начале строки:> abcdefghijklmnopqrstuvwxyz < !";
-    if (text::trimmed(translation) == NotFoundMarker)
+    if (text::trimmedSpacesTabsLineBreaks(translation) == NotFoundMarker)
         return "\"no found!\" — это не перевод: впишите варианты перевода через запятую!";
     return std::nullopt;
 }

@@ -1,10 +1,10 @@
 // The text path on any bytes: lines, the code page both ways, sentences, tokens and words,
 // variants and capitals. Each step must give back what it was given when put together again.
 #include "platform/codepage.h"
-#include "source/prose_split.h"
-#include "source/sentence_split.h"
-#include "source/source_text.h"
-#include "source/split_mode.h"
+#include "text/prose_split.h"
+#include "text/sentence_split.h"
+#include "text/source_text.h"
+#include "text/split_mode.h"
 #include "translate/word_cut.h"
 
 #include <cstdlib>

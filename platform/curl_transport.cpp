@@ -181,13 +181,15 @@ struct Transfer {
         const std::size_t space = line.find(' ');
         if (space == std::string::npos)
             return;
-        const std::string rest = std::string(text::trimmed(std::string_view(line).substr(space + 1)));
+        const std::string rest =
+            std::string(text::trimmedSpacesTabsLineBreaks(std::string_view(line).substr(space + 1)));
         const char* begin = rest.data();
         const char* end = begin + std::min<std::size_t>(rest.size(), 3);
         if (std::from_chars(begin, end, status).ptr != end)
             status = 0;
         std::string phrase =
-            rest.size() > 3 ? std::string(text::trimmed(std::string_view(rest).substr(3))) : std::string();
+            rest.size() > 3 ? std::string(text::trimmedSpacesTabsLineBreaks(std::string_view(rest).substr(3)))
+                            : std::string();
         std::replace_if(
             phrase.begin(), phrase.end(), [](char c) { return !isPrintableAscii(c); }, '?');
         // A server or proxy may echo the request, key included, in its reason phrase.
@@ -199,7 +201,7 @@ struct Transfer {
     void retryAfterHeader(const std::string& line) {
         constexpr int MaxSeconds = 24 * 3600;
         const std::string value =
-            std::string(text::trimmed(std::string_view(line).substr(line.find(':') + 1)));
+            std::string(text::trimmedSpacesTabsLineBreaks(std::string_view(line).substr(line.find(':') + 1)));
         int seconds = 0;
         const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
         if (ec == std::errc::result_out_of_range) {
@@ -215,7 +217,7 @@ struct Transfer {
 
     void contentLengthHeader(const std::string& line) {
         const std::string value =
-            std::string(text::trimmed(std::string_view(line).substr(line.find(':') + 1)));
+            std::string(text::trimmedSpacesTabsLineBreaks(std::string_view(line).substr(line.find(':') + 1)));
         std::int64_t length = 0;
         const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
         if (ec == std::errc::result_out_of_range)
@@ -366,10 +368,10 @@ void CurlTransport::perform(const HttpSettings& settings, const std::string& url
     if (options) {
         for (const std::string& header : options->headers) {
             const std::size_t colon = header.find(':');
-            const std::string value =
-                colon == std::string::npos
-                    ? std::string()
-                    : std::string(text::trimmed(std::string_view(header).substr(colon + 1)));
+            const std::string value = colon == std::string::npos
+                                          ? std::string()
+                                          : std::string(text::trimmedSpacesTabsLineBreaks(
+                                                std::string_view(header).substr(colon + 1)));
             if (value.size() >= 4)
                 t.headerSecrets.push_back(value);
             // The key alone, without its scheme word ("DeepL-Auth-Key KEY").

@@ -1,6 +1,8 @@
 #include "platform/ini_store.h"
 
+#include "platform/ini_line.h"
 #include "platform/save_file.h"
+#include "platform/text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,50 +23,22 @@ namespace glossaro {
 
 namespace {
 
-constexpr std::string_view Bom = "\xEF\xBB\xBF";
 constexpr std::uint32_t NotFound = 0xFFFFFFFFu;
 
-unsigned char lowerAscii(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(static_cast<unsigned char>(a[i])) != lowerAscii(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
+using ini::Bom;
+using ini::findable;
+using ini::isHeading;
+using ini::LineKind;
+using ini::SplitLine;
+using ini::splitSectionLine;
 
 std::uint64_t nameHash(std::string_view s) {
     std::uint64_t h = 14695981039346656037ull;
     for (const char c : s) {
-        h ^= lowerAscii(static_cast<unsigned char>(c));
+        h ^= static_cast<unsigned char>(text::asciiLower(c));
         h *= 1099511628211ull;
     }
     return h ^ (h >> 29);
-}
-
-// An empty name, or one that would read back as a comment, can never be found.
-bool findable(std::string_view name) {
-    return !name.empty() && name.front() != ';';
-}
-
-bool blank(char c) {
-    return static_cast<unsigned char>(c) <= 0x20;
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-bool isHeading(std::string_view line) {
-    return line.size() >= 2 && line.front() == '[' && line.back() == ']';
 }
 
 bool hasLineBreak(std::string_view s) {
@@ -92,7 +66,8 @@ public:
                 ++m_count;
                 return;
             }
-            if (s.tag == static_cast<std::uint32_t>(h >> 32) && sameName(nameOf(s.pos1 - 1), name))
+            if (s.tag == static_cast<std::uint32_t>(h >> 32) &&
+                text::equalsIgnoringAsciiCase(nameOf(s.pos1 - 1), name))
                 return; // an earlier occurrence keeps the name
         }
     }
@@ -106,7 +81,8 @@ public:
             const Slot& s = m_slots[i];
             if (s.pos1 == 0)
                 return NotFound;
-            if (s.tag == static_cast<std::uint32_t>(h >> 32) && sameName(nameOf(s.pos1 - 1), name))
+            if (s.tag == static_cast<std::uint32_t>(h >> 32) &&
+                text::equalsIgnoringAsciiCase(nameOf(s.pos1 - 1), name))
                 return s.pos1 - 1;
         }
     }
@@ -136,8 +112,6 @@ private:
     std::size_t m_count = 0;
 };
 
-enum class LineKind : std::uint8_t { Entry, Comment, Raw };
-
 // Entries are kept as the exact "key=value" text they are written as. The text of a section's
 // lines lives in one buffer of the section, so an opened dictionary costs little more than its
 // file: a line is where its text starts, how long it is and where its key ends, in twelve
@@ -163,23 +137,6 @@ struct LineText {
     std::uint32_t keyLen = 0;
     LineKind kind = LineKind::Raw;
 };
-
-// A trimmed, non-empty line inside a section that is not a heading, as (kind, key, value);
-// a comment or raw line is all key.
-struct SplitLine {
-    LineKind kind;
-    std::string_view key;
-    std::string_view value;
-};
-
-SplitLine splitSectionLine(std::string_view line) {
-    if (line.front() == ';')
-        return {LineKind::Comment, line, {}};
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos)
-        return {LineKind::Raw, line, {}}; // kept so a rewrite loses nothing
-    return {LineKind::Entry, trim(line.substr(0, eq)), trim(line.substr(eq + 1))};
-}
 
 LineText sectionLine(std::string_view line) {
     const SplitLine split = splitSectionLine(line);
@@ -302,31 +259,21 @@ struct Content {
 
 Content parse(std::string_view data) {
     Content c;
-    if (data.substr(0, Bom.size()) == Bom)
-        data.remove_prefix(Bom.size());
     Section* current = nullptr;
-    std::size_t pos = 0;
-    while (pos < data.size()) {
-        std::size_t end = pos;
-        while (end < data.size() && data[end] != '\n' && data[end] != '\r')
-            ++end;
-        const std::string_view line = trim(data.substr(pos, end - pos));
-        pos = end + ((end + 1 < data.size() && data[end] == '\r' && data[end + 1] == '\n') ? 2 : 1);
-        if (line.empty())
-            continue;
+    ini::forEachLine(data, [&](std::string_view line) {
         if (isHeading(line)) {
             if (current) {
                 current->shrink();
                 current->reindex();
             }
-            c.sections.push_back(Section{std::string(line.substr(1, line.size() - 2)), {}, {}, {}, 0});
+            c.sections.push_back(Section{std::string(ini::headingName(line)), {}, {}, {}, 0});
             current = &c.sections.back();
         } else if (!current) {
             c.leading.emplace_back(line);
         } else {
             current->addParsed(line);
         }
-    }
+    });
     if (current) {
         current->shrink();
         current->reindex();
@@ -336,45 +283,24 @@ Content parse(std::string_view data) {
 }
 
 std::string serialize(const Content& c) {
+    using ini::FileWriter;
     std::size_t size = 0;
     for (const std::string& line : c.leading)
-        size += line.size() + 2;
+        size += FileWriter::lineBytes(line.size());
     for (const Section& s : c.sections) {
-        size += s.name.size() + 6;
+        size += FileWriter::headingBytes(s.name.size());
         for (const Line& line : s.lines)
-            size += line.size + 2;
+            size += FileWriter::lineBytes(line.size);
     }
-    // Filled by plain copies into a buffer sized once: a letter file is rewritten on every change.
-    std::string out(size, '\0');
-    char* p = out.data();
-    const auto put = [&p](std::string_view text) {
-        std::memcpy(p, text.data(), text.size());
-        p += text.size();
-    };
-    const auto endLine = [&p] {
-        p[0] = '\r';
-        p[1] = '\n';
-        p += 2;
-    };
-    for (const std::string& line : c.leading) {
-        put(line);
-        endLine();
+    FileWriter out(size);
+    for (const std::string& line : c.leading)
+        out.line(line);
+    for (const Section& s : c.sections) {
+        out.heading(s.name);
+        for (const Line& line : s.lines)
+            out.line(s.textOf(line));
     }
-    for (std::size_t i = 0; i < c.sections.size(); ++i) {
-        const Section& s = c.sections[i];
-        if (i > 0)
-            endLine();
-        *p++ = '[';
-        put(s.name);
-        *p++ = ']';
-        endLine();
-        for (const Line& line : s.lines) {
-            put(s.textOf(line));
-            endLine();
-        }
-    }
-    out.resize(static_cast<std::size_t>(p - out.data()));
-    return out;
+    return std::move(out).finished();
 }
 
 // What identifies the file on disk; any difference means someone else has replaced it.
@@ -530,7 +456,7 @@ struct IniStore::Impl {
         std::string text;
         text.reserve(key.size() + 1 + value.size());
         text.append(key).append(1, '=').append(value);
-        const std::string_view line = trim(text);
+        const std::string_view line = text::trimmedControlsAndSpaces(text);
         if (!hasLineBreak(text) && !isHeading(line) && line.front() != ';')
             return sectionLine(line);
         reparse = true;

@@ -1,8 +1,29 @@
 #include "platform/text.h"
 
+#include <QChar>
+
 #include <algorithm>
 
 namespace glossaro::text {
+
+namespace {
+
+template <class Blank> std::string_view trimmedOf(std::string_view text, Blank blank) {
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+std::string asciiFolded(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = asciiLower(c);
+    return out;
+}
 
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
@@ -13,13 +34,43 @@ bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
+std::string_view trimmedSpacesTabsLineBreaks(std::string_view text) {
+    return trimmedOf(text, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+std::string_view trimmedControlsAndSpaces(std::string_view text) {
+    return trimmedOf(text, [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
+}
+
+std::string_view trimmedSpacesAndTabs(std::string_view text) {
+    return trimmedOf(text, [](char c) { return c == ' ' || c == '\t'; });
+}
+
+std::string_view trimmedInlineBlanks(std::string_view text) {
+    return trimmedOf(text, isInlineBlank);
+}
+
+std::size_t wideWhiteSpaceAt(std::string_view text, std::size_t i) {
+    std::size_t length = 0;
+    return QChar::isSpace(codePointAt(text, i, length)) ? length : 0;
+}
+
+std::string_view trimmedWhiteSpace(std::string_view text) {
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t n = whiteSpaceAt(text, from);
+        if (n == 0)
+            break;
+        from += n;
+    }
+    std::size_t to = text.size();
+    while (to > from) {
+        const std::size_t last = previousCharacterStart(text, to);
+        if (whiteSpaceAt(text, last) == 0)
+            break;
+        to = last;
+    }
+    return text.substr(from, to - from);
 }
 
 std::string_view prefixAtCharacterBoundary(std::string_view text, std::size_t limit) {

@@ -2,10 +2,10 @@
 // the window; the same bytes that the window's automatic mode writes to RU_text.txt.
 #include "platform/app_config.h"
 #include "platform/log_sink.h"
-#include "source/output_target.h"
-#include "source/source_text.h"
+#include "text/output_target.h"
+#include "text/source_text.h"
 #include "tools/online_module.h"
-#include "tools/translation_engine.h"
+#include "translate/translation_engine.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

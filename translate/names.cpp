@@ -1,5 +1,6 @@
 #include "translate/names.h"
 
+#include "platform/text.h"
 #include "translate/word_cut.h"
 
 #include <algorithm>
@@ -250,14 +251,6 @@ bool isAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-std::string lowerAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // A name without a possessive ending: Alice's, Alice’s -> Alice; Jones' -> Jones.
 std::string_view withoutPossessive(std::string_view name) {
     for (const std::string_view end : {std::string_view("'s"), std::string_view("\xE2\x80\x99s")})
@@ -301,7 +294,7 @@ std::string transcribeName(std::string_view name) {
         while (end < name.size() && isAsciiLetter(name[end]))
             ++end;
         // A capital inside a name (O'Hara, D'Arcy) stays a capital.
-        std::string part = transcribeLetters(lowerAscii(name.substr(i, end - i)));
+        std::string part = transcribeLetters(text::asciiFolded(name.substr(i, end - i)));
         out += i > 0 && name[i] >= 'A' && name[i] <= 'Z' ? capitalizeFirst(part) : part;
         i = end;
     }

@@ -15,15 +15,6 @@
 
 namespace glossaro {
 
-TranslationOptions readTranslationOptions(const IniStore& settings) {
-    TranslationOptions options;
-    options.phrases = settings.readBool("param", PhrasesSetting, true);
-    options.baseForms = settings.readBool("param", BaseFormsSetting, true);
-    options.grammar = settings.readBool("param", GrammarSetting, true);
-    options.names = settings.readBool("param", NamesSetting, true);
-    return options;
-}
-
 namespace {
 
 bool hasSmallLetter(std::string_view text) {

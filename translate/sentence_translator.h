@@ -44,14 +44,6 @@ struct TranslationOptions {
     bool grammar = false; // the grammar stage agrees the words, where a stage is given
 };
 
-// The switches of settings.ini [param] ("phrases", "base-forms", "names", "grammar"); each is
-// on when missing.
-inline constexpr const char* PhrasesSetting = "phrases";
-inline constexpr const char* BaseFormsSetting = "base-forms";
-inline constexpr const char* NamesSetting = "names";
-inline constexpr const char* GrammarSetting = "grammar";
-TranslationOptions readTranslationOptions(const IniStore& settings);
-
 struct SentenceTranslation {
     std::vector<TranslatedToken> tokens;
     std::string sentence; // the tokens' contributions, joined

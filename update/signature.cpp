@@ -31,7 +31,7 @@ std::optional<QByteArray> decodeKey(std::string_view base64) {
 }
 
 SignatureStatus keyStatus(std::string_view base64) {
-    base64 = text::trimmed(base64);
+    base64 = text::trimmedSpacesTabsLineBreaks(base64);
     if (base64.empty())
         return SignatureStatus::NoPublicKey;
     return decodeKey(base64) ? SignatureStatus::Valid : SignatureStatus::BadPublicKey;
@@ -47,7 +47,7 @@ SignatureStatus checkSignature(std::string_view data, std::string_view signature
     if (signature.size() != Ed25519SignatureSize)
         return SignatureStatus::MalformedSignature;
 
-    const QByteArray raw = *decodeKey(text::trimmed(publicKeyBase64));
+    const QByteArray raw = *decodeKey(text::trimmedSpacesTabsLineBreaks(publicKeyBase64));
     std::unique_ptr<EVP_PKEY, PkeyDeleter> pkey(EVP_PKEY_new_raw_public_key(
         EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(raw.constData()),
         static_cast<std::size_t>(raw.size())));

@@ -60,16 +60,6 @@ bool isContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-char32_t decodedAt(std::string_view s, std::size_t i, std::size_t& length) {
-    char32_t c = 0;
-    length = text::decodeUtf8(s.substr(i), c);
-    if (length == 0) {
-        length = 1;
-        return 0xFFFD;
-    }
-    return c;
-}
-
 // The character that starts at s[i] and its length in bytes.
 inline char32_t charAt(std::string_view s, std::size_t i, std::size_t& length) {
     const auto b = static_cast<unsigned char>(s[i]);
@@ -77,7 +67,7 @@ inline char32_t charAt(std::string_view s, std::size_t i, std::size_t& length) {
         length = 1;
         return b;
     }
-    return decodedAt(s, i, length);
+    return text::codePointAt(s, i, length);
 }
 
 // The length of the character that starts with byte b (valid UTF-8).
@@ -86,55 +76,16 @@ inline std::size_t charLength(char b) {
     return u < 0xC0 ? 1 : u < 0xE0 ? 2 : u < 0xF0 ? 3 : 4;
 }
 
-// Where the character before s[i] starts.
-inline std::size_t previousChar(std::string_view s, std::size_t i) {
-    do
-        --i;
-    while (i > 0 && isContinuationByte(s[i]));
-    return i;
-}
+using text::isAsciiWhiteSpace;
+using text::previousCharacterStart;
 
-inline bool isAsciiSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-std::size_t wideSpaceAt(std::string_view s, std::size_t i) {
-    std::size_t length = 0;
-    return QChar::isSpace(decodedAt(s, i, length)) ? length : 0;
-}
-
-// The length of the white space character at s[i] (as QChar::isSpace counts it), or 0. Of the
-// others only U+0085, U+00A0, U+1680 and U+2000…U+3000 are white space: their first bytes are
-// C2, E1, E2 and E3, so Cyrillic never needs decoding here.
+// The length of the white space character at s[i] (as QChar::isSpace counts it), or 0.
 inline std::size_t spaceAt(std::string_view s, std::size_t i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80)
-        return isAsciiSpace(static_cast<char>(b)) ? 1 : 0;
-    if (b != 0xC2 && b != 0xE1 && b != 0xE2 && b != 0xE3)
-        return 0;
-    return wideSpaceAt(s, i);
+    return text::whiteSpaceAt(s, i);
 }
 
 bool spaceBefore(std::string_view s, std::size_t i) {
-    return spaceAt(s, previousChar(s, i)) != 0;
-}
-
-std::string_view trimmed(std::string_view s) {
-    std::size_t from = 0;
-    while (from < s.size()) {
-        const std::size_t n = spaceAt(s, from);
-        if (n == 0)
-            break;
-        from += n;
-    }
-    std::size_t to = s.size();
-    while (to > from) {
-        const std::size_t last = previousChar(s, to);
-        if (spaceAt(s, last) == 0)
-            break;
-        to = last;
-    }
-    return s.substr(from, to - from);
+    return spaceAt(s, previousCharacterStart(s, i)) != 0;
 }
 
 // Whether a white space character can start with the byte: ASCII blanks and the first bytes of
@@ -265,7 +216,7 @@ bool hasLatinOrDigit(std::string_view s) {
             continue;
         }
         std::size_t n = 0;
-        if (isDigitChar(decodedAt(s, i, n)))
+        if (isDigitChar(text::codePointAt(s, i, n)))
             return true;
         i += n;
     }
@@ -283,7 +234,7 @@ bool isWordChar(std::string_view s, std::size_t i) {
     if (b == 0xD2)
         return static_cast<unsigned char>(s[i + 1]) < 0x82 || static_cast<unsigned char>(s[i + 1]) > 0x89;
     std::size_t n = 0;
-    const char32_t c = decodedAt(s, i, n);
+    const char32_t c = text::codePointAt(s, i, n);
     return !isPunctuationBlock(c) && QChar::isLetterOrNumber(c);
 }
 
@@ -391,9 +342,9 @@ std::size_t bareLabelsLength(std::string_view part) {
         std::size_t at = cut + label->size();
         if (at < part.size() && part[at] == '.')
             ++at;
-        if (at == part.size() || !isAsciiSpace(part[at]))
+        if (at == part.size() || !isAsciiWhiteSpace(part[at]))
             break;
-        while (at < part.size() && isAsciiSpace(part[at]))
+        while (at < part.size() && isAsciiWhiteSpace(part[at]))
             ++at;
         cut = at;
     }
@@ -405,15 +356,15 @@ std::size_t literalAndBlanks(std::string_view s, std::size_t at, std::string_vie
     if (!s.substr(at).starts_with(literal))
         return 0;
     std::size_t end = at + literal.size();
-    if (end == s.size() || !isAsciiSpace(s[end]))
+    if (end == s.size() || !isAsciiWhiteSpace(s[end]))
         return 0;
-    while (end < s.size() && isAsciiSpace(s[end]))
+    while (end < s.size() && isAsciiWhiteSpace(s[end]))
         ++end;
     return end - at;
 }
 
 std::optional<std::string_view> cleanVariant(std::string_view piece) {
-    std::string_view v = trimmed(piece);
+    std::string_view v = text::trimmedWhiteSpace(piece);
     // A leading "тж." or "и" and the blanks after it are a note, not part of the translation.
     if (const std::size_t n = literalAndBlanks(v, 0, "тж."sv))
         v.remove_prefix(n);
@@ -427,7 +378,7 @@ std::optional<std::string_view> cleanVariant(std::string_view piece) {
         else
             break;
     }
-    v = trimmed(v);
+    v = text::trimmedWhiteSpace(v);
     if (v.empty() || static_cast<int>(std::count(v.begin(), v.end(), ' ')) + 1 > MaxVariantWords)
         return std::nullopt;
     bool cyrillic = false;
@@ -575,9 +526,9 @@ bool isGlossHeading(std::string_view part) {
     if (!part.ends_with("на"sv))
         return false;
     std::size_t end = part.size() - "на"sv.size();
-    if (end == 0 || !isAsciiSpace(part[end - 1]))
+    if (end == 0 || !isAsciiWhiteSpace(part[end - 1]))
         return false;
-    while (end > 0 && isAsciiSpace(part[end - 1]))
+    while (end > 0 && isAsciiWhiteSpace(part[end - 1]))
         --end;
     return std::any_of(verbs.begin(), verbs.end(),
                        [&](std::string_view v) { return part.substr(0, end).ends_with(v); });
@@ -649,7 +600,7 @@ std::string withoutNotes(std::string_view s) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '(' && (i == 0 || isAsciiSpace(s[i - 1]))) {
+        if (s[i] == '(' && (i == 0 || isAsciiWhiteSpace(s[i - 1]))) {
             const std::size_t end = s.find_first_of("()"sv, i + 1);
             if (end != std::string_view::npos && s[end] == ')') {
                 out.push_back(' ');
@@ -665,7 +616,7 @@ std::string withoutNotes(std::string_view s) {
 // Whether the label ("_p.") stands in the text at its start or after a blank.
 bool hasLabel(std::string_view s, std::string_view label) {
     for (std::size_t at = s.find(label); at != std::string_view::npos; at = s.find(label, at + 1))
-        if (at == 0 || isAsciiSpace(s[at - 1]))
+        if (at == 0 || isAsciiWhiteSpace(s[at - 1]))
             return true;
     return false;
 }
@@ -766,7 +717,7 @@ std::string partOfSpeechIn(std::string_view segment) {
                                                                "prep"sv,   "cj"sv,     "conj"sv, "pron"sv,
                                                                "interj"sv, "n-card"sv, "n-ord"sv};
     for (std::size_t at = segment.find('_'); at != std::string_view::npos; at = segment.find('_', at + 1)) {
-        if (at > 0 && !isAsciiSpace(segment[at - 1]))
+        if (at > 0 && !isAsciiWhiteSpace(segment[at - 1]))
             continue;
         const std::string_view rest = segment.substr(at + 1);
         for (const std::string_view name : names)
@@ -778,7 +729,7 @@ std::string partOfSpeechIn(std::string_view segment) {
 
 bool isAffix(std::string_view segment) {
     for (std::size_t at = segment.find('_'); at != std::string_view::npos; at = segment.find('_', at + 1)) {
-        if (at > 0 && !isAsciiSpace(segment[at - 1]))
+        if (at > 0 && !isAsciiWhiteSpace(segment[at - 1]))
             continue;
         const std::string_view rest = segment.substr(at + 1);
         if (rest.starts_with("pref."sv) || rest.starts_with("suf."sv) || rest.starts_with("suff."sv))
@@ -811,8 +762,8 @@ bool headwordLine(std::string_view headword, std::string_view first, bool* slash
     if (text::equalsIgnoringAsciiCase(first, headword))
         return true;
     if (text::startsWithIgnoringAsciiCase(first, headword) && first.size() > headword.size() + 2 &&
-        isAsciiSpace(first[headword.size()])) {
-        const std::string_view rest = trimmed(first.substr(headword.size()));
+        isAsciiWhiteSpace(first[headword.size()])) {
+        const std::string_view rest = text::trimmedWhiteSpace(first.substr(headword.size()));
         if (rest.size() >= 2 && rest.front() == '/' && rest.back() == '/')
             return *slashTranscription = true;
     }
@@ -830,7 +781,7 @@ void joinedBody(std::string_view headword, std::string_view text, bool* slashTra
     std::size_t from = 0;
     {
         const std::size_t end = text.find('\n');
-        if (headwordLine(headword, trimmed(text.substr(0, end)), slashTranscription))
+        if (headwordLine(headword, text::trimmedWhiteSpace(text.substr(0, end)), slashTranscription))
             from = end == std::string_view::npos ? text.size() : end + 1;
     }
     body.clear();
@@ -838,7 +789,7 @@ void joinedBody(std::string_view headword, std::string_view text, bool* slashTra
         std::size_t end = text.find('\n', from);
         if (end == std::string_view::npos)
             end = text.size();
-        const std::string_view line = trimmed(text.substr(from, end - from));
+        const std::string_view line = text::trimmedWhiteSpace(text.substr(from, end - from));
         from = end + 1;
         if (line.empty())
             continue;
@@ -885,7 +836,7 @@ bool startsDigit(std::string_view s, std::size_t i) {
     if (b < 0x80)
         return b >= '0' && b <= '9';
     std::size_t length = 0;
-    return !isCyrillicLead(s[i]) && isDigitChar(decodedAt(s, i, length));
+    return !isCyrillicLead(s[i]) && isDigitChar(text::codePointAt(s, i, length));
 }
 
 // Whether a marker can start at body[i]: an underscore, a digit, "а)"…"я)". Settles nearly

@@ -1,5 +1,9 @@
 #pragma once
 
+// How a dictionary article becomes the few Russian variants of an entry. article_convert.cpp
+// runs past 800 lines: it is a table of the markup, labels and notes of the open dictionaries,
+// each rule a few lines, kept together so that their order is visible.
+
 #include <optional>
 #include <string>
 #include <string_view>

@@ -2,6 +2,7 @@
 
 #include "dictionary/import/article_convert.h"
 #include "dictionary/import/import_error.h"
+#include "platform/ini_line.h"
 #include "platform/save_file.h"
 #include "platform/text.h"
 
@@ -451,12 +452,8 @@ std::string finishedValue(const std::string& file, const SourceArticle& article)
         std::size_t end = text.find(',', pos);
         if (end == std::string::npos)
             end = text.size();
-        std::size_t first = pos, last = end;
-        while (first < last && (text[first] == ' ' || text[first] == '\t'))
-            ++first;
-        while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t'))
-            --last;
-        const std::string_view variant(text.data() + first, last - first);
+        const std::string_view variant =
+            text::trimmedSpacesAndTabs(std::string_view(text).substr(pos, end - pos));
         // A leading double quote would make the translator read the list differently.
         if (variant.find('"') != std::string_view::npos)
             throw ImportError(file + ": the translation of \"" + article.headword +
@@ -471,7 +468,7 @@ std::string finishedValue(const std::string& file, const SourceArticle& article)
     return value;
 }
 
-// A letter file taken apart the way the INI store reads it, keeping every line's text.
+// A letter file taken apart in the INI line format the store reads, keeping every line's text.
 struct LetterFile {
     struct Section {
         std::string name;
@@ -482,55 +479,22 @@ struct LetterFile {
     std::vector<Section> sections;
     std::unordered_map<std::string, std::size_t> sectionIndex; // folded name -> first section
 
-    static std::string folded(std::string_view s) {
-        std::string out(s);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c + 32);
-        return out;
-    }
-
-    static std::string_view trimmed(std::string_view s) {
-        while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20)
-            s.remove_prefix(1);
-        while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20)
-            s.remove_suffix(1);
-        return s;
-    }
-
     void indexLine(Section& section, std::size_t pos) {
-        const std::string_view line = section.lines[pos];
-        if (line.front() == ';')
-            return;
-        const std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos)
-            return;
-        const std::string_view key = trimmed(line.substr(0, eq));
-        if (!key.empty() && key.front() != ';')
-            section.keys.emplace(folded(key), pos);
+        const ini::SplitLine split = ini::splitSectionLine(section.lines[pos]);
+        if (split.kind == ini::LineKind::Entry && ini::findable(split.key))
+            section.keys.emplace(text::asciiFolded(split.key), pos);
     }
 
     void addSection(std::string name) {
         sections.push_back({std::move(name), {}, {}});
-        const std::string key = folded(sections.back().name);
-        if (!key.empty() && key.front() != ';')
-            sectionIndex.emplace(key, sections.size() - 1);
+        if (ini::findable(sections.back().name))
+            sectionIndex.emplace(text::asciiFolded(sections.back().name), sections.size() - 1);
     }
 
     void parse(std::string_view data) {
-        if (data.substr(0, 3) == "\xEF\xBB\xBF")
-            data.remove_prefix(3);
-        std::size_t pos = 0;
-        while (pos < data.size()) {
-            std::size_t end = pos;
-            while (end < data.size() && data[end] != '\n' && data[end] != '\r')
-                ++end;
-            const std::string_view line = trimmed(data.substr(pos, end - pos));
-            pos = end + ((end + 1 < data.size() && data[end] == '\r' && data[end + 1] == '\n') ? 2 : 1);
-            if (line.empty())
-                continue;
-            if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-                addSection(std::string(line.substr(1, line.size() - 2)));
+        ini::forEachLine(data, [this](std::string_view line) {
+            if (ini::isHeading(line)) {
+                addSection(std::string(ini::headingName(line)));
             } else if (sections.empty()) {
                 leading.emplace_back(line);
             } else {
@@ -538,30 +502,28 @@ struct LetterFile {
                 s.lines.emplace_back(line);
                 indexLine(s, s.lines.size() - 1);
             }
-        }
+        });
     }
 
     std::string serialize() const {
+        using ini::FileWriter;
         std::size_t size = 0;
         for (const std::string& line : leading)
-            size += line.size() + 2;
+            size += FileWriter::lineBytes(line.size());
         for (const Section& section : sections) {
-            size += section.name.size() + 6;
+            size += FileWriter::headingBytes(section.name.size());
             for (const std::string& line : section.lines)
-                size += line.size() + 2;
+                size += FileWriter::lineBytes(line.size());
         }
-        std::string out;
-        out.reserve(size);
+        FileWriter out(size);
         for (const std::string& line : leading)
-            out.append(line).append("\r\n");
-        for (std::size_t i = 0; i < sections.size(); ++i) {
-            if (i > 0)
-                out.append("\r\n");
-            out.append(1, '[').append(sections[i].name).append("]\r\n");
-            for (const std::string& line : sections[i].lines)
-                out.append(line).append("\r\n");
+            out.line(line);
+        for (const Section& section : sections) {
+            out.heading(section.name);
+            for (const std::string& line : section.lines)
+                out.line(line);
         }
-        return out;
+        return std::move(out).finished();
     }
 };
 
@@ -776,18 +738,15 @@ void mergeLines(std::vector<EntryLine> entries, const ImportOptions& options, Im
         for (EntryLine* entry : byLetter[letter]) {
             const std::string key(entry->key());
             const std::string section = key.substr(0, 2);
-            const auto found = file.sectionIndex.find(LetterFile::folded(section));
+            const auto found = file.sectionIndex.find(text::asciiFolded(section));
             if (found != file.sectionIndex.end()) {
                 LetterFile::Section& s = file.sections[found->second];
                 const auto existing = s.keys.find(key);
                 if (existing != s.keys.end()) {
                     std::string& old = s.lines[existing->second];
-                    const std::string_view oldValue =
-                        LetterFile::trimmed(std::string_view(old).substr(old.find('=') + 1));
-                    if (options.replace && oldValue != entry->value()) {
-                        old =
-                            std::string(LetterFile::trimmed(std::string_view(old).substr(0, old.find('=')))) +
-                            "=" + std::string(entry->value());
+                    const ini::SplitLine oldEntry = ini::splitSectionLine(old);
+                    if (options.replace && oldEntry.value != entry->value()) {
+                        old = std::string(oldEntry.key) + "=" + std::string(entry->value());
                         ++summary.replaced;
                         changed = true;
                     } else {

@@ -1,5 +1,9 @@
 #pragma once
 
+// The import of dictionaries into the letter files. dict_import.cpp runs past 800 lines: the
+// headword checks, the merge of articles by key and the rewrite of each letter file are one
+// transaction over all files, which no file may leave half done.
+
 #include "dictionary/import/dict_source.h"
 
 #include <cstdint>

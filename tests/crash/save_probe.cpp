@@ -7,7 +7,7 @@
 #include "platform/ini_store.h"
 #include "platform/save_file.h"
 #include "save_sequence.h"
-#include "source/source_text.h"
+#include "text/source_text.h"
 
 #include <csignal>
 #include <cstdio>

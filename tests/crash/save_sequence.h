@@ -2,7 +2,7 @@
 
 // The saves the probe makes, numbered from 1: for each kind of file, what the file holds
 // after save number g. The kill test compares the disk with these after every kill.
-#include "source/source_text.h"
+#include "text/source_text.h"
 
 #include <string>
 #include <vector>

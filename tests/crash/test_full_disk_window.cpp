@@ -1,10 +1,10 @@
 // Each kind of save in the real window on a full disk: the old file stays as it was, and the
 // user sees which file could not be written.
-#include "app/tform1.h"
+#include "gui/support/jobs.h"
+#include "gui/tform1.h"
 #include "platform/ini_store.h"
 #include "tests/support/form_fixture.h"
 #include "translate/ending_rules.h"
-#include "window/jobs.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // Each kind of background job in the real window, closed while it runs or started a second
 // time while it runs: nothing crashes, nothing is left running, and the result is whole.
 // Run under ThreadSanitizer by the tsan preset.
-#include "app/tform1.h"
+#include "gui/support/jobs.h"
+#include "gui/tform1.h"
 #include "tests/support/form_fixture.h"
-#include "window/jobs.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // The dictionary page in the real window: look-up, save and delete against a small fixture
 // dictionary, and the list of new words and of the personal dictionary.
-#include "app/tform1.h"
+#include "gui/support/jobs.h"
+#include "gui/tform1.h"
 #include "platform/ini_store.h"
 #include "tests/support/form_fixture.h"
-#include "window/jobs.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The session ends the program with a signal: the window closes through its own close.
-#include "app/single_instance.h"
-#include "app/termination.h"
+#include "gui/single_instance.h"
+#include "gui/termination.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>

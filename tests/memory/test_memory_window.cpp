@@ -2,8 +2,8 @@
 // (Append again, an edit or a clear in the sentence list), RU_text.txt in sentence order,
 // resuming a text (moved, changed), the text in progress offered at start, suggestions from
 // other texts, and a whole piece of work over three sittings.
+#include "gui/support/jobs.h"
 #include "tests/support/form_fixture.h"
-#include "window/jobs.h"
 
 #include <QAbstractItemModel>
 #include <QAction>

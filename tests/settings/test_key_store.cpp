@@ -1,6 +1,6 @@
 // The API key in a real Secret Service: the key store itself, and the window that keeps the
 // key there across a restart and takes over a key left in settings.ini.
-#include "app/tform1.h"
+#include "gui/tform1.h"
 #include "platform/ini_store.h"
 #include "settings/keychain_store.h"
 #include "tests/support/form_fixture.h"

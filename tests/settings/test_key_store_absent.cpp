@@ -1,7 +1,7 @@
 // No Secret Service at all (the test runs with a D-Bus address that leads nowhere): the key
 // is used for the session only, never written in the clear, and the old settings.ini value
 // survives. Last, a bus that accepts and never answers: the store gives up in time.
-#include "app/tform1.h"
+#include "gui/tform1.h"
 #include "platform/ini_store.h"
 #include "settings/keychain_store.h"
 #include "tests/support/form_fixture.h"

@@ -1,6 +1,6 @@
 // The settings page in the real window: settings.ini at start-up and close, the key field,
 // the key page, and the ending-rules editor with its save into words.ini.
-#include "app/tform1.h"
+#include "gui/tform1.h"
 #include "platform/ini_store.h"
 #include "tests/support/form_fixture.h"
 
@@ -235,10 +235,10 @@ void TestSettingsPage::captionsFollowTheService() {
     form.show();
     form.MenuItem4->trigger();
     // Away and back, so that the captions must follow each change.
-    form.ComboBox1->setCurrentIndex(
-        form.ComboBox1->findData(service == u"deepl"_s ? u"google"_s : u"deepl"_s));
-    form.ComboBox1->setCurrentIndex(form.ComboBox1->findData(service));
-    const QString title = form.ComboBox1->currentText();
+    form.ServiceCombo->setCurrentIndex(
+        form.ServiceCombo->findData(service == u"deepl"_s ? u"google"_s : u"deepl"_s));
+    form.ServiceCombo->setCurrentIndex(form.ServiceCombo->findData(service));
+    const QString title = form.ServiceCombo->currentText();
     QVERIFY2(caption.contains(title) || service == u"v1.5"_s, qPrintable(title));
     QCOMPARE(form.Label7->text(), caption);
     QCOMPARE(form.Button12->text(), button);

@@ -1,6 +1,6 @@
 #include "tests/support/form_fixture.h"
 
-#include "window/jobs.h"
+#include "gui/support/jobs.h"
 
 #include <QDir>
 #include <QDirIterator>

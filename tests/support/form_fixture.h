@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/tform1.h"
-#include "dictionary/dictionary_page.h"
+#include "gui/pages/dictionary_page.h"
+#include "gui/pages/settings_page.h"
+#include "gui/pages/translation_page.h"
+#include "gui/pages/update_page.h"
+#include "gui/support/dialogs.h"
+#include "gui/tform1.h"
 #include "platform/desktop.h"
 #include "settings/key_store.h"
-#include "settings/settings_page.h"
-#include "source/translation_page.h"
-#include "update/update_page.h"
-#include "window/dialogs.h"
 
 #include <QByteArray>
 #include <QColor>

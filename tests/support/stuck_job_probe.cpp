@@ -1,7 +1,7 @@
 // A window test whose background job never ends, run as a process of its own by
 // test_form_fixture: the fixture must fail that test within seconds and go on with the next.
+#include "gui/support/jobs.h"
 #include "tests/support/form_fixture.h"
-#include "window/jobs.h"
 
 #include <QtTest>
 
@@ -10,7 +10,7 @@
 namespace {
 
 // Waits for something that never comes and never asks whether the window has closed.
-class StuckJob final : public PageJob<StuckJob, glossaro::TranslationPage> {
+class StuckJob final : public glossaro::PageJob<StuckJob, glossaro::TranslationPage> {
 public:
     using PageJob::PageJob;
 

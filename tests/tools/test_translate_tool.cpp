@@ -1,11 +1,11 @@
 // glossaro-translate as a user runs it: a process over a data folder, its output against
 // what the real window's automatic mode writes for the same text and folder, online against a
 // local HTTPS service with the key in the real key store, and every failure.
-#include "app/tform1.h"
+#include "gui/support/jobs.h"
+#include "gui/tform1.h"
 #include "settings/keychain_store.h"
 #include "tests/support/form_fixture.h"
 #include "tests/support/https_server.h"
-#include "window/jobs.h"
 
 #include <QCheckBox>
 #include <QDirIterator>

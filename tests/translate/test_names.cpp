@@ -3,6 +3,7 @@
 #include "dictionary/letter_dicts.h"
 #include "platform/http_client.h"
 #include "platform/ini_store.h"
+#include "settings/app_settings.h"
 #include "tests/support/recording_log.h"
 #include "translate/ending_rules.h"
 #include "translate/grammar/derivations.h"
@@ -677,7 +678,7 @@ private Q_SLOTS:
         f.write(settings);
         f.close();
         const glossaro::IniStore store(f.fileName().toStdString());
-        QCOMPARE(glossaro::readTranslationOptions(store).names, names);
+        QCOMPARE(glossaro::readAppSettings(store).names, names);
     }
 };
 

@@ -1,12 +1,12 @@
 // The online step in the real window against local HTTPS services shaped like each: a sentence
 // through the chosen service, the machine translation of the whole sentence, failures, and a
 // window that keeps answering while a request runs and lets STOP and closing end it at once.
-#include "app/tform1.h"
+#include "gui/pages/translation_page.h"
+#include "gui/support/jobs.h"
+#include "gui/tform1.h"
 #include "platform/ini_store.h"
-#include "source/translation_page.h"
 #include "tests/support/form_fixture.h"
 #include "tests/support/https_server.h"
-#include "window/jobs.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -140,9 +140,9 @@ TForm1& TestOnlineWindow::open(FormFixture& f, const QString& service, bool sent
     form.show();
     [&] { QVERIFY(QTest::qWaitForWindowExposed(&form)); }();
     form.MenuItem4->trigger();
-    form.ComboBox1->setCurrentIndex(form.ComboBox1->findData(service));
+    form.ServiceCombo->setCurrentIndex(form.ServiceCombo->findData(service));
     form.Edit5->setText(QString::fromLatin1(FakeKey));
-    form.cb4->setChecked(sentenceMt);
+    form.cbSentenceMt->setChecked(sentenceMt);
     QTest::mouseClick(form.Button15, Qt::LeftButton);
     [&] { QCOMPARE(form.pc1->currentIndex(), 0); }();
     return form;
@@ -190,13 +190,13 @@ void TestOnlineWindow::sentenceThroughTheService() {
              (std::vector<std::string>{"herbs", "cats"}));
     QVERIFY(!f.logLines().join(u'\n').contains(QLatin1String(FakeKey)));
 
-    QCOMPARE(form.Edit7->accessibleName(), u"Машинный перевод"_s);
-    QVERIFY(form.Edit7->isReadOnly());
+    QCOMPARE(form.MachineTranslationEdit->accessibleName(), u"Машинный перевод"_s);
+    QVERIFY(form.MachineTranslationEdit->isReadOnly());
     if (sentenceMt) {
         QVERIFY(TestHttpsServer::requestBody(sent[0]).contains("Hello Herbs and cats."));
-        QCOMPARE(form.Edit7->text(), u"Привет, травы и кошки."_s);
-        QVERIFY(form.Button21->isEnabled());
-        QTest::mouseClick(form.Button21, Qt::LeftButton);
+        QCOMPARE(form.MachineTranslationEdit->text(), u"Привет, травы и кошки."_s);
+        QVERIFY(form.TakeMachineTranslationButton->isEnabled());
+        QTest::mouseClick(form.TakeMachineTranslationButton, Qt::LeftButton);
         QCOMPARE(form.Edit2->text(), u"Привет, травы и кошки."_s);
         // A typed sentence belongs to no text: "Append" says so and keeps nothing.
         QTest::mouseClick(form.Button19, Qt::LeftButton);
@@ -204,8 +204,8 @@ void TestOnlineWindow::sentenceThroughTheService() {
         QCOMPARE(f.dialogs->messages.size(), 1);
     } else {
         QVERIFY(!TestHttpsServer::requestBody(sent[0]).contains("Hello Herbs"));
-        QCOMPARE(form.Edit7->text(), QString());
-        QVERIFY(!form.Button21->isEnabled());
+        QCOMPARE(form.MachineTranslationEdit->text(), QString());
+        QVERIFY(!form.TakeMachineTranslationButton->isEnabled());
     }
     f.close();
     QVERIFY2(!f.folderHolds(FakeKey), "the key reached a file of the working folder");
@@ -413,12 +413,12 @@ void TestOnlineWindow::checkButtonLogsTheAnswer() {
     FormFixture f;
     TForm1& form = open(f, u"v1.5"_s);
     form.MenuItem4->trigger();
-    form.ComboBox1->setCurrentIndex(form.ComboBox1->findData(u"google"_s));
+    form.ServiceCombo->setCurrentIndex(form.ServiceCombo->findData(u"google"_s));
     QCOMPARE(form.Edit5->text(), QString()); // google's key, not v1.5's
-    QVERIFY(form.cb4->isEnabled());
+    QVERIFY(form.cbSentenceMt->isEnabled());
     form.Edit5->setText(u"fake-google-key"_s);
     const qsizetype before = m_server.requests().size();
-    QTest::mouseClick(form.Button20, Qt::LeftButton);
+    QTest::mouseClick(form.CheckServiceButton, Qt::LeftButton);
     QTRY_COMPARE(f.logLines().constLast(), u"google: hello → привет"_s);
     // The answer is on the settings page itself, not only in the other page's log.
     QCOMPARE(form.settingsPage().CheckResult->text(), u"google: hello → привет"_s);
@@ -427,13 +427,13 @@ void TestOnlineWindow::checkButtonLogsTheAnswer() {
              u"fake-google-key"_s);
 
     serve(u"google"_s, TestRoute::text("{}", 403));
-    QTest::mouseClick(form.Button20, Qt::LeftButton);
+    QTest::mouseClick(form.CheckServiceButton, Qt::LeftButton);
     QTRY_VERIFY(f.logLines().constLast().startsWith(u"google error: HTTP error 403"_s));
     QCOMPARE(form.settingsPage().CheckResult->text(), f.logLines().constLast());
     QCOMPARE(f.logColours().constLast(), LogRed);
 
     // Back to v1.5: its own key shows again.
-    form.ComboBox1->setCurrentIndex(form.ComboBox1->findData(u"v1.5"_s));
+    form.ServiceCombo->setCurrentIndex(form.ServiceCombo->findData(u"v1.5"_s));
     QCOMPARE(form.Edit5->text(), QString::fromLatin1(FakeKey));
 }
 
@@ -441,8 +441,8 @@ void TestOnlineWindow::wholeSentenceNotOfferedForV15() {
     FormFixture f;
     TForm1& form = open(f, u"v1.5"_s);
     form.MenuItem4->trigger();
-    QVERIFY(!form.cb4->isEnabled());
-    QVERIFY(!form.cb4->toolTip().isEmpty());
+    QVERIFY(!form.cbSentenceMt->isEnabled());
+    QVERIFY(!form.cbSentenceMt->toolTip().isEmpty());
 }
 
 QTEST_MAIN(TestOnlineWindow)

@@ -1,13 +1,13 @@
 // The update as a user meets it in the real window, against a local HTTPS update server: the
 // version check, the download with its progress bar, the signature check and the installer's
 // start.
-#include "app/tform1.h"
+#include "gui/support/jobs.h"
+#include "gui/tform1.h"
 #include "platform/http_client.h"
 #include "platform/ini_store.h"
 #include "tests/support/form_fixture.h"
 #include "tests/support/https_server.h"
 #include "update/signature.h"
-#include "window/jobs.h"
 
 #include <QCryptographicHash>
 #include <QDate>

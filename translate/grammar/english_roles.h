@@ -4,6 +4,8 @@
 // a pronoun, an auxiliary, a preposition, the head of a noun phrase or a verb; the subject and
 // the tense of each verb; the case each noun phrase takes. Knows nothing of Russian but what
 // the caller says a word's Russian variants can be (noun, verb, adjective, adverb).
+// english_roles.cpp runs past 800 lines: its rules are one ordered pass over the words, each
+// reading what the ones before it decided.
 
 #include "translate/grammar/morphology.h"
 
