@@ -120,13 +120,16 @@ void BM_AutoMode(benchmark::State& state) {
     for (auto _ : state) {
         FormFixture f;
         const Corpus corpus = makeCorpus(f, int(state.range(0)));
+        // One sentence to a full stop: the generated text's count, whatever the prose split
+        // would join.
+        f.writeFile(u"settings.ini"_s, "[param]\r\nprose-split=0\r\n");
         TForm1& form = f.open();
         form.show();
         QGuiApplication::clipboard()->setText(corpus.text);
         form.MenuItem6->trigger();
         if (!waitFor(
                 [&] {
-                    return form.Label2->text() == QString::number(SentenceCount) &&
+                    return shownNumber(form.Label2) == QString::number(SentenceCount) &&
                            form.jobs().runningCount() == 0;
                 },
                 60000)) {

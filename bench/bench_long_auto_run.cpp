@@ -109,13 +109,17 @@ void BM_LongAutoRun(benchmark::State& state) {
     for (auto _ : state) {
         FormFixture f;
         const QString text = makeText(f);
+        // One sentence to a full stop: the generated text's count, whatever the prose split
+        // would join.
+        f.writeFile(u"settings.ini"_s, "[param]\r\nprose-split=0\r\n");
         TForm1& form = f.open();
         form.show();
         QGuiApplication::clipboard()->setText(text);
         form.MenuItem6->trigger();
         QElapsedTimer load;
         load.start();
-        while (!(form.Label2->text() == QString::number(SentenceCount) && form.jobs().runningCount() == 0)) {
+        while (!(shownNumber(form.Label2) == QString::number(SentenceCount) &&
+                 form.jobs().runningCount() == 0)) {
             if (load.elapsed() > 120000) {
                 state.SkipWithError("the text did not load");
                 return;
