@@ -2,7 +2,9 @@
 // What the benchmarks of a whole book share: a data folder with the biggest dictionary to
 // hand, a long text of everyday prose, and a program run with its peak resident memory.
 #include "dictionary/import/dict_import.h"
+#include "platform/app_config.h"
 #include "platform/save_file.h"
+#include "tests/support/form_fixture.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -124,6 +126,24 @@ inline ProcessRun runProcess(const std::vector<std::string>& arguments) {
         run.status = WEXITSTATUS(status);
     run.seconds = double(timer.nsecsElapsed()) / 1e9;
     return run;
+}
+
+// The files of a data folder copied into the window's own folder.
+inline void copyDataFolder(const QString& data, FormFixture& f) {
+    QDirIterator it(data, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString copy = f.path(QDir(data).relativeFilePath(file));
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        QFile::copy(file, copy);
+    }
+}
+
+// The window with the installation's morphology, as glossaro-translate has it.
+inline glossaro::AppConfig windowConfig() {
+    glossaro::AppConfig config = FormFixture::testConfig();
+    config.morphologyDir = glossaro::AppConfig::defaults().morphologyDir;
+    return config;
 }
 
 } // namespace bench_book

@@ -119,19 +119,10 @@ void BM_ToolAgainstWindow(benchmark::State& state) {
 
         // The window's automatic mode on the text's first sentences, same folder.
         FormFixture f;
-        QDirIterator it(data, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString copy = f.path(QDir(data).relativeFilePath(file));
-            QDir().mkpath(QFileInfo(copy).absolutePath());
-            QFile::copy(file, copy);
-        }
+        copyDataFolder(data, f);
         const std::string prefix = firstSentences(text, WindowSentences);
         f.writeFile(u"start.txt"_s, QByteArray::fromStdString(prefix));
-        // The window with the installation's morphology, as glossaro-translate has it.
-        glossaro::AppConfig config = FormFixture::testConfig();
-        config.morphologyDir = glossaro::AppConfig::defaults().morphologyDir;
-        TForm1& form = f.open(config);
+        TForm1& form = f.open(windowConfig());
         form.show();
         f.dialogs->fileAnswers.push_back(f.path(u"start.txt"_s));
         form.MenuItem5->trigger();

@@ -61,18 +61,9 @@ void BM_WindowAutomaticMode(benchmark::State& state) {
         const QByteArray toolOutput = QByteArray::fromStdString(glossaro::readWholeFile(outFile));
 
         FormFixture f;
-        QDirIterator it(data, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString copy = f.path(QDir(data).relativeFilePath(file));
-            QDir().mkpath(QFileInfo(copy).absolutePath());
-            QFile::copy(file, copy);
-        }
+        copyDataFolder(data, f);
         f.writeFile(u"book.txt"_s, QByteArray::fromStdString(text));
-        // The window with the installation's morphology, as glossaro-translate has it.
-        glossaro::AppConfig config = FormFixture::testConfig();
-        config.morphologyDir = glossaro::AppConfig::defaults().morphologyDir;
-        TForm1& form = f.open(config);
+        TForm1& form = f.open(windowConfig());
         form.show();
         f.dialogs->fileAnswers.push_back(f.path(u"book.txt"_s));
         form.MenuItem5->trigger();

@@ -232,9 +232,9 @@ std::optional<MemoryText> TranslationMemory::lastTextInProgress() const {
 }
 
 std::optional<QString> TranslationMemory::lastFileName() const {
-    QSqlQuery q = prepared(m_connection,
-                           u"SELECT name FROM texts WHERE name <> 'clipboard' ORDER BY opened DESC, id DESC LIMIT 1"_s,
-                           m_path);
+    QSqlQuery q = prepared(
+        m_connection,
+        u"SELECT name FROM texts WHERE name <> 'clipboard' ORDER BY opened DESC, id DESC LIMIT 1"_s, m_path);
     run(q, m_path);
     if (!q.next())
         return std::nullopt;

@@ -114,7 +114,8 @@ private Q_SLOTS:
     void countersSayWhatTheyCount_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("size");
-        QTest::newRow("3 957") << QByteArray("A cat sat. ").repeated(359) + "The end." << u"Размер файла: 3 957 байт"_s;
+        QTest::newRow("3 957") << QByteArray("A cat sat. ").repeated(359) + "The end."
+                               << u"Размер файла: 3 957 байт"_s;
         QTest::newRow("2 002") << QByteArray("Go on. ").repeated(286) << u"Размер файла: 2 002 байта"_s;
         QTest::newRow("4, line break") << QByteArray("Hi.\n") << u"Размер файла: 4 байта"_s;
         QTest::newRow("13") << QByteArray("Hello world.\n") << u"Размер файла: 13 байт"_s;

@@ -4,7 +4,7 @@
 #include "platform/http_client.h"
 #include "platform/ini_store.h"
 #include "settings/app_settings.h"
-#include "tests/support/recording_log.h"
+#include "tests/support/translator_fixture.h"
 #include "translate/ending_rules.h"
 #include "translate/grammar/derivations.h"
 #include "translate/grammar/grammar_data.h"
@@ -86,23 +86,8 @@ private:
     }
 };
 
-struct Engine {
-    explicit Engine(glossaro::TranslationOptions options) {
-        for (const auto& [name, text] : Files) {
-            const QString path = dir.filePath(QString::fromLatin1(name));
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            QFile f(path);
-            if (!f.open(QIODevice::WriteOnly) || f.write(text) != qint64(qstrlen(text)))
-                qFatal("cannot write %s", qPrintable(path));
-        }
-        dicts = std::make_unique<glossaro::LetterDicts>(dir.filePath(u"Dictionary"_s).toStdString());
-        words = std::make_unique<glossaro::IniStore>(dir.filePath(u"words.ini"_s).toStdString());
-        newWords = std::make_unique<glossaro::IniStore>(dir.filePath(u"new.ini"_s).toStdString());
-        endings.setStore(words.get());
-        endings.ReadEndings();
-        online.setNewWordsStore(newWords.get());
-        translator.setDictionaries(dicts.get());
-        translator.setOptions(options);
+struct Engine : TranslatorFixture {
+    explicit Engine(glossaro::TranslationOptions options) : TranslatorFixture(Files, options) {
         translator.setDerivations(&derivations);
     }
 
@@ -119,15 +104,6 @@ struct Engine {
         return out;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<glossaro::LetterDicts> dicts;
-    std::unique_ptr<glossaro::IniStore> words;
-    std::unique_ptr<glossaro::IniStore> newWords;
-    RecordingLog log;
-    glossaro::HttpClient http;
-    glossaro::EndingRules endings;
-    glossaro::OnlineTranslator online{http, "https://127.0.0.1:9", log};
-    glossaro::SentenceTranslator translator{endings, online, log};
     FewDerivations derivations;
     glossaro::SentenceTranslation last;
 };

@@ -3,7 +3,7 @@
 #include "dictionary/letter_dicts.h"
 #include "platform/http_client.h"
 #include "platform/ini_store.h"
-#include "tests/support/recording_log.h"
+#include "tests/support/translator_fixture.h"
 #include "translate/base_forms.h"
 #include "translate/ending_rules.h"
 #include "translate/online_translator.h"
@@ -38,25 +38,9 @@ const char* const Files[][2] = {
     {"words.ini", "[ending]\r\ning=процесс\r\ned=прошедшее\r\ns=мн. ч.\r\ner=сравн.\r\n"},
 };
 
-// A data folder of its own: the letter files above, the rules and an empty new.ini.
-struct Engine {
-    explicit Engine(glossaro::TranslationOptions options) {
-        for (const auto& [name, text] : Files) {
-            const QString path = dir.filePath(QString::fromLatin1(name));
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            QFile f(path);
-            if (!f.open(QIODevice::WriteOnly) || f.write(text) != qint64(qstrlen(text)))
-                qFatal("cannot write %s", qPrintable(path));
-        }
-        dicts = std::make_unique<glossaro::LetterDicts>(dir.filePath(u"Dictionary"_s).toStdString());
-        words = std::make_unique<glossaro::IniStore>(dir.filePath(u"words.ini"_s).toStdString());
-        newWords = std::make_unique<glossaro::IniStore>(dir.filePath(u"new.ini"_s).toStdString());
-        endings.setStore(words.get());
-        endings.ReadEndings();
-        online.setNewWordsStore(newWords.get());
-        translator.setDictionaries(dicts.get());
-        translator.setOptions(options);
-    }
+// The letter files above, the rules and an empty new.ini.
+struct Engine : TranslatorFixture {
+    explicit Engine(glossaro::TranslationOptions options) : TranslatorFixture(Files, options) {}
 
     // Each token as "token|variant|variant…".
     QStringList tree(const glossaro::SentenceTranslation& result) const {
@@ -69,16 +53,6 @@ struct Engine {
         }
         return nodes;
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<glossaro::LetterDicts> dicts;
-    std::unique_ptr<glossaro::IniStore> words;
-    std::unique_ptr<glossaro::IniStore> newWords;
-    RecordingLog log;
-    glossaro::HttpClient http;
-    glossaro::EndingRules endings;
-    glossaro::OnlineTranslator online{http, "https://127.0.0.1:9", log};
-    glossaro::SentenceTranslator translator{endings, online, log};
 };
 
 } // namespace
