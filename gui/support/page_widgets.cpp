@@ -1,6 +1,7 @@
 #include "gui/support/page_widgets.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +79,8 @@ bool isPlainReturn(const QEvent* event) {
            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
+namespace {
+
 void showCutOffText(QTreeWidget* tree, const QPoint& pos, const QPoint& globalPos) {
     const QTreeWidgetItem* item = tree->itemAt(pos);
     if (!item) {
@@ -94,6 +97,29 @@ void showCutOffText(QTreeWidget* tree, const QPoint& pos, const QPoint& globalPo
     }
     QToolTip::showText(globalPos, Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap), tree->viewport(),
                        cell);
+}
+
+class CutOffTextTips final : public QObject {
+public:
+    explicit CutOffTextTips(QTreeWidget* tree) : QObject(tree), m_tree(tree) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_tree->viewport() || event->type() != QEvent::ToolTip)
+            return false;
+        const auto* help = static_cast<QHelpEvent*>(event);
+        showCutOffText(m_tree, help->pos(), help->globalPos());
+        return true;
+    }
+
+private:
+    QTreeWidget* m_tree;
+};
+
+} // namespace
+
+void showCutOffTexts(QTreeWidget* tree) {
+    tree->viewport()->installEventFilter(new CutOffTextTips(tree));
 }
 
 ButtonBackUnlessStarted::~ButtonBackUnlessStarted() {

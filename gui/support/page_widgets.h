@@ -37,9 +37,9 @@ void addClickKeys(QAbstractButton* button, const QList<QKeySequence>& keys);
 // Return or Enter without a modifier (the keypad's counts).
 bool isPlainReturn(const QEvent* event);
 
-// The whole text of a tree's word or variant that its column cuts off, as a plain-text tooltip
-// at globalPos; none when the text fits.
-void showCutOffText(QTreeWidget* tree, const QPoint& pos, const QPoint& globalPos);
+// From now on, the tree's tooltip is the whole text of a word or variant that its column cuts
+// off, as plain text; none when the text fits.
+void showCutOffTexts(QTreeWidget* tree);
 
 // Gives a button back (enabled) when the work it started does not get as far as started.
 class ButtonBackUnlessStarted {

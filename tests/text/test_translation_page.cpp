@@ -2,6 +2,7 @@
 // a word that reaches the online service.
 #include "gui/pages/translation_page.h"
 #include "gui/support/jobs.h"
+#include "gui/support/word_tree.h"
 #include "gui/tform1.h"
 #include "platform/ini_store.h"
 #include "tests/support/form_fixture.h"
@@ -322,7 +323,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("variant"); // of the first word node, or -1 for the node itself
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("translated");
-        const qsizetype max = glossaro::TranslationPage::MaxNodeChars;
+        const qsizetype max = glossaro::MaxWordNodeChars;
         const QString q(max, u'q');
         const QString hugeVariant(5000, u'в');
         QTest::newRow("short word") << u"qq cat"_s << -1 << u"qq "_s << u"qq кошка"_s;
