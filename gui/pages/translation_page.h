@@ -47,7 +47,6 @@ public:
     // RU_text.txt holds).
     int translatedCount() const { return m_translations.count(); }
     std::vector<std::string> collectedLines() const { return m_translations.collectedLines(); }
-    const TextTranslations& translations() const { return m_translations; }
     // The sentence in Edit1, from 0; -1 when Edit1 holds none of this text's.
     int currentSentence() const { return m_current; }
     // Sets (or, with nullopt, clears) a sentence's translation, here and in the memory.
