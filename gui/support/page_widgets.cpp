@@ -101,11 +101,13 @@ void showCutOffText(QTreeWidget* tree, const QPoint& pos, const QPoint& globalPo
 
 class CutOffTextTips final : public QObject {
 public:
-    explicit CutOffTextTips(QTreeWidget* tree) : QObject(tree), m_tree(tree) {}
+    explicit CutOffTextTips(QTreeWidget* tree) : QObject(tree), m_tree(tree), m_viewport(tree->viewport()) {}
 
 protected:
+    // The viewport still sends events while the tree is half destroyed: nothing of the tree is
+    // touched before a tooltip is asked for.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != m_tree->viewport() || event->type() != QEvent::ToolTip)
+        if (event->type() != QEvent::ToolTip || watched != m_viewport)
             return false;
         const auto* help = static_cast<QHelpEvent*>(event);
         showCutOffText(m_tree, help->pos(), help->globalPos());
@@ -114,6 +116,7 @@ protected:
 
 private:
     QTreeWidget* m_tree;
+    QObject* m_viewport;
 };
 
 } // namespace
