@@ -117,6 +117,28 @@ const glossaro::RussianDerivations* derivations() {
     return data.derivations();
 }
 
+// A sentence translator over a dictionary folder and words.ini as the window has it: phrases,
+// base forms and names on, the grammar stage off, no service asked.
+struct TextTranslator {
+    TextTranslator(const char* dictionaryFolder, const char* wordsIniPath)
+        : dicts(dictionaryFolder), wordsIni(wordsIniPath) {
+        endings.setStore(&wordsIni);
+        endings.ReadEndings();
+        online.setSwitchedOff(true);
+        translator.setDictionaries(&dicts);
+        translator.setOptions({true, true, true});
+        translator.setDerivations(derivations());
+    }
+
+    glossaro::LetterDicts dicts;
+    glossaro::IniStore wordsIni;
+    QuietLog log;
+    glossaro::HttpClient http;
+    glossaro::EndingRules endings;
+    glossaro::OnlineTranslator online{http, "https://127.0.0.1:9", log};
+    glossaro::SentenceTranslator translator{endings, online, log};
+};
+
 QString tokenKey(const std::string& token) {
     QString key = QString::fromStdString(token).toLower();
     while (!key.isEmpty() && !key.front().isLetterOrNumber())
@@ -130,19 +152,8 @@ int measureSenses(const char* dictionaryFolder, const char* wordsIniPath, std::v
     if (pairs.empty())
         pairs = {GLOSSARO_BENCH_DATA "/documentation.txt", GLOSSARO_BENCH_DATA "/documentation_senses.tsv",
                  GLOSSARO_BENCH_DATA "/literature_senses.txt", GLOSSARO_BENCH_DATA "/literature_senses.tsv"};
-    glossaro::LetterDicts dicts(dictionaryFolder);
-    glossaro::IniStore wordsIni(wordsIniPath);
-    QuietLog log;
-    glossaro::HttpClient http;
-    glossaro::EndingRules endings;
-    endings.setStore(&wordsIni);
-    endings.ReadEndings();
-    glossaro::OnlineTranslator online(http, "https://127.0.0.1:9", log);
-    online.setSwitchedOff(true);
-    glossaro::SentenceTranslator translator(endings, online, log);
-    translator.setDictionaries(&dicts);
-    translator.setOptions({true, true, true});
-    translator.setDerivations(derivations());
+    TextTranslator engine(dictionaryFolder, wordsIniPath);
+    glossaro::SentenceTranslator& translator = engine.translator;
     for (std::size_t p = 0; p + 1 < pairs.size(); p += 2) {
         QHash<QString, QStringList> senses;
         for (const QString& line : lines(pairs[p + 1])) {
@@ -215,19 +226,8 @@ int measureNames(const char* dictionaryFolder, const char* wordsIniPath, std::ve
         texts = {GLOSSARO_BENCH_DATA "/literature_names.txt", GLOSSARO_BENCH_DATA "/news_names.txt",
                  GLOSSARO_BENCH_DATA "/instructions.txt"};
     const GoldList gold = goldList(GLOSSARO_BENCH_DATA "/names_gold.tsv");
-    glossaro::LetterDicts dicts(dictionaryFolder);
-    glossaro::IniStore wordsIni(wordsIniPath);
-    QuietLog log;
-    glossaro::HttpClient http;
-    glossaro::EndingRules endings;
-    endings.setStore(&wordsIni);
-    endings.ReadEndings();
-    glossaro::OnlineTranslator online(http, "https://127.0.0.1:9", log);
-    online.setSwitchedOff(true);
-    glossaro::SentenceTranslator translator(endings, online, log);
-    translator.setDictionaries(&dicts);
-    translator.setOptions({true, true, true});
-    translator.setDerivations(derivations());
+    TextTranslator engine(dictionaryFolder, wordsIniPath);
+    glossaro::SentenceTranslator& translator = engine.translator;
 
     int allNames = 0, allCyrillic = 0, allEstablished = 0, allOther = 0, allTranslated = 0;
     for (const char* path : texts) {
@@ -259,7 +259,7 @@ int measureNames(const char* dictionaryFolder, const char* wordsIniPath, std::ve
                 }
                 if (cut.capital && !token.variants.empty()) {
                     const std::string key = glossaro::wordKey(cut.word);
-                    glossaro::IniStore* store = dicts.storeFor(key);
+                    glossaro::IniStore* store = engine.dicts.storeFor(key);
                     if (store && store->valueExists(glossaro::LetterDicts::dictSection(key), key)) {
                         ++capitalsKnown;
                         if (token.isName) {
@@ -273,7 +273,7 @@ int measureNames(const char* dictionaryFolder, const char* wordsIniPath, std::ve
                 const bool noSmallLetter =
                     first.find_first_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos;
                 const std::string key = glossaro::wordKey(cut.word);
-                glossaro::IniStore* keyStore = dicts.storeFor(key);
+                glossaro::IniStore* keyStore = engine.dicts.storeFor(key);
                 const bool latinEntry = !first.empty() && !hasCyrillic(first) && keyStore &&
                                         keyStore->valueExists(glossaro::LetterDicts::dictSection(key), key);
                 if (latinEntry ||
