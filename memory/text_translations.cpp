@@ -1,5 +1,7 @@
 #include "memory/text_translations.h"
 
+#include "memory/translation_export.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -93,12 +95,7 @@ std::optional<std::string> TextTranslations::at(int sentence) const {
 }
 
 std::vector<std::string> TextTranslations::collectedLines() const {
-    std::vector<std::string> lines;
-    lines.reserve(static_cast<std::size_t>(m_count));
-    for (const std::optional<std::string>& t : m_slots)
-        if (t)
-            lines.push_back(*t);
-    return lines;
+    return collectedTranslations(m_slots);
 }
 
 bool TextTranslations::set(int sentence, std::optional<std::string> text, std::string_view source,

@@ -78,4 +78,12 @@ std::string tmxDocument(const AlignedText& text, std::string_view toolVersion) {
     return bytes.toStdString();
 }
 
+std::vector<std::string> collectedTranslations(const std::vector<std::optional<std::string>>& translations) {
+    std::vector<std::string> lines;
+    for (const std::optional<std::string>& t : translations)
+        if (t)
+            lines.push_back(*t);
+    return lines;
+}
+
 } // namespace glossaro

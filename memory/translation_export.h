@@ -23,6 +23,9 @@ struct AlignedText {
 // that a field never breaks the table.
 std::string bilingualTsv(const AlignedText& text);
 
+// The translations in sentence order, the untranslated left out: the lines RU_text.txt holds.
+std::vector<std::string> collectedTranslations(const std::vector<std::optional<std::string>>& translations);
+
 // A TMX 1.4 document, UTF-8, source language "en", target "ru". Characters XML cannot carry
 // (control characters other than tab, LF and CR) become U+FFFD.
 std::string tmxDocument(const AlignedText& text, std::string_view toolVersion);

@@ -50,7 +50,7 @@ TranslationOutput::SavedAs TranslationOutput::saveAs(
     const QString name = QString::fromStdString(path);
     if (name == QFileInfo(QString::fromLatin1(FileName)).absoluteFilePath()) {
         // The usual output file keeps its copy of other texts' lines.
-        saved.copyKept = save(collected(translations));
+        saved.copyKept = save(collectedTranslations(translations));
         return saved;
     }
     const QString suffix = QFileInfo(name).suffix().toLower();
@@ -64,18 +64,9 @@ TranslationOutput::SavedAs TranslationOutput::saveAs(
         saved.aligned = true;
         return saved;
     }
-    writeOutputFile(path, outputFileText(collected(translations)), rules);
+    writeOutputFile(path, outputFileText(collectedTranslations(translations)), rules);
     m_unsaved = false;
     return saved;
-}
-
-std::vector<std::string>
-TranslationOutput::collected(const std::vector<std::optional<std::string>>& translations) {
-    std::vector<std::string> lines;
-    for (const std::optional<std::string>& t : translations)
-        if (t)
-            lines.push_back(*t);
-    return lines;
 }
 
 } // namespace glossaro

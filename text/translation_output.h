@@ -48,9 +48,6 @@ public:
                    const std::vector<std::string_view>& sentences,
                    const std::vector<std::optional<std::string>>& translations, std::string_view version);
 
-    // The translations in sentence order, the untranslated left out: what the file holds.
-    static std::vector<std::string> collected(const std::vector<std::optional<std::string>>& translations);
-
 private:
     bool m_unsaved = false;
 };
