@@ -35,11 +35,11 @@ void TextTranslations::create() {
         m_reports.setAside(*aside);
 }
 
-void TextTranslations::write(const std::function<void()>& change) const {
+void TextTranslations::withMemory(const std::function<void()>& use) const {
     if (!m_memory)
         return;
     try {
-        change();
+        use();
     } catch (const std::exception& e) {
         // The slots keep their copy; the user learns once that the memory no longer follows.
         if (!m_failed && m_reports.failed)
@@ -50,13 +50,13 @@ void TextTranslations::write(const std::function<void()>& change) const {
 
 std::optional<QString> TextTranslations::lastFileName() {
     std::optional<QString> file;
-    write([&] { file = m_memory->lastFileName(); });
+    withMemory([&] { file = m_memory->lastFileName(); });
     return file;
 }
 
 std::optional<MemoryText> TextTranslations::lastTextInProgress() {
     std::optional<MemoryText> last;
-    write([&] { last = m_memory->lastTextInProgress(); });
+    withMemory([&] { last = m_memory->lastTextInProgress(); });
     return last;
 }
 
@@ -77,7 +77,7 @@ std::optional<MemoryText> TextTranslations::load(const std::string& digest, cons
     if (!m_memory || sentenceCount <= 0)
         return std::nullopt;
     std::optional<MemoryText> known;
-    write([&] {
+    withMemory([&] {
         known = m_memory->findText(digest);
         m_text = m_memory->openText(digest, name, sentenceCount);
         if (known)
@@ -106,7 +106,7 @@ bool TextTranslations::set(int sentence, std::optional<std::string> text, std::s
     m_count += (text ? 1 : 0) - (slot ? 1 : 0);
     slot = std::move(text);
     if (m_text) {
-        write([&] {
+        withMemory([&] {
             if (slot)
                 m_memory->setTranslation(m_text->id, sentence, source, *slot, position);
             else
@@ -118,20 +118,20 @@ bool TextTranslations::set(int sentence, std::optional<std::string> text, std::s
 
 void TextTranslations::setPosition(int position) {
     if (m_text)
-        write([&] { m_memory->setPosition(m_text->id, position); });
+        withMemory([&] { m_memory->setPosition(m_text->id, position); });
 }
 
 std::optional<std::string> TextTranslations::suggestion(int sentence, std::string_view source) const {
     std::optional<std::string> kept = at(sentence);
     if (!kept)
-        write([&] { kept = m_memory->suggestion(source); });
+        withMemory([&] { kept = m_memory->suggestion(source); });
     return kept;
 }
 
 void TextTranslations::beginBatch() {
     if (!m_text || m_inBatch)
         return;
-    write([&] {
+    withMemory([&] {
         m_memory->beginBatch();
         m_inBatch = true;
     });
@@ -141,7 +141,7 @@ void TextTranslations::endBatch() {
     if (!m_inBatch)
         return;
     m_inBatch = false;
-    write([&] { m_memory->endBatch(); });
+    withMemory([&] { m_memory->endBatch(); });
 }
 
 } // namespace glossaro

@@ -67,7 +67,8 @@ public:
 
 private:
     void create();
-    void write(const std::function<void()>& change) const;
+    // Runs a read or a write of the memory, when there is one; its first error is reported.
+    void withMemory(const std::function<void()>& use) const;
 
     QString m_path;
     Reports m_reports;
