@@ -183,9 +183,8 @@ std::optional<std::string> quietFirstVariant(const std::string& key, const WordC
 
 // A word written as one of two words the dictionary knows (fireplace, seashell, floorboards),
 // the first a word of its own, the second as any word is found (a plural by its singular); the
-// shortest first part that
-// gives two known words wins (sea-shell, not seas-hell). A plural in -men is its -man word's
-// (fishermen). Joined with a hyphen, as a hyphenated word's parts are.
+// shortest first part that gives two known words wins (sea-shell, not seas-hell). A plural in
+// -men is its -man word's (fishermen). Joined with a hyphen, as a hyphenated word's parts are.
 std::optional<Derived> closedCompound(const std::string& key, const WordContext& context) {
     constexpr std::size_t LeastPart = 3;
     if (key.size() < 2 * LeastPart ||
