@@ -52,6 +52,17 @@ bool singleWord(std::string_view word) {
     return !word.empty() && word.find_first_of(" ,") == std::string_view::npos;
 }
 
+// The stem of a single word the dictionary has as an adjective or participle in its dictionary
+// form; empty for any other.
+std::string_view knownAdjectiveStem(const Morphology& morphology, std::string_view word) {
+    if (!singleWord(word))
+        return {};
+    const std::string_view stem = adjectiveStem(word);
+    if (stem.empty() || !known(morphology, word, [](const Parse& p) { return isAdjectival(p.tags); }))
+        return {};
+    return stem;
+}
+
 } // namespace
 
 std::optional<std::string> MorphologyDerivations::negated(std::string_view word) const {
@@ -80,10 +91,8 @@ std::optional<std::string> MorphologyDerivations::adverb(std::string_view adject
             return whole;
         return std::string(Ne) + ' ' + *inner;
     }
-    if (!singleWord(adjective))
-        return std::nullopt;
-    const std::string_view stem = adjectiveStem(adjective);
-    if (stem.empty() || !known(m_morphology, adjective, [](const Parse& p) { return isAdjectival(p.tags); }))
+    const std::string_view stem = knownAdjectiveStem(m_morphology, adjective);
+    if (stem.empty())
         return std::nullopt;
     const std::string s(stem);
     // -о and -е (быстро, крайне), which the short neuter form also reads as where the dictionary
@@ -109,10 +118,8 @@ std::optional<std::string> MorphologyDerivations::quality(std::string_view adjec
         joined += adjective.substr(Ne.size() + 1);
         return quality(joined);
     }
-    if (!singleWord(adjective))
-        return std::nullopt;
-    const std::string_view stem = adjectiveStem(adjective);
-    if (stem.empty() || !known(m_morphology, adjective, [](const Parse& p) { return isAdjectival(p.tags); }))
+    const std::string_view stem = knownAdjectiveStem(m_morphology, adjective);
+    if (stem.empty())
         return std::nullopt;
     const std::string s(stem);
     // -ость (-есть after a hushing consonant), -ота, -изна, -ство: скучность, свежесть, быстрота,
